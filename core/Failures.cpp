@@ -1,0 +1,124 @@
+#include "Failures.h"
+
+#include "Gbk.h"
+
+#include <array>
+#include <cerrno>
+
+namespace {
+
+constexpr std::size_t kMaxMessageBytes = 511;
+
+// Puts the file name (or "一未命名文件" when there is none) in place of %1.
+std::string Compose(const std::string& message, const std::string& fileName) {
+    const std::string& name = fileName.empty() ? "一未命名文件"_gbk : fileName;
+    std::string text = message;
+    const std::size_t at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, name);
+    text.resize(GbkCutLength(text, kMaxMessageBytes));
+    return text;
+}
+
+const std::string& FileCauseMessage(CFileException::Cause cause) {
+    static const std::array<std::string, 15> messages = {
+        "无错误发生。"_gbk,
+        "在对 %1 进行访问时发生了一个不明错误。"_gbk,
+        "没有找到 %1。"_gbk,
+        "%1 中包含无效的路径。"_gbk,
+        "无法打开 %1 因为太多文件已被打开。"_gbk,
+        "对 %1 的存取被拒绝。"_gbk,
+        "一个无效的文件柄与 %1 相关联。"_gbk,
+        "无法删除 %1 因为它是当前目录。"_gbk,
+        "该目录已满，无法创建 %1。"_gbk,
+        "对 %1 进行查找失败。"_gbk,
+        "在存取 %1 时一个硬件输入/输出错误被报告。"_gbk,
+        "在存取 %1 时发生共享违例。"_gbk,
+        "在存取 %1 时发生锁违例。"_gbk,
+        "在存取 %1 时磁盘已满。"_gbk,
+        "试图越过其尾端对 %1 进行读写。"_gbk,
+    };
+    return messages.at(cause);
+}
+
+const std::string& ArchiveCauseMessage(CArchiveException::Cause cause) {
+    static const std::array<std::string, 8> messages = {
+        "无错误发生。"_gbk,
+        "在对 %1 进行访问时发生了一个不明错误。"_gbk,
+        "试图在对 %1 进行读操作的同时对其进行写操作。"_gbk,
+        "试图越过其尾端对 %1 进行读写。"_gbk,
+        "试图在对 %1 进行写操作的同时对其进行读操作。"_gbk,
+        "%1 格式错。"_gbk,
+        "%1 含有非预期的对象。"_gbk,
+        "%1 包含错误的模式。"_gbk,
+    };
+    return messages.at(cause);
+}
+
+} // namespace
+
+CFileException::Cause CFileException::OsErrorToException(int osError) {
+    switch (osError) {
+    case 0:
+        return none;
+    case ENOENT:
+    case ENXIO:
+        return fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+    case EXDEV:
+        return badPath;
+    case EMFILE:
+    case ENFILE:
+        return tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EEXIST:
+    case EISDIR:
+        return accessDenied;
+    case EBADF:
+        return invalidFile;
+    case ENOTEMPTY:
+        return removeCurrentDir;
+    case EMLINK:
+        return directoryFull;
+    case ESPIPE:
+        return badSeek;
+    case EIO:
+    case ENODEV:
+    case EFAULT:
+        return hardIO;
+    case ETXTBSY:
+    case EBUSY:
+        return sharingViolation;
+    case EAGAIN:
+    case EDEADLK:
+    case ENOLCK:
+        return lockViolation;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return diskFull;
+    default:
+        return generic;
+    }
+}
+
+void CFileException::ThrowOsError(int osError, const std::string& fileName) {
+    throw CFileException(OsErrorToException(osError), osError, fileName);
+}
+
+std::string CFileException::GetErrorMessage() const {
+    return Compose(FileCauseMessage(m_cause), m_strFileName);
+}
+
+std::string CArchiveException::GetErrorMessage() const {
+    return Compose(ArchiveCauseMessage(m_cause), m_strFileName);
+}
+
+const std::string& OutOfMemoryMessage() {
+    return "内存不足。"_gbk;
+}

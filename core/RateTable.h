@@ -1,0 +1,31 @@
+#pragma once
+// The rate table file: a signed 32-bit little-endian entry count, then each entry as a length
+// prefix and that many bytes of GBK text. Both the rate list file and ".lilv" files use it.
+//
+// Prefixes: one byte below 0xFF is the length; otherwise a 16-bit value follows, where 0xFFFF
+// announces a 32-bit length, 0xFFFE marks wide text (a second prefix then counts UTF-16LE code
+// units) and any other value is the length itself. The encoder writes only the shortest form.
+//
+// The decoder rejects with CArchiveException(badIndex), "格式错":
+//  - a wide-text marker right after a wide-text marker;
+//  - an entry whose text occupies 2^31 bytes or more in the file (a narrow length of 2^31 or
+//    more, a wide length of 2^30 code units or more, which includes every wide length whose
+//    byte count exceeds 32 bits). The verdict comes only once the file has delivered 2^31 bytes
+//    of that text, which are skipped rather than kept; a file that ends first is endOfFile, like
+//    any file that ends before its count or inside an entry.
+// Text is kept only as its bytes arrive, so a file never costs more memory than it holds.
+#include "ByteStream.h"
+
+#include <string>
+#include <vector>
+
+// Appends the file's entries to `entries` one by one, so that on a failure the entries decoded
+// before it stay. A wide entry becomes GBK, a character GBK lacks becoming "?". Every entry
+// stands only up to its first zero byte (or zero code unit), as the list holds zero-terminated
+// text. A count of 0 or less adds nothing; bytes after the last entry are ignored. Raises
+// CArchiveException(endOfFile) when the file ends early, and passes on the reader's failures.
+void DecodeRateTable(ByteReader& file, std::vector<std::string>& entries);
+
+// Writes the count and every entry through a 4096-byte buffer. The writer's failure passes on;
+// what was still in the buffer is then dropped.
+void EncodeRateTable(const std::vector<std::string>& entries, ByteWriter& file);

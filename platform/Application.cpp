@@ -1,0 +1,67 @@
+#include "Application.h"
+
+#include "FailureReporter.h"
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+CWinApp* g_pApp = nullptr;
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminateSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t sent = write(g_signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGHUP (a shutdown, a closed terminal) reach the program as an end of session
+// through the event loop, where saving is safe.
+void HandleTerminateSignals() {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        if (g_pApp)
+            RunReportingFailuresToConsole([] { g_pApp->OnEndSession(); });
+        std::_Exit(0);
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+} // namespace
+
+CWinApp::CWinApp() {
+    g_pApp = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+CWinApp* CWinApp::Current() {
+    return g_pApp;
+}
+
+int RunApplication(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    HandleTerminateSignals();
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, [](QSessionManager&) {
+        if (g_pApp)
+            RunReportingFailuresToConsole([] { g_pApp->OnEndSession(); });
+    });
+    if (g_pApp)
+        g_pApp->InitInstance();
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The application object: the program has exactly one, made before main runs.
+class CDialog;
+
+class CWinApp {
+public:
+    CWinApp();
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // The program's entry; its return is the program's end.
+    virtual bool InitInstance() = 0;
+    // The standard help command (F1) that no window answered.
+    virtual void OnHelp() {}
+    // The desktop session ends or the program is told to stop: its last moment to save.
+    virtual void OnEndSession() {}
+
+    CDialog* m_pMainWnd = nullptr;
+
+    static CWinApp* Current();
+};
+
+// Runs the application object under the toolkit; main's whole body.
+int RunApplication(int argc, char** argv);

@@ -1,0 +1,130 @@
+#include "Controls.h"
+
+#include "Dialog.h"
+#include "DialogWindow.h"
+#include "QtText.h"
+#include "TextListModel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+
+namespace {
+
+bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
+    if (prefix.size() > text.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const auto a = static_cast<unsigned char>(text[i]);
+        const auto b = static_cast<unsigned char>(prefix[i]);
+        if (a != b && !(a < 0x80 && b < 0x80 && std::tolower(a) == std::tolower(b)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void CControl::Attach(CDialog& dialog, int id) {
+    m_pDialog = &dialog;
+    m_nId = id;
+}
+
+std::string CEdit::GetWindowText() const {
+    return m_pDialog->GetDlgItemText(m_nId);
+}
+
+void CEdit::SetWindowText(const std::string& text) {
+    m_pDialog->SetDlgItemText(m_nId, text);
+}
+
+void CEdit::SetReadOnly(bool readOnly) {
+    if (auto* edit = qobject_cast<QLineEdit*>(&m_pDialog->Window().ItemOrThrow(m_nId)))
+        edit->setReadOnly(readOnly);
+}
+
+void CListBox::Attach(CDialog& dialog, int id) {
+    CControl::Attach(dialog, id);
+    m_model = &dialog.Window().ListModel(id);
+}
+
+int CListBox::GetCount() const {
+    return static_cast<int>(m_model->Items().size());
+}
+
+const std::string& CListBox::GetText(int index) const {
+    return m_model->Items().at(static_cast<std::size_t>(index));
+}
+
+const std::vector<std::string>& CListBox::Items() const {
+    return m_model->Items();
+}
+
+int CListBox::AddString(const std::string& text) {
+    const int row = GetCount();
+    m_model->Insert(row, text);
+    return row;
+}
+
+void CListBox::InsertString(int index, const std::string& text) {
+    if (index >= 0 && index <= GetCount())
+        m_model->Insert(index, text);
+}
+
+void CListBox::DeleteString(int index) {
+    if (index >= 0 && index < GetCount())
+        m_model->Remove(index);
+}
+
+void CListBox::ReplaceItems(std::vector<std::string> items) {
+    m_model->Replace(std::move(items));
+}
+
+void CListBox::AppendItems(const std::function<void(std::vector<std::string>&)>& fill) {
+    m_model->Append(fill);
+}
+
+int CListBox::GetCurSel() const {
+    const QModelIndexList selected =
+        m_pDialog->Window().ListView(m_nId).selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+void CListBox::SetCurSel(int index) {
+    QListView& view = m_pDialog->Window().ListView(m_nId);
+    if (index < 0 || index >= GetCount()) {
+        view.clearSelection();
+        return;
+    }
+    const QModelIndex row = m_model->index(index);
+    view.selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    view.scrollTo(row);
+}
+
+int CListBox::SelectString(const std::string& prefix) {
+    const std::vector<std::string>& items = m_model->Items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (StartsWithIgnoringCase(items[i], prefix)) {
+            SetCurSel(static_cast<int>(i));
+            return static_cast<int>(i);
+        }
+    return -1;
+}
+
+int CComboBox::AddString(const std::string& text) {
+    QComboBox& combo = m_pDialog->Window().Combo(m_nId);
+    combo.addItem(ToQt(text));
+    return combo.count() - 1;
+}
+
+int CComboBox::GetCount() const {
+    return m_pDialog->Window().Combo(m_nId).count();
+}
+
+int CComboBox::GetCurSel() const {
+    return m_pDialog->Window().Combo(m_nId).currentIndex();
+}
+
+void CComboBox::SetCurSel(int index) {
+    m_pDialog->Window().Combo(m_nId).setCurrentIndex(index);
+}

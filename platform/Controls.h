@@ -1,0 +1,70 @@
+#pragma once
+// Control objects: a window class keeps one as a field and binds it to its control with
+// CDataExchange::Control, to use the control's own operations or answer its mouse.
+#include <functional>
+#include <string>
+#include <vector>
+
+class CDialog;
+class TextListModel;
+
+class CControl {
+public:
+    virtual ~CControl() = default;
+    bool IsAttached() const { return m_pDialog != nullptr; }
+    int GetDlgCtrlID() const { return m_nId; }
+    CDialog& GetParent() const { return *m_pDialog; }
+
+protected:
+    friend class CDataExchange;
+    virtual void Attach(CDialog& dialog, int id);
+
+    CDialog* m_pDialog = nullptr;
+    int m_nId = 0;
+};
+
+class CEdit : public CControl {
+public:
+    // The left button went down in the edit; the edit's usual handling of the click follows.
+    virtual void OnLButtonDown() {}
+
+    std::string GetWindowText() const;
+    void SetWindowText(const std::string& text);
+    void SetReadOnly(bool readOnly = true);
+};
+
+// A list box over a list of texts that may be very long: it shows only the rows in view and
+// never copies the list row by row.
+class CListBox : public CControl {
+public:
+    int GetCount() const;
+    const std::string& GetText(int index) const;
+    const std::vector<std::string>& Items() const;
+    int AddString(const std::string& text);
+    void InsertString(int index, const std::string& text);
+    void DeleteString(int index);
+    // Replaces every item at once.
+    void ReplaceItems(std::vector<std::string> items);
+    // Lets `fill` append items; what it appended stays even when it raises a failure.
+    void AppendItems(const std::function<void(std::vector<std::string>&)>& fill);
+    int GetCurSel() const;
+    void SetCurSel(int index);
+    // Selects the first item that begins with `prefix` (letters compared without regard to
+    // case); returns its index, or -1 when none does and the selection stays.
+    int SelectString(const std::string& prefix);
+
+protected:
+    friend class CDataExchange;
+    void Attach(CDialog& dialog, int id) override;
+
+private:
+    TextListModel* m_model = nullptr;
+};
+
+class CComboBox : public CControl {
+public:
+    int AddString(const std::string& text);
+    int GetCount() const;
+    int GetCurSel() const;
+    void SetCurSel(int index);
+};

@@ -1,0 +1,344 @@
+#include "DialogWindow.h"
+
+#include "Constants.h"
+#include "Dialog.h"
+#include "DialogTemplate.h"
+#include "DialogUnits.h"
+#include "Failures.h"
+#include "TextListModel.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QValidator>
+
+namespace {
+
+QString Text(const char* utf8) {
+    return utf8 ? QString::fromUtf8(utf8) : QString();
+}
+
+// Typing stops when the text fills the edit, as in an edit that does not scroll sideways.
+// Text the program put there may be wider; the user can still shorten it.
+class FitWidthValidator : public QValidator {
+public:
+    explicit FitWidthValidator(QLineEdit* edit) : QValidator(edit), m_edit(edit) {}
+
+    State validate(QString& input, int&) const override {
+        const QFontMetrics metrics(m_edit->font());
+        const int width = metrics.horizontalAdvance(input);
+        return width > AvailableWidth() && width > metrics.horizontalAdvance(m_edit->text())
+                   ? Invalid
+                   : Acceptable;
+    }
+
+private:
+    int AvailableWidth() const {
+        QStyleOptionFrame option;
+        option.initFrom(m_edit);
+        option.lineWidth = m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_edit);
+        const QRect contents =
+            m_edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, m_edit);
+        const QMargins margins = m_edit->textMargins();
+        const int horizontalMargin = 2; // the line edit's own inner margin on each side
+        return contents.width() - margins.left() - margins.right() - 2 * horizontalMargin;
+    }
+
+    QLineEdit* m_edit;
+};
+
+// A list box tells of a double click anywhere in it, with or without an item under it.
+class ListBoxView : public QListView {
+public:
+    ListBoxView(QWidget* parent, std::function<void()> onDoubleClick)
+        : QListView(parent), m_onDoubleClick(std::move(onDoubleClick)) {}
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QListView::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton)
+            m_onDoubleClick();
+    }
+
+private:
+    std::function<void()> m_onDoubleClick;
+};
+
+Qt::WindowFlags FlagsOf(const DialogTemplate& dialogTemplate) {
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (dialogTemplate.minimizeBox)
+        return flags | Qt::Window | Qt::WindowMinimizeButtonHint;
+    return flags | Qt::Dialog;
+}
+
+} // namespace
+
+DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate, QWidget* parent)
+    : QDialog(parent, FlagsOf(dialogTemplate)), m_owner(owner) {
+    setWindowTitle(Text(dialogTemplate.caption));
+    setFont(DialogFont(dialogTemplate));
+    const DialogUnits units(font());
+    int menuHeight = 0;
+    if (dialogTemplate.menu) {
+        BuildMenu(dialogTemplate, 0);
+        menuHeight = findChild<QMenuBar*>()->sizeHint().height();
+    }
+    auto* face = new QWidget(this);
+    face->setGeometry(0, menuHeight, units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));
+    BuildControls(dialogTemplate, face);
+    setFixedSize(units.X(dialogTemplate.cx), menuHeight + units.Y(dialogTemplate.cy));
+}
+
+void DialogWindow::BuildMenu(const DialogTemplate& dialogTemplate, int) {
+    auto* bar = new QMenuBar(this);
+    QMenu* popup = bar->addMenu(Text(dialogTemplate.menu->popupText));
+    for (const MenuItemTemplate& item : dialogTemplate.menu->items) {
+        if (item.id == kNoId) {
+            popup->addSeparator();
+            continue;
+        }
+        const int id = item.id;
+        QAction* action = popup->addAction(Text(item.text));
+        action->setObjectName(QString::number(id));
+        connect(action, &QAction::triggered, this, [this, id] { m_owner.Dispatch(Notify::Command, id); });
+    }
+    bar->setGeometry(0, 0, DialogUnits(font()).X(dialogTemplate.cx), bar->sizeHint().height());
+}
+
+void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, QWidget* face) {
+    const DialogUnits units(font());
+    for (const ControlTemplate& control : dialogTemplate.controls) {
+        const int id = control.id;
+        const QString text = Text(control.text);
+        const Qt::Alignment alignment =
+            (control.style & kCentered) ? Qt::AlignHCenter : Qt::AlignLeft;
+        QWidget* widget = nullptr;
+        switch (control.kind) {
+        case ControlKind::Edit:
+            if (control.style & kMultiLine) {
+                auto* edit = new QPlainTextEdit(face);
+                edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+                edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                edit->setVerticalScrollBarPolicy((control.style & kVScroll) ? Qt::ScrollBarAlwaysOn
+                                                                            : Qt::ScrollBarAsNeeded);
+                edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+                edit->setReadOnly(control.style & kReadOnly);
+                connect(edit, &QPlainTextEdit::textChanged, this, [this, id] {
+                    if (!m_bSettingText)
+                        m_owner.Dispatch(Notify::Change, id);
+                });
+                widget = edit;
+            } else {
+                auto* edit = new QLineEdit(face);
+                edit->setAlignment(alignment | Qt::AlignVCenter);
+                edit->setReadOnly(control.style & kReadOnly);
+                if (!(control.style & kAutoHScroll))
+                    edit->setValidator(new FitWidthValidator(edit));
+                connect(edit, &QLineEdit::textEdited, this,
+                        [this, id] { m_owner.Dispatch(Notify::Change, id); });
+                widget = edit;
+            }
+            widget->installEventFilter(this);
+            break;
+        case ControlKind::PushButton:
+        case ControlKind::DefaultPushButton: {
+            auto* button = new QPushButton(text, face);
+            button->setDefault(control.kind == ControlKind::DefaultPushButton);
+            button->setAutoDefault(true);
+            connect(button, &QPushButton::clicked, this,
+                    [this, id] { m_owner.Dispatch(Notify::Command, id); });
+            widget = button;
+            break;
+        }
+        case ControlKind::ListBox: {
+            auto* view = new ListBoxView(face, [this, id] { m_owner.Dispatch(Notify::DoubleClick, id); });
+            view->setModel(new TextListModel(view));
+            view->setUniformItemSizes(true);
+            view->setSelectionMode(QAbstractItemView::SingleSelection);
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            widget = view;
+            break;
+        }
+        case ControlKind::DropDownList: {
+            auto* combo = new QComboBox(face);
+            connect(combo, &QComboBox::activated, this,
+                    [this, id] { m_owner.Dispatch(Notify::SelChange, id); });
+            widget = combo;
+            break;
+        }
+        case ControlKind::Label: {
+            auto* label = new QLabel(text, face);
+            label->setAlignment(alignment | Qt::AlignTop);
+            label->setWordWrap(true);
+            widget = label;
+            break;
+        }
+        case ControlKind::GroupBox:
+            widget = new QGroupBox(text, face);
+            break;
+        }
+        QRect rect = units.Rect(control.x, control.y, control.cx, control.cy);
+        // The template gives a drop-down list's height with its list open.
+        if (control.kind == ControlKind::DropDownList)
+            rect.setHeight(widget->sizeHint().height());
+        widget->setGeometry(rect);
+        widget->setAccessibleName(Text(control.accessibleName ? control.accessibleName : control.text)
+                                      .remove(QLatin1Char('&')));
+        if (control.kind == ControlKind::GroupBox)
+            widget->lower();
+        if (control.style & kHidden)
+            widget->setHidden(true);
+        if (id != kNoId) {
+            widget->setObjectName(QString::number(id));
+            m_items[id] = widget;
+        }
+    }
+}
+
+QWidget* DialogWindow::Item(int id) const {
+    const auto found = m_items.find(id);
+    return found == m_items.end() ? nullptr : found->second;
+}
+
+QWidget& DialogWindow::ItemOrThrow(int id) const {
+    QWidget* widget = Item(id);
+    if (!widget)
+        throw std::logic_error("no control " + std::to_string(id) + " in this dialog");
+    return *widget;
+}
+
+int DialogWindow::IdOf(const QObject* widget) const {
+    for (const auto& [id, item] : m_items)
+        if (item == widget)
+            return id;
+    return kNoId;
+}
+
+QString DialogWindow::ItemText(int id) const {
+    QWidget& widget = ItemOrThrow(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(&widget))
+        return edit->text();
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(&widget))
+        return edit->toPlainText();
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget))
+        return button->text();
+    if (auto* label = qobject_cast<QLabel*>(&widget))
+        return label->text();
+    if (auto* combo = qobject_cast<QComboBox*>(&widget))
+        return combo->currentText();
+    if (auto* group = qobject_cast<QGroupBox*>(&widget))
+        return group->title();
+    return {};
+}
+
+void DialogWindow::SetItemText(int id, const QString& text) {
+    QWidget& widget = ItemOrThrow(id);
+    m_bSettingText = true;
+    if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(&widget)) {
+        edit->setPlainText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
+        button->setText(text);
+    } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
+        label->setText(text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(&widget)) {
+        group->setTitle(text);
+    }
+    m_bSettingText = false;
+}
+
+QListView& DialogWindow::ListView(int id) const {
+    auto* view = qobject_cast<QListView*>(&ItemOrThrow(id));
+    if (!view)
+        throw std::logic_error("control " + std::to_string(id) + " is not a list box");
+    return *view;
+}
+
+TextListModel& DialogWindow::ListModel(int id) const {
+    return *static_cast<TextListModel*>(ListView(id).model());
+}
+
+QComboBox& DialogWindow::Combo(int id) const {
+    auto* combo = qobject_cast<QComboBox*>(&ItemOrThrow(id));
+    if (!combo)
+        throw std::logic_error("control " + std::to_string(id) + " is not a drop-down list");
+    return *combo;
+}
+
+void DialogWindow::FocusFirstControl() {
+    for (QWidget* widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain())
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
+void DialogWindow::Centre() {
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = over && over->isVisible() ? over->frameGeometry()
+                                                 : QGuiApplication::primaryScreen()->availableGeometry();
+    move(area.center() - rect().center());
+}
+
+void DialogWindow::MoveToTemplatePosition() {
+    move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+}
+
+int DialogWindow::RunModal() {
+    QEventLoop loop;
+    m_pLoop = &loop;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    const int endCode = loop.exec();
+    m_pLoop = nullptr;
+    return endCode;
+}
+
+void DialogWindow::End(int endCode) {
+    hide();
+    if (m_pLoop)
+        m_pLoop->exit(endCode);
+}
+
+void DialogWindow::reject() {
+    m_owner.Dispatch(Notify::Command, IDCANCEL);
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    m_owner.Dispatch(Notify::Command, IDCANCEL);
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        m_owner.Dispatch(Notify::Command, ID_HELP);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const int id = IdOf(watched);
+        if (id != kNoId)
+            m_owner.SendLButtonDown(id);
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,53 @@
+#include "FailureReporter.h"
+
+#include "Constants.h"
+#include "Failures.h"
+#include "Gbk.h"
+#include "ModalHost.h"
+#include "QtText.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+// The failure in flight as (message, icon); rethrows what is not a failure of the program's.
+std::pair<std::string, unsigned> CurrentFailure() {
+    try {
+        throw;
+    } catch (const CException& failure) {
+        return {failure.GetErrorMessage(), MB_ICONSTOP};
+    } catch (const std::bad_alloc&) {
+        return {OutOfMemoryMessage(), MB_ICONEXCLAMATION | MB_TOPMOST};
+    }
+}
+
+} // namespace
+
+std::string ProgramName() {
+    return FromQt(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+}
+
+bool RunReportingFailures(CDialog* owner, const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        const auto [message, icon] = CurrentFailure();
+        ModalHost::Current().MessageBox(owner, message, ProgramName(), icon | MB_OK);
+        return false;
+    }
+}
+
+bool RunReportingFailuresToConsole(const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        const std::string message = GbkToUtf8(CurrentFailure().first);
+        std::fprintf(stderr, "%s: %s\n", GbkToUtf8(ProgramName()).c_str(), message.c_str());
+        return false;
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The one reporter of failures, at the boundary where the toolkit hands a notification to the
+// program: a failure that a handler raised is shown in a stop box and the window goes on.
+#include <functional>
+#include <string>
+
+class CDialog;
+
+// Runs `handler`; a failure it raises is reported and swallowed. Returns false after a failure.
+bool RunReportingFailures(CDialog* owner, const std::function<void()>& handler);
+
+// The program's name: the executable's file name without its extension.
+std::string ProgramName();
+
+// The same where no window can be shown (the session is ending): the message goes to the
+// standard error stream.
+bool RunReportingFailuresToConsole(const std::function<void()>& handler);

@@ -1,0 +1,120 @@
+#include "FileDialog.h"
+
+#include "Constants.h"
+#include "Dialog.h"
+#include "DialogWindow.h"
+#include "ModalHost.h"
+#include "QtText.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+CFileDialog::CFileDialog(bool openFileDialog, std::string defaultExtension,
+                         std::string initialName, unsigned flags, std::string filterDescription,
+                         std::string filterPattern, CDialog* parent)
+    : m_bOpen(openFileDialog), m_strDefaultExtension(std::move(defaultExtension)),
+      m_strInitialName(std::move(initialName)), m_nFlags(flags),
+      m_strFilterDescription(std::move(filterDescription)),
+      m_strFilterPattern(std::move(filterPattern)), m_pParent(parent) {}
+
+CFileDialog::~CFileDialog() {
+    delete m_pWindow;
+}
+
+int CFileDialog::DoModal() {
+    return ModalHost::Current().RunFileDialog(*this);
+}
+
+QFileDialog& CFileDialog::Prepare() {
+    if (m_pWindow)
+        return *m_pWindow;
+    QWidget* owner =
+        m_pParent && m_pParent->IsWindowVisible() ? &m_pParent->Window() : nullptr;
+    m_pWindow = new QFileDialog(owner, ToQt(m_strTitle), QDir::currentPath());
+    QFileDialog& window = *m_pWindow;
+    // Qt's own chooser, so its controls can be reached the same way on every desktop.
+    window.setOption(QFileDialog::DontUseNativeDialog);
+    window.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // The choosers take any name; opening a name that is not there is reported then.
+    window.setFileMode(QFileDialog::AnyFile);
+    window.setOption(QFileDialog::DontConfirmOverwrite, !(m_nFlags & OFN_OVERWRITEPROMPT));
+    window.setNameFilter(ToQt(m_strFilterDescription) + QStringLiteral(" (") +
+                         ToQt(m_strFilterPattern) + QLatin1Char(')'));
+    window.setDefaultSuffix(ToQt(m_strDefaultExtension));
+    window.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+    window.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    window.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    window.setLabelText(QFileDialog::Accept,
+                        m_bOpen ? QStringLiteral("打开(&O)") : QStringLiteral("保存(&S)"));
+    window.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    if (!m_strInitialName.empty())
+        window.selectFile(ToQt(m_strInitialName));
+    OnInitDone();
+    return window;
+}
+
+void CFileDialog::Accept(const std::string& path) {
+    const QFileInfo chosen(ToQt(path));
+    m_strPathName = FromQt(chosen.absoluteFilePath());
+    QDir::setCurrent(chosen.absolutePath());
+}
+
+std::string CFileDialog::GetFileName() const {
+    const std::size_t slash = m_strPathName.rfind('/');
+    return slash == std::string::npos ? m_strPathName : m_strPathName.substr(slash + 1);
+}
+
+namespace {
+
+QWidget* ChooserControl(QFileDialog* window, int id) {
+    if (!window)
+        return nullptr;
+    if (id == kChooserNameBox)
+        return window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (id == kChooserAcceptButton) {
+        auto* buttons = window->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!buttons)
+            return nullptr;
+        QPushButton* accept = buttons->button(QDialogButtonBox::Open);
+        return accept ? accept : buttons->button(QDialogButtonBox::Save);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool CFileDialog::HasControl(int id) const {
+    return ChooserControl(m_pWindow, id) != nullptr;
+}
+
+std::string CFileDialog::GetControlText(int id) const {
+    QWidget* control = ChooserControl(m_pWindow, id);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return FromQt(edit->text());
+    if (auto* button = qobject_cast<QPushButton*>(control))
+        return FromQt(button->text());
+    return {};
+}
+
+void CFileDialog::SetControlText(int id, const std::string& text) {
+    if (id == kChooserAcceptButton && m_pWindow) {
+        // Set through the chooser, which otherwise puts its own text back.
+        m_pWindow->setLabelText(QFileDialog::Accept, ToQt(text));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(ChooserControl(m_pWindow, id))) {
+        edit->setText(ToQt(text));
+    }
+}
+
+bool CFileDialog::IsControlReadOnly(int id) const {
+    auto* edit = qobject_cast<QLineEdit*>(ChooserControl(m_pWindow, id));
+    return edit && edit->isReadOnly();
+}
+
+void CFileDialog::SetControlReadOnly(int id) {
+    if (auto* edit = qobject_cast<QLineEdit*>(ChooserControl(m_pWindow, id)))
+        edit->setReadOnly(true);
+}

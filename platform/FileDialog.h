@@ -1,0 +1,65 @@
+#pragma once
+// The open and save file choosers. Choosing a file makes its folder the working directory,
+// so the program opens the chosen file by its bare name.
+#include <string>
+
+class CDialog;
+class QFileDialog;
+
+class CFileDialog {
+public:
+    // `filterDescription` is what the chooser shows; `filterPattern` which names it lists.
+    CFileDialog(bool openFileDialog, std::string defaultExtension, std::string initialName,
+                unsigned flags, std::string filterDescription, std::string filterPattern,
+                CDialog* parent);
+    virtual ~CFileDialog();
+    CFileDialog(const CFileDialog&) = delete;
+    CFileDialog& operator=(const CFileDialog&) = delete;
+
+    // Returns IDOK or IDCANCEL.
+    int DoModal();
+    // The chosen file's name without its folder, and its full path.
+    std::string GetFileName() const;
+    std::string GetPathName() const { return m_strPathName; }
+
+    std::string m_strTitle;
+
+    // What the chooser was asked to be, for whoever answers it.
+    bool IsOpenDialog() const { return m_bOpen; }
+    const std::string& DefaultExtension() const { return m_strDefaultExtension; }
+    const std::string& InitialName() const { return m_strInitialName; }
+    unsigned Flags() const { return m_nFlags; }
+    const std::string& FilterDescription() const { return m_strFilterDescription; }
+    const std::string& FilterPattern() const { return m_strFilterPattern; }
+
+    // Builds the chooser's window and runs OnInitDone on it.
+    QFileDialog& Prepare();
+    // Takes `path` as the user's choice: its folder becomes the working directory.
+    void Accept(const std::string& path);
+
+    // Controls of the chooser's window by ID: 1 is the accept button, 1152 the name box.
+    bool HasControl(int id) const;
+    std::string GetControlText(int id) const;
+    void SetControlText(int id, const std::string& text);
+    bool IsControlReadOnly(int id) const;
+    void SetControlReadOnly(int id);
+
+protected:
+    // The chooser's window was made; a derived chooser adjusts it here.
+    virtual void OnInitDone() {}
+
+private:
+    bool m_bOpen;
+    std::string m_strDefaultExtension;
+    std::string m_strInitialName;
+    unsigned m_nFlags;
+    std::string m_strFilterDescription;
+    std::string m_strFilterPattern;
+    CDialog* m_pParent;
+    QFileDialog* m_pWindow = nullptr;
+    std::string m_strPathName;
+};
+
+// Control IDs of the chooser's window.
+constexpr int kChooserAcceptButton = 1;
+constexpr int kChooserNameBox = 1152;

@@ -1,0 +1,36 @@
+#pragma once
+// Every modal moment of the program passes through the current host: message boxes, file
+// choosers, nested dialogs and the shell. The program uses the real one; a test puts its own
+// in place for a scope and answers each moment itself.
+#include <string>
+
+class CDialog;
+class CFileDialog;
+
+class ModalHost {
+public:
+    virtual ~ModalHost() = default;
+
+    virtual int MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
+                           unsigned type) = 0;
+    // Runs a chooser; on IDOK it has accepted a file.
+    virtual int RunFileDialog(CFileDialog& chooser) = 0;
+    // Runs a dialog that was created and initialised; returns its end code.
+    virtual int RunDialog(CDialog& dialog) = 0;
+    // Asks the desktop to open a document; false when it could not.
+    virtual bool ShellOpen(CDialog* owner, const std::string& path, int showCommand) = 0;
+
+    static ModalHost& Current();
+};
+
+// Puts a host in place until the end of the scope.
+class ScopedModalHost {
+public:
+    explicit ScopedModalHost(ModalHost& host);
+    ~ScopedModalHost();
+    ScopedModalHost(const ScopedModalHost&) = delete;
+    ScopedModalHost& operator=(const ScopedModalHost&) = delete;
+
+private:
+    ModalHost* m_pPrevious;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The real modal moments: Qt's message boxes and choosers, and the desktop's opener.
+#include "ModalHost.h"
+
+class QtModalHost : public ModalHost {
+public:
+    int MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
+                   unsigned type) override;
+    int RunFileDialog(CFileDialog& chooser) override;
+    int RunDialog(CDialog& dialog) override;
+    bool ShellOpen(CDialog* owner, const std::string& path, int showCommand) override;
+};

@@ -1,0 +1,372 @@
+#include "RateTable.h"
+#include "Failures.h"
+#include "Gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+// The largest single allocation since the last reset: the decoder must not size its text from a
+// length that the file does not back with bytes.
+static std::atomic<std::size_t> g_largestAllocation{0};
+
+void* operator new(std::size_t size) {
+    std::size_t seen = g_largestAllocation.load();
+    while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+// Kept out of line: inlined, the compiler would see new paired with free and warn.
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+
+constexpr std::size_t kChunk = 4096;
+
+// Serves `data`, at most `piece` bytes per call, like a file that answers in pieces.
+class MemoryReader : public ByteReader {
+public:
+    explicit MemoryReader(std::string data,
+                          std::size_t piece = std::numeric_limits<std::size_t>::max())
+        : m_data(std::move(data)), m_piece(piece) {}
+
+    std::size_t Read(void* buffer, std::size_t count) override {
+        const std::size_t n = std::min({count, m_piece, m_data.size() - m_pos});
+        std::memcpy(buffer, m_data.data() + m_pos, n);
+        m_pos += n;
+        return n;
+    }
+
+private:
+    std::string m_data;
+    std::size_t m_piece;
+    std::size_t m_pos = 0;
+};
+
+// A file that never ends: `head`, then 'x' bytes for ever.
+class EndlessReader : public ByteReader {
+public:
+    explicit EndlessReader(std::string head) : m_head(std::move(head)) {}
+
+    std::size_t Read(void* buffer, std::size_t count) override {
+        auto* out = static_cast<char*>(buffer);
+        const std::size_t offset = std::min<std::uint64_t>(m_delivered, m_head.size());
+        const std::size_t fromHead = std::min(count, m_head.size() - offset);
+        std::memcpy(out, m_head.data() + offset, fromHead);
+        std::memset(out + fromHead, 'x', count - fromHead);
+        m_delivered += count;
+        return count;
+    }
+
+    std::uint64_t Delivered() const { return m_delivered; }
+
+private:
+    std::string m_head;
+    std::uint64_t m_delivered = 0;
+};
+
+// Keeps every write; the write numbered `failingWrite` (from 1) raises a full disk instead.
+class MemoryWriter : public ByteWriter {
+public:
+    explicit MemoryWriter(std::size_t failingWrite = 0) : m_failingWrite(failingWrite) {}
+
+    void Write(const void* buffer, std::size_t count) override {
+        if (++m_writes == m_failingWrite)
+            throw CFileException(CFileException::diskFull, -1, "/tmp/rates.lilv");
+        m_sizes.push_back(count);
+        m_data.append(static_cast<const char*>(buffer), count);
+    }
+
+    const std::string& Data() const { return m_data; }
+    const std::vector<std::size_t>& Sizes() const { return m_sizes; }
+
+private:
+    std::size_t m_failingWrite;
+    std::size_t m_writes = 0;
+    std::vector<std::size_t> m_sizes;
+    std::string m_data;
+};
+
+std::string LittleEndian(std::uint64_t value, std::size_t size) {
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i)
+        bytes += static_cast<char>(value >> (8 * i));
+    return bytes;
+}
+
+std::string Count(std::int32_t n) {
+    return LittleEndian(static_cast<std::uint32_t>(n), 4);
+}
+// The three prefix forms, usable for any length (the decoder accepts over-long ones).
+std::string BytePrefix(std::uint64_t length) {
+    return LittleEndian(length, 1);
+}
+std::string WordPrefix(std::uint64_t length) {
+    return "\xFF" + LittleEndian(length, 2);
+}
+std::string LongPrefix(std::uint64_t length) {
+    return "\xFF\xFF\xFF" + LittleEndian(length, 4);
+}
+const std::string kWideMarker = "\xFF\xFE\xFF";
+
+std::string Utf16Bytes(std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t unit : text)
+        bytes += LittleEndian(unit, 2);
+    return bytes;
+}
+
+// Text of `length` bytes that has no zero byte and no repeating pattern of small period.
+std::string TextOfLength(std::size_t length) {
+    std::string text(length, '\0');
+    for (std::size_t i = 0; i < length; ++i)
+        text[i] = static_cast<char>(1 + (i * 7 + i / 251) % 255);
+    return text;
+}
+
+std::vector<std::string> Decode(ByteReader& reader, std::vector<std::string> entries = {}) {
+    DecodeRateTable(reader, entries);
+    return entries;
+}
+
+std::vector<std::string> Decode(const std::string& file) {
+    MemoryReader reader(file);
+    return Decode(reader);
+}
+
+std::string Encode(const std::vector<std::string>& entries) {
+    MemoryWriter writer;
+    EncodeRateTable(entries, writer);
+    return writer.Data();
+}
+
+CArchiveException::Cause DecodeFailure(ByteReader& reader) {
+    try {
+        Decode(reader);
+    } catch (const CArchiveException& failure) {
+        EXPECT_TRUE(failure.m_strFileName.empty());
+        return failure.m_cause;
+    }
+    ADD_FAILURE() << "the decoder did not fail";
+    return CArchiveException::none;
+}
+
+// ---- Round trips through the canonical prefixes ----
+
+struct PrefixCase {
+    std::size_t length;
+    std::string prefix;
+};
+
+class RateTablePrefix : public testing::TestWithParam<PrefixCase> {};
+
+TEST_P(RateTablePrefix, EncodesCanonicallyAndDecodesBack) {
+    const std::vector<std::string> entries{TextOfLength(GetParam().length)};
+    MemoryWriter writer;
+    EncodeRateTable(entries, writer);
+    EXPECT_EQ(writer.Data(), Count(1) + GetParam().prefix + entries[0]);
+    for (const std::size_t size : writer.Sizes()) {
+        EXPECT_GT(size, 0u);
+        EXPECT_LE(size, kChunk);
+    }
+    EXPECT_EQ(Decode(writer.Data()), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, RateTablePrefix,
+                         testing::Values(PrefixCase{0, "\x00"s}, PrefixCase{254, "\xFE"},
+                                         PrefixCase{255, "\xFF\xFF\x00"s},
+                                         PrefixCase{65533, "\xFF\xFD\xFF"},
+                                         PrefixCase{65534, "\xFF\xFF\xFF\xFE\xFF\x00\x00"s},
+                                         PrefixCase{70000, "\xFF\xFF\xFF\x70\x11\x01\x00"s}));
+
+TEST(RateTableEncode, WritesCountThenPrefixedTextsInOrder) {
+    const std::vector<std::string> entries{"0.035 一年定期"_gbk, "", "0.5"};
+    const std::string expected = Count(3) + BytePrefix(entries[0].size()) + entries[0] +
+                                 BytePrefix(0) + BytePrefix(3) + "0.5";
+    EXPECT_EQ(Encode(entries), expected);
+    EXPECT_EQ(Decode(expected), entries);
+}
+
+TEST(RateTableEncode, EmptyListIsCountZero) {
+    EXPECT_EQ(Encode({}), Count(0));
+}
+
+TEST(RateTableEncode, WriterFailurePassesOnAfterTheFirstChunk) {
+    MemoryWriter writer(2);
+    const std::vector<std::string> entries(3, TextOfLength(3000));
+    try {
+        EncodeRateTable(entries, writer);
+        ADD_FAILURE() << "the writer's failure was lost";
+    } catch (const CFileException& failure) {
+        EXPECT_EQ(failure.m_cause, CFileException::diskFull);
+    }
+    EXPECT_EQ(writer.Data(), Encode(entries).substr(0, kChunk));
+}
+
+// ---- Decoding files written by others ----
+
+struct DecodeCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> entries;
+};
+
+class RateTableDecode : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(RateTableDecode, AppendsTheFilesEntries) {
+    std::vector<std::string> expected{"已有"_gbk};
+    expected.insert(expected.end(), GetParam().entries.begin(), GetParam().entries.end());
+    for (const std::size_t piece : {kChunk, std::size_t{1}, std::size_t{5}}) {
+        SCOPED_TRACE(piece);
+        MemoryReader reader(GetParam().file, piece);
+        EXPECT_EQ(Decode(reader, {"已有"_gbk}), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RateTableDecode,
+    testing::Values(
+        DecodeCase{"TrailingBytesIgnored", Count(1) + BytePrefix(2) + "ab" + "\x05junk", {"ab"}},
+        DecodeCase{"CountZero", Count(0) + BytePrefix(2) + "ab", {}},
+        DecodeCase{"CountNegative", Count(-1) + BytePrefix(2) + "ab", {}},
+        DecodeCase{"OverLongPrefixes",
+                   Count(2) + WordPrefix(5) + "hello" + LongPrefix(3) + "abc",
+                   {"hello", "abc"}},
+        DecodeCase{"ZeroByteCutsEntry",
+                   Count(2) + BytePrefix(5) + "ab\0cd"s + BytePrefix(2) + "ef",
+                   {"ab", "ef"}},
+        DecodeCase{"WideEntryBecomesGbk",
+                   Count(1) + kWideMarker + BytePrefix(2) + Utf16Bytes(u"利率"),
+                   {"利率"_gbk}},
+        DecodeCase{"WideCharacterGbkLacksBecomesQuestionMark",
+                   Count(1) + kWideMarker + WordPrefix(5) + Utf16Bytes(u"가年\U0001F600a"),
+                   {"?年?a"_gbk}},
+        DecodeCase{"ZeroCodeUnitCutsWideEntry",
+                   Count(2) + kWideMarker + LongPrefix(5) + Utf16Bytes(u"ab\0cd"sv) +
+                       BytePrefix(1) + "e",
+                   {"ab", "e"}}),
+    [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+
+TEST(RateTableDecodeBoundaries, PrefixesAndTextsAcrossChunkBoundaries) {
+    // The first entry's length moves the boundary at 4096 from before the second prefix,
+    // through it, into its text; the wide third entry then crosses 8192 at either parity.
+    for (std::size_t first = kChunk - 4 - 3 - 9; first <= kChunk - 4 - 3 + 1; ++first) {
+        SCOPED_TRACE(first);
+        const std::string a = TextOfLength(first);
+        const std::string b(5000, 'b');
+        const std::u16string c(600, u'利');
+        const std::string file = Count(3) + WordPrefix(first) + a + LongPrefix(b.size()) + b +
+                                 kWideMarker + WordPrefix(c.size()) + Utf16Bytes(c);
+        EXPECT_EQ(Decode(file), (std::vector<std::string>{a, b, Utf16ToGbk(c)}));
+    }
+}
+
+TEST(RateTableDecodeBoundaries, TruncatedAnywhereKeepsTheWholeEntriesBeforeTheCut) {
+    std::string file = Count(5);
+    std::vector<std::string> entries;
+    std::vector<std::size_t> ends;
+    const auto add = [&](const std::string& bytes, const std::string& entry) {
+        file += bytes;
+        entries.push_back(entry);
+        ends.push_back(file.size());
+    };
+    const std::string rate = "0.035 一年期"_gbk;
+    add(BytePrefix(rate.size()) + rate, rate);
+    add(WordPrefix(300) + std::string(300, 'a'), std::string(300, 'a'));
+    add(kWideMarker + BytePrefix(2) + Utf16Bytes(u"利率"), "利率"_gbk);
+    add(LongPrefix(3) + "abc", "abc");
+    add(BytePrefix(0), "");
+    ASSERT_EQ(Decode(file), entries);
+
+    for (std::size_t cut = 0; cut < file.size(); ++cut) {
+        for (const std::size_t piece : {kChunk, std::size_t{7}}) {
+            SCOPED_TRACE(testing::Message() << "cut " << cut << " piece " << piece);
+            MemoryReader reader(file.substr(0, cut), piece);
+            std::vector<std::string> decoded;
+            try {
+                DecodeRateTable(reader, decoded);
+                ADD_FAILURE() << "a truncated file decoded";
+            } catch (const CArchiveException& failure) {
+                EXPECT_EQ(failure.m_cause, CArchiveException::endOfFile);
+            }
+            const auto whole = std::upper_bound(ends.begin(), ends.end(), cut) - ends.begin();
+            EXPECT_EQ(decoded, std::vector<std::string>(entries.begin(), entries.begin() + whole));
+        }
+    }
+}
+
+// ---- Rejected files ----
+
+struct FailureCase {
+    const char* name;
+    std::string file;
+    CArchiveException::Cause cause;
+};
+
+class RateTableReject : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(RateTableReject, RaisesWithoutSizingFromTheLength) {
+    MemoryReader reader(GetParam().file);
+    g_largestAllocation = 0;
+    EXPECT_EQ(DecodeFailure(reader), GetParam().cause);
+    EXPECT_LT(g_largestAllocation.load(), 64 * kChunk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RateTableReject,
+    testing::Values(FailureCase{"EmptyFile", "", CArchiveException::endOfFile},
+                    FailureCase{"ShortCount", "\x01\x00\x00", CArchiveException::endOfFile},
+                    // 20 bytes in all.
+                    FailureCase{"HugeLengthInSmallFile",
+                                Count(1) + LongPrefix(0xFFFFFFFF) + "123456789",
+                                CArchiveException::endOfFile},
+                    FailureCase{"LengthJustUnderTheLimitInSmallFile",
+                                Count(1) + LongPrefix(0x7FFFFFFF) + "123456789",
+                                CArchiveException::endOfFile},
+                    FailureCase{"HugeWideLengthInSmallFile",
+                                Count(1) + kWideMarker + LongPrefix(0xFFFFFFFF) + "123456",
+                                CArchiveException::endOfFile},
+                    FailureCase{"SecondWideMarker",
+                                Count(1) + kWideMarker + kWideMarker + BytePrefix(1) + "a\0"s,
+                                CArchiveException::badIndex}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+struct EndlessCase {
+    const char* name;
+    std::string head;
+};
+
+class RateTableOverLimit : public testing::TestWithParam<EndlessCase> {};
+
+TEST_P(RateTableOverLimit, BadIndexOnceTheLimitHasArrived) {
+    EndlessReader reader(GetParam().head);
+    g_largestAllocation = 0;
+    EXPECT_EQ(DecodeFailure(reader), CArchiveException::badIndex);
+    EXPECT_GE(reader.Delivered(), GetParam().head.size() + (std::uint64_t{1} << 31));
+    EXPECT_LT(g_largestAllocation.load(), 64 * kChunk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, RateTableOverLimit,
+    testing::Values(EndlessCase{"Narrow2Pow31", Count(1) + LongPrefix(0x80000000)},
+                    EndlessCase{"Wide2Pow31Units",
+                                Count(1) + kWideMarker + LongPrefix(0x80000000)}),
+    [](const testing::TestParamInfo<EndlessCase>& info) { return info.param.name; });
+
+} // namespace

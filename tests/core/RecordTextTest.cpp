@@ -1,0 +1,61 @@
+#include "RecordText.h"
+#include "Gbk.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RecordTextDigits, PrincipalLabels) {
+    const struct {
+        const char* principal;
+        const char* label;
+    } cases[] = {
+        {"10000", "共 5 位数"}, {"10000.50", "共 5 位数"}, {"", "共 0 位数"},
+        {"-500", "共 4 位数"},  {".5", "共 0 位数"},       {"1.2.3", "共 1 位数"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.principal);
+        EXPECT_EQ(DigitLabel(IntegerDigitCount(c.principal)), Utf8ToGbk(c.label));
+    }
+}
+
+TEST(RecordTextDigits, LabelIsGbk) {
+    EXPECT_EQ(DigitLabel(12), "\xB9\xB2 12 \xCE\xBB\xCA\xFD");
+}
+
+TEST(RecordTextTime, UnitPlacement) {
+    const struct {
+        const char* time;
+        const char* unit;
+        const char* shown;
+    } cases[] = {
+        {"12", "月", "12 个月"},  {"1", "年", "1 年"}, {"30", "天", "30 天"},
+        {"1.5", "请选择", "1.5"}, {"", "年", " 年"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(TimeWithUnit(c.time, Utf8ToGbk(c.unit)), Utf8ToGbk(c.shown));
+    }
+}
+
+TEST(RecordTextBlock, WorkedExampleBytes) {
+    const std::string block = RecordBlock("10000", DigitLabel(IntegerDigitCount("10000")), "0.035",
+                                          TimeWithUnit("1", "年"_gbk), "350.00", DigitLabel(3));
+    const std::string expected = "\xB1\xBE\xBD\xF0\xA3\xBA"
+                                 "10000\xA3\xAC\xB9\xB2 5 \xCE\xBB\xCA\xFD\r\n"
+                                 "\xC0\xFB\xC2\xCA\xA3\xBA"
+                                 "0.035\r\n"
+                                 "\xCA\xB1\xBC\xE4\xA3\xBA"
+                                 "1 \xC4\xEA\r\n"
+                                 "\xC0\xFB\xCF\xA2\xA3\xBA"
+                                 "350.00\xA3\xAC\xB9\xB2 3 \xCE\xBB\xCA\xFD\r\n"
+                                 "\r\n";
+    EXPECT_EQ(block, expected);
+}
+
+TEST(RecordTextBlock, TextsGoInOrderAndVerbatim) {
+    EXPECT_EQ(RecordBlock("1,000", "A", "%s", "T", "2,5", "B"),
+              Utf8ToGbk("本金：1,000，A\r\n利率：%s\r\n时间：T\r\n利息：2,5，B\r\n\r\n"));
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "ScriptedModals.h"
+
+#include "Constants.h"
+#include "Dialog.h"
+#include "FailureReporter.h"
+#include "FileDialog.h"
+#include "Gbk.h"
+
+#include <gtest/gtest.h>
+
+ScriptedModals::ScriptedModals() : m_scope(*this) {}
+
+ScriptedModals::~ScriptedModals() {
+    VerifyDone();
+}
+
+void ScriptedModals::VerifyDone() {
+    for (const Moment& moment : m_expected)
+        ADD_FAILURE() << "expected, never came: " << moment.what;
+    m_expected.clear();
+}
+
+std::optional<ScriptedModals::Moment> ScriptedModals::Next(const std::string& came) {
+    if (m_expected.empty()) {
+        ADD_FAILURE() << "unexpected: " << came;
+        return std::nullopt;
+    }
+    Moment moment = std::move(m_expected.front());
+    m_expected.pop_front();
+    return moment;
+}
+
+ScriptedModals& ScriptedModals::ExpectMessage(const std::string& caption, const std::string& text,
+                                              unsigned type, int answer) {
+    Moment moment;
+    moment.what = "message box \"" + caption + "\": " + text;
+    moment.message = [=](const std::string& shownText, const std::string& shownCaption,
+                         unsigned shownType) {
+        EXPECT_EQ(GbkToUtf8(shownCaption), caption);
+        EXPECT_EQ(GbkToUtf8(shownText), text);
+        EXPECT_EQ(shownType, type) << "message box kind of: " << text;
+        return answer;
+    };
+    m_expected.push_back(std::move(moment));
+    return *this;
+}
+
+ScriptedModals& ScriptedModals::ExpectFailure(const std::string& text) {
+    return ExpectMessage(GbkToUtf8(ProgramName()), text, MB_ICONSTOP | MB_OK);
+}
+
+ScriptedModals&
+ScriptedModals::ExpectChooser(std::function<std::optional<std::string>(CFileDialog&)> answer) {
+    Moment moment;
+    moment.what = "a file chooser";
+    moment.chooser = [answer = std::move(answer)](CFileDialog& chooser) {
+        chooser.Prepare();
+        const std::optional<std::string> path = answer(chooser);
+        if (!path)
+            return IDCANCEL;
+        chooser.Accept(Utf8ToGbk(*path));
+        return IDOK;
+    };
+    m_expected.push_back(std::move(moment));
+    return *this;
+}
+
+ScriptedModals& ScriptedModals::ExpectChooserChoosing(const std::string& path) {
+    return ExpectChooser([path](CFileDialog&) { return path; });
+}
+
+ScriptedModals& ScriptedModals::ExpectChooserCancelled() {
+    return ExpectChooser([](CFileDialog&) { return std::nullopt; });
+}
+
+ScriptedModals& ScriptedModals::ExpectDialog(int templateId, std::function<void(CDialog&)> drive) {
+    Moment moment;
+    moment.what = "dialog " + std::to_string(templateId);
+    moment.dialog = [templateId, drive = std::move(drive)](CDialog& dialog) {
+        EXPECT_EQ(dialog.TemplateId(), templateId);
+        dialog.ShowWindow(true);
+        drive(dialog);
+        EXPECT_TRUE(dialog.IsEnded()) << "dialog " << templateId << " still open after its script";
+        if (!dialog.IsEnded())
+            dialog.EndDialog(IDCANCEL);
+        return dialog.EndCode();
+    };
+    m_expected.push_back(std::move(moment));
+    return *this;
+}
+
+ScriptedModals& ScriptedModals::ExpectShellOpen(const std::string& path, int showCommand,
+                                                bool opened) {
+    Moment moment;
+    moment.what = "shell open of " + path;
+    moment.shell = [=](const std::string& shownPath, int shownCommand) {
+        EXPECT_EQ(GbkToUtf8(shownPath), path);
+        EXPECT_EQ(shownCommand, showCommand);
+        return opened;
+    };
+    m_expected.push_back(std::move(moment));
+    return *this;
+}
+
+int ScriptedModals::MessageBox(CDialog*, const std::string& text, const std::string& caption,
+                               unsigned type) {
+    const std::string came = "message box \"" + GbkToUtf8(caption) + "\": " + GbkToUtf8(text);
+    const auto moment = Next(came);
+    if (!moment)
+        return IDCANCEL;
+    if (!moment->message) {
+        ADD_FAILURE() << "expected " << moment->what << ", came " << came;
+        return IDCANCEL;
+    }
+    return moment->message(text, caption, type);
+}
+
+int ScriptedModals::RunFileDialog(CFileDialog& chooser) {
+    const std::string came = "file chooser \"" + GbkToUtf8(chooser.m_strTitle) + "\"";
+    const auto moment = Next(came);
+    if (!moment || !moment->chooser) {
+        if (moment)
+            ADD_FAILURE() << "expected " << moment->what << ", came " << came;
+        return IDCANCEL;
+    }
+    return moment->chooser(chooser);
+}
+
+int ScriptedModals::RunDialog(CDialog& dialog) {
+    const std::string came = "dialog " + std::to_string(dialog.TemplateId());
+    const auto moment = Next(came);
+    if (!moment || !moment->dialog) {
+        if (moment)
+            ADD_FAILURE() << "expected " << moment->what << ", came " << came;
+        dialog.EndDialog(IDCANCEL);
+        return IDCANCEL;
+    }
+    return moment->dialog(dialog);
+}
+
+bool ScriptedModals::ShellOpen(CDialog*, const std::string& path, int showCommand) {
+    const std::string came = "shell open of " + GbkToUtf8(path);
+    const auto moment = Next(came);
+    if (!moment || !moment->shell) {
+        if (moment)
+            ADD_FAILURE() << "expected " << moment->what << ", came " << came;
+        return false;
+    }
+    return moment->shell(path, showCommand);
+}

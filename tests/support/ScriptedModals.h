@@ -1,0 +1,52 @@
+#pragma once
+// A test's answers to the modal moments of the windows under test, given in the order they
+// are expected. A moment that comes out of turn, or never comes, fails the test. Texts are
+// written as UTF-8 and compared with what the program shows.
+#include "ModalHost.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+class ScriptedModals : public ModalHost {
+public:
+    ScriptedModals();
+    ~ScriptedModals() override;
+
+    // A message box with this caption, text and kind, answered with `answer`.
+    ScriptedModals& ExpectMessage(const std::string& caption, const std::string& text,
+                                  unsigned type, int answer = 1 /* IDOK */);
+    // The stop box of a reported failure.
+    ScriptedModals& ExpectFailure(const std::string& text);
+    // A file chooser: `answer` looks at it and names the file to choose, or nothing to cancel.
+    ScriptedModals& ExpectChooser(std::function<std::optional<std::string>(CFileDialog&)> answer);
+    ScriptedModals& ExpectChooserChoosing(const std::string& path);
+    ScriptedModals& ExpectChooserCancelled();
+    // A nested dialog of this template, driven by `drive`, which must end it.
+    ScriptedModals& ExpectDialog(int templateId, std::function<void(CDialog&)> drive);
+    // A request to the shell to open this document; `opened` is the desktop's answer.
+    ScriptedModals& ExpectShellOpen(const std::string& path, int showCommand, bool opened = true);
+
+    // Fails the test for every expected moment that has not come yet.
+    void VerifyDone();
+
+    int MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
+                   unsigned type) override;
+    int RunFileDialog(CFileDialog& chooser) override;
+    int RunDialog(CDialog& dialog) override;
+    bool ShellOpen(CDialog* owner, const std::string& path, int showCommand) override;
+
+private:
+    struct Moment {
+        std::string what; // for failure messages
+        std::function<int(const std::string&, const std::string&, unsigned)> message;
+        std::function<int(CFileDialog&)> chooser;
+        std::function<int(CDialog&)> dialog;
+        std::function<bool(const std::string&, int)> shell;
+    };
+    std::optional<Moment> Next(const std::string& came);
+
+    std::deque<Moment> m_expected;
+    ScopedModalHost m_scope;
+};

@@ -1,0 +1,4 @@
+#pragma once
+#include "Controls.h"
+
+class CEditBenJin : public CEdit {};

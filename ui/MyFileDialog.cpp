@@ -1,0 +1,1 @@
+#include "MyFileDialog.h"

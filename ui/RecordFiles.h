@@ -1,0 +1,19 @@
+#pragma once
+// What the record windows share about record files: the chooser filter, the chooser that
+// opens one, and reading one whole.
+#include "FileDialog.h"
+
+#include <memory>
+#include <string>
+
+const std::string& RecordFilterDescription();
+const std::string& RecordFilterPattern();
+
+// "打开利息记录": the chooser for a record file to show.
+class CRecordOpenDialog : public CFileDialog {
+public:
+    explicit CRecordOpenDialog(CDialog* parent);
+};
+
+// The file's bytes followed by a zero byte.
+std::unique_ptr<char[]> ReadRecordFile(const std::string& fileName);

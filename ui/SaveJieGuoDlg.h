@@ -1,0 +1,27 @@
+#pragma once
+// "另存为利息信息": saves the main window's last calculation as a record block, in a new record
+// file or at the end of an existing one.
+#include "Dialog.h"
+#include "EditBenJin.h"
+#include "EditJieGuo.h"
+
+#include <string>
+
+class CTavoDlg;
+
+class CSaveJieGuoDlg : public CDialog {
+public:
+    explicit CSaveJieGuoDlg(CTavoDlg* parent);
+
+    CEditBenJin m_editBenJin;
+    CComboBox m_comboUnit;
+    CEditJieGuo m_editJieGuo;
+    std::string m_strPrincipal;
+    std::string m_strInterest;
+    std::string m_strRate;
+    std::string m_strTime;
+    std::string m_strInterestDigits;
+    std::string m_strUnit;
+    std::string m_strPrincipalDigits;
+    std::string m_strTimeNumber;
+};

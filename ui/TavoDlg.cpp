@@ -1,0 +1,284 @@
+#include "TavoDlg.h"
+
+#include "About.h"
+#include "DataExchange.h"
+#include "FailureReporter.h"
+#include "File.h"
+#include "FileDialog.h"
+#include "Gbk.h"
+#include "Interest.h"
+#include "InterestProduct.h"
+#include "OpenJieGuo.h"
+#include "RateTable.h"
+#include "RecordFiles.h"
+#include "RecordText.h"
+#include "Resource.h"
+#include "SaveJieGuoDlg.h"
+#include "Shell.h"
+
+namespace {
+
+constexpr int kAddButton = 1008;
+
+const std::string& AddCaption() {
+    return "添加到列表"_gbk;
+}
+
+const std::string& ConfirmCaption() {
+    return "确认修改"_gbk;
+}
+
+const std::string& NoSelectionWarning() {
+    return "无法进行此操作！\n您未选中列表项或列表为空"_gbk;
+}
+
+std::string PathUnder(const std::string& directory, const char* folder, const std::string& name) {
+    return directory + kPathSeparator + folder + kPathSeparator + name;
+}
+
+// The chooser of "打开利率表" and "利率表另存为".
+class CRateTableDialog : public CFileDialog {
+public:
+    CRateTableDialog(bool open, const std::string& title, CDialog* parent)
+        : CFileDialog(open, "lilv", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                      "利率表文件（.lilv）"_gbk, "*.lilv", parent) {
+        m_strTitle = title;
+    }
+};
+
+} // namespace
+
+const CCommandTable<CTavoDlg> CTavoDlg::kCommands = {
+    {Notify::Command, 1004, &CTavoDlg::OnCompute},
+    {Notify::Command, 32771, &CTavoDlg::OnExit},
+    {Notify::Command, 1005, &CTavoDlg::OnReset},
+    {Notify::Command, 4, &CTavoDlg::OnHelpPage},
+    {Notify::Command, 3, &CTavoDlg::OnAbout},
+    {Notify::Command, 1008, &CTavoDlg::OnAddOrConfirm},
+    {Notify::Command, 1009, &CTavoDlg::OnModify},
+    {Notify::Command, 1010, &CTavoDlg::OnDelete},
+    {Notify::Command, 5, &CTavoDlg::OnSupport},
+    {Notify::DoubleClick, 1007, &CTavoDlg::OnUseRate},
+    {Notify::Command, 32773, &CTavoDlg::OnSaveRecord},
+    {Notify::Command, 32772, &CTavoDlg::OnOpenRecord},
+    {Notify::Command, 32775, &CTavoDlg::OnSaveRateTable},
+    {Notify::Command, 32774, &CTavoDlg::OnOpenRateTable},
+    {Notify::Command, ID_HELP, &CTavoDlg::OnHelpKey},
+};
+
+CTavoDlg::CTavoDlg() : CDialog(kMainDialog, nullptr), m_hIcon(kProgramIconPath) {}
+
+bool CTavoDlg::OnNotify(Notify notify, int id) {
+    return kCommands.Dispatch(*this, notify, id);
+}
+
+void CTavoDlg::DoDataExchange(CDataExchange& dx) {
+    dx.Control(1006, m_editAddLiLv);
+    dx.Control(1007, m_listRates);
+    dx.Text(1002, m_strPrincipal);
+    dx.Text(1001, m_strRate);
+    dx.Text(1000, m_strTime);
+    dx.Text(1006, m_strRateEntry);
+    dx.ListSelection(1007, m_strListSel);
+}
+
+bool CTavoDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetIcon(m_hIcon);
+    const std::string directory = GetCurrentDirectory();
+    m_strListPath = PathUnder(directory, "App", "ListData.lsd");
+    m_strHelpPath = PathUnder(directory, "Help", "目录.html"_gbk);
+    CheckFirstStart(directory);
+    LoadRateList();
+    return true;
+}
+
+void CTavoDlg::CheckFirstStart(const std::string& directory) {
+    CFile flag;
+    // Without a flag file there is nothing to ask for.
+    if (!flag.Open(PathUnder(directory, "App", "QiDong.init"), CFile::modeReadWrite))
+        return;
+    char bytes[2] = {0, 0};
+    flag.Read(bytes, sizeof bytes);
+    if (bytes[0] == '1') {
+        ShellOpen(this, PathUnder(directory, "Help", "用前必读.txt"_gbk), SW_SHOW);
+        flag.SeekToBegin();
+        flag.Write("0\0", 2);
+    }
+    flag.Close();
+}
+
+void CTavoDlg::LoadRateList() {
+    CFile file(m_strListPath, CFile::modeRead);
+    m_listRates.AppendItems([&](std::vector<std::string>& items) { DecodeRateTable(file, items); });
+    file.Close();
+}
+
+void CTavoDlg::SaveRateList() {
+    CReplaceFile file(m_strListPath);
+    EncodeRateTable(m_listRates.Items(), file);
+    file.Commit();
+}
+
+void CTavoDlg::OnOK() {
+    // Enter computes through the default button; nothing closes the main window with OK.
+}
+
+void CTavoDlg::OnCancel() {
+    SaveRateList();
+    EndDialog(IDCANCEL);
+}
+
+void CTavoDlg::OnExit() {
+    SaveRateList();
+    EndDialog(-1);
+}
+
+void CTavoDlg::OnCompute() {
+    UpdateData(true);
+    const double product = InterestProduct(TextToNumber(m_strPrincipal), TextToNumber(m_strRate),
+                                           TextToNumber(m_strTime));
+    m_strInterest = FormatInterest(product);
+    m_nInterestDigits = static_cast<int>(m_strInterest.size()) - 3;
+    MessageBox("利息："_gbk + m_strInterest + "，"_gbk + DigitLabel(m_nInterestDigits),
+               "计算利息"_gbk, MB_OK);
+}
+
+void CTavoDlg::OnReset() {
+    UpdateData(true);
+    if (m_strPrincipal == "0" && m_strRate == "0" && m_strTime == "0") {
+        MessageBox("当前所有输入框都已经为零，无需再置零"_gbk, "提示"_gbk, MB_ICONINFORMATION);
+        return;
+    }
+    m_strPrincipal = m_strRate = m_strTime = "0";
+    UpdateData(false);
+}
+
+void CTavoDlg::OnHelpPage() {
+    ShellOpen(this, m_strHelpPath, SW_HIDE);
+}
+
+void CTavoDlg::OnHelpKey() {
+    if (!ShellOpen(this, m_strHelpPath, SW_SHOW))
+        MessageBox("启动帮助失败。"_gbk, ProgramName(), MB_ICONEXCLAMATION);
+}
+
+void CTavoDlg::OnAbout() {
+    CAbout about(this);
+    about.DoModal();
+}
+
+void CTavoDlg::OnSupport() {
+    MessageBox("Bug 反馈QQ："_gbk + Utf8ToGbk(CORVEL_SUPPORT_QQ) + "\n" + "Bug 反馈邮箱："_gbk +
+                   Utf8ToGbk(CORVEL_SUPPORT_EMAIL),
+               "技术支持信息"_gbk, MB_OK);
+}
+
+void CTavoDlg::OnAddOrConfirm() {
+    const std::string caption = GetDlgItemText(kAddButton);
+    UpdateData(true);
+    if (m_strRateEntry.empty() || m_strRateEntry == RatePlaceholder()) {
+        MessageBox("请输入数据！"_gbk, "警告"_gbk, MB_ICONEXCLAMATION);
+        return;
+    }
+    if (caption == AddCaption()) {
+        m_listRates.AddString(m_strRateEntry);
+        return;
+    }
+    // The item under modification is found by the index it had; when the list has become
+    // shorter since, the entry goes to the end rather than being lost.
+    if (m_nEditIndex < m_listRates.GetCount()) {
+        m_listRates.DeleteString(m_nEditIndex);
+        m_listRates.InsertString(m_nEditIndex, m_strRateEntry);
+    } else {
+        m_listRates.AddString(m_strRateEntry);
+    }
+    m_listRates.SelectString(m_strRateEntry);
+    MessageBox("修改成功！"_gbk, "提示"_gbk, MB_ICONINFORMATION);
+    SetDlgItemText(kAddButton, AddCaption());
+    m_strRateEntry.clear();
+    UpdateData(false);
+}
+
+void CTavoDlg::OnModify() {
+    UpdateData(true);
+    if (m_strListSel.empty()) {
+        MessageBox(NoSelectionWarning(), "警告"_gbk, MB_ICONEXCLAMATION);
+        return;
+    }
+    if (GetDlgItemText(kAddButton) == ConfirmCaption()) {
+        MessageBox("当前已有内容正在编辑中。\n请确认修改后再编辑其它条目。"_gbk, "提示"_gbk,
+                   MB_ICONEXCLAMATION);
+        return;
+    }
+    m_nEditIndex = m_listRates.GetCurSel();
+    SetDlgItemText(kAddButton, ConfirmCaption());
+    m_strRateEntry = m_strListSel;
+    UpdateData(false);
+    GotoDlgCtrl(1006);
+    SelectAllText(1006);
+}
+
+void CTavoDlg::OnDelete() {
+    UpdateData(true);
+    if (m_strListSel.empty()) {
+        MessageBox(NoSelectionWarning(), "警告"_gbk, MB_ICONEXCLAMATION);
+        return;
+    }
+    const int selected = m_listRates.GetCurSel();
+    if (selected == m_nEditIndex && GetDlgItemText(kAddButton) == ConfirmCaption()) {
+        MessageBox("此条目正在编辑中无法进行删除！"_gbk, "提示"_gbk, MB_ICONEXCLAMATION);
+        return;
+    }
+    m_listRates.DeleteString(selected);
+}
+
+void CTavoDlg::OnUseRate() {
+    UpdateData(true);
+    m_strRate = m_strListSel.substr(0, m_strListSel.find(' '));
+    UpdateData(false);
+}
+
+void CTavoDlg::OnSaveRecord() {
+    CSaveJieGuoDlg dialog(this);
+    dialog.DoModal();
+}
+
+void CTavoDlg::OnOpenRecord() {
+    CRecordOpenDialog chooser(this);
+    if (chooser.DoModal() != IDOK)
+        return;
+    auto text = ReadRecordFile(chooser.GetFileName());
+    COpenJieGuo manager(this);
+    manager.m_strPath = chooser.GetPathName();
+    manager.m_strTitle = chooser.GetFileName();
+    m_pRecordText = std::move(text);
+    manager.DoModal();
+    m_pRecordText.reset();
+}
+
+void CTavoDlg::OnSaveRateTable() {
+    if (m_listRates.GetCount() == 0) {
+        MessageBox("当前利率表为空，无法使用此功能"_gbk, "警告"_gbk, MB_ICONEXCLAMATION);
+        return;
+    }
+    CRateTableDialog chooser(false, "利率表另存为"_gbk, this);
+    if (chooser.DoModal() != IDOK)
+        return;
+    CReplaceFile file(chooser.GetFileName());
+    EncodeRateTable(m_listRates.Items(), file);
+    file.Commit();
+}
+
+void CTavoDlg::OnOpenRateTable() {
+    CRateTableDialog chooser(true, "打开利率表"_gbk, this);
+    if (chooser.DoModal() != IDOK)
+        return;
+    // The chosen file is decoded whole before it replaces the list, so a broken file leaves
+    // the user's list as it was.
+    CFile file(chooser.GetFileName(), CFile::modeRead);
+    std::vector<std::string> entries;
+    DecodeRateTable(file, entries);
+    file.Close();
+    m_listRates.ReplaceItems(std::move(entries));
+}
