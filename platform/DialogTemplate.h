@@ -4,7 +4,15 @@
 #include <initializer_list>
 #include <vector>
 
-enum class ControlKind { Edit, PushButton, DefaultPushButton, ListBox, DropDownList, Label, GroupBox };
+enum class ControlKind {
+    Edit,
+    PushButton,
+    DefaultPushButton,
+    ListBox,
+    DropDownList,
+    Label,
+    GroupBox
+};
 
 // Style bits of a control, as the templates name them.
 enum ControlStyle : unsigned {

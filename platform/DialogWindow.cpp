@@ -48,7 +48,8 @@ private:
     int AvailableWidth() const {
         QStyleOptionFrame option;
         option.initFrom(m_edit);
-        option.lineWidth = m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_edit);
+        option.lineWidth =
+            m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_edit);
         const QRect contents =
             m_edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, m_edit);
         const QMargins margins = m_edit->textMargins();
@@ -113,7 +114,8 @@ void DialogWindow::BuildMenu(const DialogTemplate& dialogTemplate, int) {
         const int id = item.id;
         QAction* action = popup->addAction(Text(item.text));
         action->setObjectName(QString::number(id));
-        connect(action, &QAction::triggered, this, [this, id] { m_owner.Dispatch(Notify::Command, id); });
+        connect(action, &QAction::triggered, this,
+                [this, id] { m_owner.Dispatch(Notify::Command, id); });
     }
     bar->setGeometry(0, 0, DialogUnits(font()).X(dialogTemplate.cx), bar->sizeHint().height());
 }
@@ -132,8 +134,8 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, QWidget* 
                 auto* edit = new QPlainTextEdit(face);
                 edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
                 edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                edit->setVerticalScrollBarPolicy((control.style & kVScroll) ? Qt::ScrollBarAlwaysOn
-                                                                            : Qt::ScrollBarAsNeeded);
+                edit->setVerticalScrollBarPolicy(
+                    (control.style & kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
                 edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
                 edit->setReadOnly(control.style & kReadOnly);
                 connect(edit, &QPlainTextEdit::textChanged, this, [this, id] {
@@ -164,7 +166,8 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, QWidget* 
             break;
         }
         case ControlKind::ListBox: {
-            auto* view = new ListBoxView(face, [this, id] { m_owner.Dispatch(Notify::DoubleClick, id); });
+            auto* view =
+                new ListBoxView(face, [this, id] { m_owner.Dispatch(Notify::DoubleClick, id); });
             view->setModel(new TextListModel(view));
             view->setUniformItemSizes(true);
             view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -196,8 +199,9 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, QWidget* 
         if (control.kind == ControlKind::DropDownList)
             rect.setHeight(widget->sizeHint().height());
         widget->setGeometry(rect);
-        widget->setAccessibleName(Text(control.accessibleName ? control.accessibleName : control.text)
-                                      .remove(QLatin1Char('&')));
+        widget->setAccessibleName(
+            Text(control.accessibleName ? control.accessibleName : control.text)
+                .remove(QLatin1Char('&')));
         if (control.kind == ControlKind::GroupBox)
             widget->lower();
         if (control.style & kHidden)
@@ -291,8 +295,9 @@ void DialogWindow::FocusFirstControl() {
 
 void DialogWindow::Centre() {
     const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = over && over->isVisible() ? over->frameGeometry()
-                                                 : QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect area = over && over->isVisible()
+                           ? over->frameGeometry()
+                           : QGuiApplication::primaryScreen()->availableGeometry();
     move(area.center() - rect().center());
 }
 

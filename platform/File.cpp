@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <utility>
 #include <fcntl.h>
 #include <random>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 

@@ -65,7 +65,7 @@ private:
 
     int m_fd = -1;
     std::string m_strFullPath;
-    std::string m_target;    // file system names
+    std::string m_target; // file system names
     std::string m_temporary;
 };
 

@@ -13,9 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-CFileDialog::CFileDialog(bool openFileDialog, std::string defaultExtension,
-                         std::string initialName, unsigned flags, std::string filterDescription,
-                         std::string filterPattern, CDialog* parent)
+CFileDialog::CFileDialog(bool openFileDialog, std::string defaultExtension, std::string initialName,
+                         unsigned flags, std::string filterDescription, std::string filterPattern,
+                         CDialog* parent)
     : m_bOpen(openFileDialog), m_strDefaultExtension(std::move(defaultExtension)),
       m_strInitialName(std::move(initialName)), m_nFlags(flags),
       m_strFilterDescription(std::move(filterDescription)),
@@ -32,8 +32,7 @@ int CFileDialog::DoModal() {
 QFileDialog& CFileDialog::Prepare() {
     if (m_pWindow)
         return *m_pWindow;
-    QWidget* owner =
-        m_pParent && m_pParent->IsWindowVisible() ? &m_pParent->Window() : nullptr;
+    QWidget* owner = m_pParent && m_pParent->IsWindowVisible() ? &m_pParent->Window() : nullptr;
     m_pWindow = new QFileDialog(owner, ToQt(m_strTitle), QDir::currentPath());
     QFileDialog& window = *m_pWindow;
     // Qt's own chooser, so its controls can be reached the same way on every desktop.

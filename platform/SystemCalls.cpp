@@ -11,8 +11,8 @@ int OpenFile(const char* path, int flags, mode_t mode) {
 }
 
 const SystemCalls kSystem = {
-    OpenFile,  ::read,  ::write, ::lseek,  ::fstat,  ::ftruncate,
-    ::fsync,   ::fchmod, ::close, ::rename, ::unlink,
+    OpenFile, ::read,   ::write, ::lseek,  ::fstat,  ::ftruncate,
+    ::fsync,  ::fchmod, ::close, ::rename, ::unlink,
 };
 
 } // namespace

@@ -1,10 +1,20 @@
 #include "Resource.h"
 
+#include <QtGlobal>
+
+// The icon is compiled into this library; the templates are what every window pulls in, so
+// the icon comes registered with them.
+static const int kIconsRegistered = [] {
+    Q_INIT_RESOURCE(corvel_icons);
+    return 0;
+}();
+
 namespace {
 
 using K = ControlKind;
 
-const MenuTemplate kMainMenu = { // 129
+const MenuTemplate kMainMenu = {
+    // 129
     "文件(&F)",
     {
         {32772, "打开利息记录(&O)"},
@@ -17,7 +27,8 @@ const MenuTemplate kMainMenu = { // 129
     },
 };
 
-const MenuTemplate kRecordManagerMenu = { // 142
+const MenuTemplate kRecordManagerMenu = {
+    // 142
     "文件(&F)",
     {
         {32776, "打开(&O)"},
@@ -30,7 +41,14 @@ const MenuTemplate kRecordManagerMenu = { // 142
 } // namespace
 
 const DialogTemplate kMainDialog = {
-    102, "Corvel V1.0", "宋体", 11, 366, 197, &kMainMenu, true,
+    102,
+    "Corvel V1.0",
+    "宋体",
+    11,
+    366,
+    197,
+    &kMainMenu,
+    true,
     {
         {1002, K::Edit, "", 38, 110, 83, 17, kCentered, "本金"},
         {1001, K::Edit, "", 136, 110, 83, 17, kCentered, "利率"},
@@ -57,7 +75,14 @@ const DialogTemplate kMainDialog = {
 
 // The maker's copyright line and developer's name are build settings.
 const DialogTemplate kAboutDialog = {
-    130, "关于 Corvel", "宋体", 9, 187, 98, nullptr, false,
+    130,
+    "关于 Corvel",
+    "宋体",
+    9,
+    187,
+    98,
+    nullptr,
+    false,
     {
         {1, K::DefaultPushButton, "确定", 130, 7, 50, 14},
         {kNoId, K::Label, "版本：1.0\n\n" CORVEL_COPYRIGHT "\n\n开发者：" CORVEL_DEVELOPER, 17, 29,
@@ -66,7 +91,14 @@ const DialogTemplate kAboutDialog = {
 };
 
 const DialogTemplate kSaveRecordDialog = {
-    137, "另存为利息信息", "宋体", 11, 255, 205, nullptr, false,
+    137,
+    "另存为利息信息",
+    "宋体",
+    11,
+    255,
+    205,
+    nullptr,
+    false,
     {
         {1, K::DefaultPushButton, "保存到新文件", 6, 184, 66, 14},
         {2, K::PushButton, "取消", 198, 184, 50, 14},
@@ -89,7 +121,14 @@ const DialogTemplate kSaveRecordDialog = {
 };
 
 const DialogTemplate kRecordManagerDialog = {
-    139, "利息记录管理器", "宋体", 11, 345, 241, &kRecordManagerMenu, false,
+    139,
+    "利息记录管理器",
+    "宋体",
+    11,
+    345,
+    241,
+    &kRecordManagerMenu,
+    false,
     {
         {1017, K::Edit, "", 0, 0, 345, 240, kMultiLine | kVScroll, "利息记录"},
     },

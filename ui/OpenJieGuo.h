@@ -17,4 +17,28 @@ public:
     std::string m_strTitleModified;
     std::string m_strLoadedText;
     int m_bSaved = 0;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+    bool OnInitDialog() override;
+    // Enter starts a new line in the edit; nothing closes the manager with OK.
+    void OnOK() override {}
+    // Closing: asks first when the text has unsaved changes.
+    void OnCancel() override;
+    bool OnNotify(Notify notify, int id) override;
+
+private:
+    void OnOpenFile();
+    void OnSaveFile();
+    void OnTextChange();
+
+    // Puts a file's text, up to its first zero byte, into the edit as the text to compare with.
+    void ShowText(const char* bytes);
+    // Whether the current text may go: it has no unsaved changes, or the user had it saved or
+    // chose to drop it. False when the user cancelled.
+    bool LetTextGo();
+
+    CTavoDlg& m_mainWindow;
+
+    static const CCommandTable<COpenJieGuo> kCommands;
 };

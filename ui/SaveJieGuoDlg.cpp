@@ -1,6 +1,154 @@
 #include "SaveJieGuoDlg.h"
 
+#include "DataExchange.h"
+#include "File.h"
+#include "Gbk.h"
+#include "MyFileDialog.h"
+#include "RecordFiles.h"
+#include "RecordText.h"
 #include "Resource.h"
 #include "TavoDlg.h"
 
-CSaveJieGuoDlg::CSaveJieGuoDlg(CTavoDlg* parent) : CDialog(kSaveRecordDialog, parent) {}
+namespace {
+
+constexpr int kAppendButton = 3;
+constexpr int kUnitList = 1018;
+constexpr int kUnitHint = 1019;
+
+const std::string& NoUnit() {
+    return "请选择"_gbk;
+}
+
+// The dialog steps aside while its chooser runs. It comes back when the command leaves without
+// ending it: after a cancelled chooser, and before a failure that leaves the command is
+// reported, so the user sees the report over the dialog with everything as it was typed.
+class CHiddenWhileChoosing {
+public:
+    explicit CHiddenWhileChoosing(CDialog& dialog) : m_dialog(dialog) {
+        m_dialog.ShowWindow(false);
+    }
+    ~CHiddenWhileChoosing() {
+        if (!m_dialog.IsEnded())
+            m_dialog.ShowWindow(true);
+    }
+    CHiddenWhileChoosing(const CHiddenWhileChoosing&) = delete;
+    CHiddenWhileChoosing& operator=(const CHiddenWhileChoosing&) = delete;
+
+private:
+    CDialog& m_dialog;
+};
+
+} // namespace
+
+const CCommandTable<CSaveJieGuoDlg> CSaveJieGuoDlg::kCommands = {
+    {Notify::Command, kAppendButton, &CSaveJieGuoDlg::OnAppend},
+    {Notify::SelChange, kUnitList, &CSaveJieGuoDlg::OnUnitChange},
+};
+
+CSaveJieGuoDlg::CSaveJieGuoDlg(CTavoDlg* parent)
+    : CDialog(kSaveRecordDialog, parent), m_mainWindow(*parent) {}
+
+bool CSaveJieGuoDlg::OnNotify(Notify notify, int id) {
+    return kCommands.Dispatch(*this, notify, id);
+}
+
+void CSaveJieGuoDlg::DoDataExchange(CDataExchange& dx) {
+    dx.Control(1010, m_editBenJin);
+    dx.Control(kUnitList, m_comboUnit);
+    dx.Control(1013, m_editJieGuo);
+    dx.Text(1010, m_strPrincipal);
+    dx.Text(1013, m_strInterest);
+    dx.Text(1011, m_strRate);
+    dx.Text(1012, m_strTime);
+    dx.Text(1015, m_strInterestDigits);
+    dx.ComboText(kUnitList, m_strUnit);
+    dx.Text(1017, m_strPrincipalDigits);
+}
+
+bool CSaveJieGuoDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    // The main window's fields as its last command left them, not what its edits show now.
+    m_strPrincipal = m_mainWindow.m_strPrincipal;
+    m_strRate = m_mainWindow.m_strRate;
+    m_strTime = m_mainWindow.m_strTime;
+    m_strInterest = m_mainWindow.m_strInterest;
+    // Counted once, so commas the user adds later do not change them.
+    m_strPrincipalDigits = DigitLabel(IntegerDigitCount(m_strPrincipal));
+    m_strInterestDigits = DigitLabel(m_mainWindow.m_nInterestDigits);
+    UpdateData(false);
+    m_strTimeNumber = m_strTime;
+    m_comboUnit.AddString(NoUnit());
+    m_comboUnit.AddString("年"_gbk);
+    m_comboUnit.AddString("月"_gbk);
+    m_comboUnit.AddString("天"_gbk);
+    m_comboUnit.SetCurSel(0);
+    return true;
+}
+
+void CSaveJieGuoDlg::OnUnitChange() {
+    UpdateData(true);
+    if (m_strUnit == NoUnit()) {
+        if (m_strTime != m_strTimeNumber) {
+            m_strTime = m_strTimeNumber;
+            UpdateData(false);
+        }
+        return;
+    }
+    ShowDlgItem(kUnitHint, false);
+    // Always the bare time, never one that already carries a unit.
+    m_strTime = TimeWithUnit(m_strTimeNumber, m_strUnit);
+    UpdateData(false);
+}
+
+bool CSaveJieGuoDlg::CheckUnit() {
+    if (m_strUnit != NoUnit())
+        return true;
+    ShowDlgItem(kUnitHint, true);
+    MessageBox("您还未选择时间单位，请选择时间单位"_gbk, "提示"_gbk, MB_ICONEXCLAMATION);
+    return false;
+}
+
+std::string CSaveJieGuoDlg::Block() const {
+    return RecordBlock(m_strPrincipal, m_strPrincipalDigits, m_strRate, m_strTime, m_strInterest,
+                       m_strInterestDigits);
+}
+
+void CSaveJieGuoDlg::OnOK() {
+    CFileDialog chooser(false, "tavo", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                        RecordFilterDescription(), RecordFilterPattern(), this);
+    chooser.m_strTitle = "保存利息信息"_gbk;
+    UpdateData(true);
+    if (!CheckUnit())
+        return;
+    CHiddenWhileChoosing hidden(*this);
+    if (chooser.DoModal() != IDOK)
+        return;
+    // The old content is replaced only once the new one is wholly written.
+    CReplaceFile file(chooser.GetFileName());
+    const std::string block = Block();
+    file.Write(block.data(), block.size());
+    file.Commit();
+    MessageBox("已保存到“"_gbk + chooser.GetFileName() + "”文件中"_gbk, "存储完成"_gbk,
+               MB_ICONINFORMATION);
+    CDialog::OnOK();
+}
+
+void CSaveJieGuoDlg::OnAppend() {
+    CMyFileDialog chooser(true, "", "必须选择一个已存在的文件才能进行追加。"_gbk, OFN_HIDEREADONLY,
+                          RecordFilterDescription(), RecordFilterPattern(), this);
+    chooser.m_strTitle = "追加利息信息"_gbk;
+    UpdateData(true);
+    if (!CheckUnit())
+        return;
+    CHiddenWhileChoosing hidden(*this);
+    if (chooser.DoModal() != IDOK)
+        return;
+    UpdateData(true);
+    CFile file(chooser.GetFileName(), CFile::modeWrite);
+    const std::string block = Block();
+    // A failed write leaves the file as it was, without part of the block.
+    file.Append(block.data(), block.size());
+    MessageBox("已追加到“"_gbk + chooser.GetFileName() + "”文件中"_gbk, "追加完成"_gbk,
+               MB_ICONINFORMATION);
+    EndDialog(IDCANCEL);
+}

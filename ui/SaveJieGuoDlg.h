@@ -24,4 +24,23 @@ public:
     std::string m_strUnit;
     std::string m_strPrincipalDigits;
     std::string m_strTimeNumber;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+    bool OnInitDialog() override;
+    // "保存到新文件".
+    void OnOK() override;
+    bool OnNotify(Notify notify, int id) override;
+
+private:
+    void OnAppend();
+    void OnUnitChange();
+
+    // Without a chosen unit, points at the unit list, says so and returns false.
+    bool CheckUnit();
+    std::string Block() const;
+
+    CTavoDlg& m_mainWindow;
+
+    static const CCommandTable<CSaveJieGuoDlg> kCommands;
 };

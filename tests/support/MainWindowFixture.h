@@ -1,0 +1,36 @@
+#pragma once
+// A main window opened in a scratch program folder, with the test's answers to its modal
+// moments. The folder's list file holds `InitialList()` unless a test writes its own first.
+#include "ProgramFolder.h"
+#include "RateListFiles.h"
+#include "ScriptedModals.h"
+#include "TavoDlg.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+class MainWindowFixture : public testing::Test {
+protected:
+    // Opens the main window; the flag file and list file are whatever the folder holds.
+    CTavoDlg& Open() {
+        m_dialog = std::make_unique<CTavoDlg>();
+        m_dialog->Create();
+        return *m_dialog;
+    }
+    void WriteList(const std::vector<std::string>& entries) {
+        folder.Write("App/ListData.lsd", EncodeRateList(entries));
+    }
+    std::vector<std::string> ListOnDisk() const {
+        return DecodeRateList(folder.Read("App/ListData.lsd"));
+    }
+    // The list as the window holds it, in UTF-8.
+    std::vector<std::string> ListShown() const;
+    // Types into an edit as the user would.
+    void Type(int id, const std::string& utf8) const;
+    std::string Text(int id) const;
+    void SelectItem(int index) const { m_dialog->m_listRates.SetCurSel(index); }
+
+    ProgramFolder folder;
+    ScriptedModals modals;
+    std::unique_ptr<CTavoDlg> m_dialog;
+};

@@ -1,0 +1,247 @@
+// The main window: start, calculation, reset, closing, help and the small boxes.
+#include "DialogWindow.h"
+#include "FailureReporter.h"
+#include "Gbk.h"
+#include "MainWindowFixture.h"
+#include "SystemCalls.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <cerrno>
+
+namespace {
+
+class MainWindow : public MainWindowFixture {
+protected:
+    void SetUp() override { WriteList({"0.035 一年定期"}); }
+    std::string ListPath() const { return folder.PathText("App/ListData.lsd"); }
+};
+
+TEST_F(MainWindow, ComputesTheWorkedExampleAndKeepsTheInputsAsTyped) {
+    CTavoDlg& dialog = Open();
+    Type(1002, "10000");
+    Type(1001, " 0.035");
+    Type(1000, "1");
+    modals.ExpectMessage("计算利息", "利息：350.00，共 3 位数", MB_OK);
+    dialog.SendCommand(1004);
+    EXPECT_EQ(dialog.m_strInterest, "350.00");
+    EXPECT_EQ(dialog.m_nInterestDigits, 3);
+    EXPECT_EQ(Text(1001), " 0.035");
+}
+
+TEST_F(MainWindow, ComputeTable) {
+    struct Case {
+        const char *principal, *rate, *time, *message;
+    };
+    const Case cases[] = {
+        {"", "", "", "利息：0.00，共 1 位数"},
+        {"0.5", "0.25", "1", "利息：0.13，共 1 位数"},
+        {"2.675", "1", "1", "利息：2.67，共 1 位数"},
+        {"-1", "0", "1", "利息：0.00，共 1 位数"},
+        {"-12.5", "1", "1", "利息：-12.50，共 3 位数"},
+        {"999.995", "1", "1", "利息：1000.00，共 4 位数"},
+        {"1e20", "1", "1", "利息：100000000000000000000.00，共 21 位数"},
+        {"1d2", "1e2", "1", "利息：10000.00，共 5 位数"},
+        {"1,000", "10万", "abc", "利息：0.00，共 1 位数"},
+    };
+    CTavoDlg& dialog = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.principal) + " × " + c.rate + " × " + c.time);
+        Type(1002, c.principal);
+        Type(1001, c.rate);
+        Type(1000, c.time);
+        modals.ExpectMessage("计算利息", c.message, MB_OK);
+        dialog.SendCommand(1004);
+        modals.VerifyDone();
+    }
+}
+
+TEST_F(MainWindow, EnterComputesAndNeverCloses) {
+    CTavoDlg& dialog = Open();
+    dialog.ShowWindow(true);
+    Type(1002, "2");
+    Type(1001, "3");
+    Type(1000, "4");
+    dialog.GotoDlgCtrl(1000);
+    modals.ExpectMessage("计算利息", "利息：24.00，共 2 位数", MB_OK);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.Window().focusWidget(), &enter);
+    EXPECT_FALSE(dialog.IsEnded());
+    dialog.SendCommand(IDOK);
+    EXPECT_FALSE(dialog.IsEnded());
+}
+
+TEST_F(MainWindow, ResetToZero) {
+    CTavoDlg& dialog = Open();
+    modals.ExpectMessage("提示", "当前所有输入框都已经为零，无需再置零", MB_ICONINFORMATION);
+    dialog.SendCommand(1005);
+    modals.VerifyDone();
+
+    Type(1001, "0.0");
+    dialog.SendCommand(1005);
+    EXPECT_EQ(Text(1002), "0");
+    EXPECT_EQ(Text(1001), "0");
+    EXPECT_EQ(Text(1000), "0");
+}
+
+TEST_F(MainWindow, StartsWithTheFocusInThePrincipalAndTheListUnselected) {
+    CTavoDlg& dialog = Open();
+    EXPECT_EQ(dialog.FocusedId(), 1002);
+    EXPECT_EQ(Text(1006), "请按 0.1 格式输入利率");
+    EXPECT_EQ(ListShown(), std::vector<std::string>{"0.035 一年定期"});
+    EXPECT_EQ(dialog.m_listRates.GetCurSel(), -1);
+    EXPECT_EQ(dialog.GetWindowText(), "Corvel V1.0");
+}
+
+TEST_F(MainWindow, MissingListIsReportedWithItsFullPathAndTheWindowOpensTopLeft) {
+    std::filesystem::remove(folder / "App/ListData.lsd");
+    modals.ExpectFailure("没有找到 " + ListPath() + "。");
+    CTavoDlg& dialog = Open();
+    EXPECT_TRUE(ListShown().empty());
+    EXPECT_EQ(dialog.Window().pos(),
+              QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+    // The window goes on answering.
+    modals.ExpectMessage("提示", "当前所有输入框都已经为零，无需再置零", MB_ICONINFORMATION);
+    dialog.SendCommand(1005);
+}
+
+TEST_F(MainWindow, EveryWayOfClosingWritesTheListOnce) {
+    for (const int command : {int(IDCANCEL), 32771}) {
+        SCOPED_TRACE(command);
+        WriteList({"0.035 一年定期"});
+        CTavoDlg& dialog = Open();
+        Type(1006, "0.02 两年");
+        dialog.SendCommand(1008);
+        dialog.SendCommand(command);
+        EXPECT_TRUE(dialog.IsEnded());
+        EXPECT_EQ(dialog.EndCode(), command == IDCANCEL ? IDCANCEL : -1);
+        EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.035 一年定期", "0.02 两年"}));
+        // A closed window takes no more commands, so nothing writes the list again.
+        std::filesystem::remove(folder / "App/ListData.lsd");
+        dialog.SendCommand(command);
+        EXPECT_FALSE(folder.Exists("App/ListData.lsd"));
+    }
+}
+
+TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
+    CTavoDlg& dialog = Open();
+    Type(1006, "0.02 两年");
+    dialog.SendCommand(1008);
+    // A folder standing where the list file should be cannot be replaced.
+    std::filesystem::rename(folder / "App/ListData.lsd", folder / "saved.lsd");
+    std::filesystem::create_directory(folder / "App/ListData.lsd");
+    for (const int command : {int(IDCANCEL), 32771}) {
+        modals.ExpectFailure("对 " + ListPath() + " 的存取被拒绝。");
+        dialog.SendCommand(command);
+        EXPECT_FALSE(dialog.IsEnded());
+    }
+    std::filesystem::remove(folder / "App/ListData.lsd");
+    dialog.SendCommand(IDCANCEL);
+    EXPECT_TRUE(dialog.IsEnded());
+    EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.035 一年定期", "0.02 两年"}));
+}
+
+TEST_F(MainWindow, AWriteFailureLeavesTheOldListWhole) {
+    CTavoDlg& dialog = Open();
+    const std::string before = folder.Read("App/ListData.lsd");
+    Type(1006, "0.02 两年");
+    dialog.SendCommand(1008);
+    SystemCalls& calls = SystemCalls::Current();
+    const SystemCalls saved = calls;
+    calls.write = [](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    modals.ExpectFailure("在存取 " + ListPath() + " 时磁盘已满。");
+    dialog.SendCommand(IDCANCEL);
+    calls = saved;
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_EQ(folder.Read("App/ListData.lsd"), before);
+    EXPECT_EQ(std::filesystem::directory_iterator(folder / "App")->path().filename(),
+              "ListData.lsd")
+        << "no scratch file is left beside the list";
+}
+
+struct FlagCase {
+    const char* name;
+    std::string before;
+    bool readMe;
+    std::string after;
+};
+
+class FirstStart : public MainWindowFixture, public testing::WithParamInterface<FlagCase> {};
+
+TEST_P(FirstStart, AsksForTheReadMeOnceAndKeepsTheRestOfTheFlagFile) {
+    const FlagCase& c = GetParam();
+    WriteList({});
+    folder.Write("App/QiDong.init", c.before);
+    if (c.readMe)
+        modals.ExpectShellOpen(folder.PathText("Help/用前必读.txt"), SW_SHOW, false);
+    Open();
+    EXPECT_EQ(folder.Read("App/QiDong.init"), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, FirstStart,
+    testing::Values(FlagCase{"one", "1", true, std::string("0\0", 2)},
+                    FlagCase{"oneAndMore", "1xyz", true, std::string("0\0yz", 4)},
+                    FlagCase{"zero", std::string("0\0", 2), false, std::string("0\0", 2)},
+                    FlagCase{"empty", "", false, ""}, FlagCase{"other", "2", false, "2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, NoFlagFileMeansNoReadMeAndNoReport) {
+    Open();
+    EXPECT_FALSE(folder.Exists("App/QiDong.init"));
+}
+
+TEST_F(MainWindow, AFailedFlagReadIsReportedWithoutANameAndSkipsTheList) {
+    folder.Write("App/QiDong.init", "1");
+    SystemCalls& calls = SystemCalls::Current();
+    const SystemCalls saved = calls;
+    calls.read = [](int, void*, size_t) -> ssize_t {
+        errno = EIO;
+        return -1;
+    };
+    modals.ExpectFailure("在存取 一未命名文件 时一个硬件输入/输出错误被报告。");
+    Open();
+    calls = saved;
+    EXPECT_TRUE(ListShown().empty());
+    EXPECT_EQ(folder.Read("App/QiDong.init"), "1");
+}
+
+TEST_F(MainWindow, HelpButtonAndF1OpenTheHelpPage) {
+    CTavoDlg& dialog = Open();
+    const std::string page = folder.PathText("Help/目录.html");
+    modals.ExpectShellOpen(page, SW_HIDE, false);
+    dialog.SendCommand(4); // its result is not looked at
+    modals.VerifyDone();
+
+    modals.ExpectShellOpen(page, SW_SHOW, true);
+    dialog.ShowWindow(true);
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog.Window(), &f1);
+    modals.VerifyDone();
+
+    modals.ExpectShellOpen(page, SW_SHOW, false);
+    modals.ExpectMessage(GbkToUtf8(ProgramName()), "启动帮助失败。", MB_ICONEXCLAMATION);
+    dialog.SendCommand(ID_HELP);
+}
+
+TEST_F(MainWindow, AboutAndSupportBoxes) {
+    CTavoDlg& dialog = Open();
+    modals.ExpectDialog(130, [](CDialog& about) {
+        EXPECT_EQ(GbkToUtf8(about.GetWindowText()), "关于 Corvel");
+        about.SendCommand(IDOK);
+    });
+    dialog.SendCommand(3);
+    modals.VerifyDone();
+
+    modals.ExpectMessage("技术支持信息",
+                         std::string("Bug 反馈QQ：") + CORVEL_SUPPORT_QQ + "\nBug 反馈邮箱：" +
+                             CORVEL_SUPPORT_EMAIL,
+                         MB_OK);
+    dialog.SendCommand(5);
+}
+
+} // namespace
