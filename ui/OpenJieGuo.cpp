@@ -63,8 +63,6 @@ void COpenJieGuo::OnTextChange() {
 }
 
 void COpenJieGuo::OnOpenFile() {
-    if (!LetTextGo())
-        return;
     CRecordOpenDialog chooser(this);
     if (chooser.DoModal() != IDOK)
         return;

@@ -107,7 +107,7 @@ TEST_F(MainWindow, MissingListIsReportedWithItsFullPathAndTheWindowOpensTopLeft)
 }
 
 TEST_F(MainWindow, EveryWayOfClosingWritesTheListOnce) {
-    for (const int command : {int(IDCANCEL), 32771}) {
+    for (const int command : {IDCANCEL, 32771}) {
         SCOPED_TRACE(command);
         WriteList({"0.035 一年定期"});
         CTavoDlg& dialog = Open();
@@ -131,7 +131,7 @@ TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
     // A folder standing where the list file should be cannot be replaced.
     std::filesystem::rename(folder / "App/ListData.lsd", folder / "saved.lsd");
     std::filesystem::create_directory(folder / "App/ListData.lsd");
-    for (const int command : {int(IDCANCEL), 32771}) {
+    for (const int command : {IDCANCEL, 32771}) {
         modals.ExpectFailure("对 " + ListPath() + " 的存取被拒绝。");
         dialog.SendCommand(command);
         EXPECT_FALSE(dialog.IsEnded());

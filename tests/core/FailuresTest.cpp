@@ -1,0 +1,96 @@
+#include "Failures.h"
+#include "Gbk.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FileFailure, EveryCauseHasItsMessage) {
+    const char* const messages[] = {
+        "无错误发生。",
+        "在对 x.tavo 进行访问时发生了一个不明错误。",
+        "没有找到 x.tavo。",
+        "x.tavo 中包含无效的路径。",
+        "无法打开 x.tavo 因为太多文件已被打开。",
+        "对 x.tavo 的存取被拒绝。",
+        "一个无效的文件柄与 x.tavo 相关联。",
+        "无法删除 x.tavo 因为它是当前目录。",
+        "该目录已满，无法创建 x.tavo。",
+        "对 x.tavo 进行查找失败。",
+        "在存取 x.tavo 时一个硬件输入/输出错误被报告。",
+        "在存取 x.tavo 时发生共享违例。",
+        "在存取 x.tavo 时发生锁违例。",
+        "在存取 x.tavo 时磁盘已满。",
+        "试图越过其尾端对 x.tavo 进行读写。",
+    };
+    for (int cause = CFileException::none; cause <= CFileException::endOfFile; ++cause) {
+        const CFileException failure(static_cast<CFileException::Cause>(cause), 0, "x.tavo");
+        EXPECT_EQ(GbkToUtf8(failure.GetErrorMessage()), messages[cause]) << cause;
+    }
+}
+
+TEST(ArchiveFailure, EveryCauseHasItsMessageAndAnUnnamedFile) {
+    const char* const messages[] = {
+        "无错误发生。",
+        "在对 一未命名文件 进行访问时发生了一个不明错误。",
+        "试图在对 一未命名文件 进行读操作的同时对其进行写操作。",
+        "试图越过其尾端对 一未命名文件 进行读写。",
+        "试图在对 一未命名文件 进行写操作的同时对其进行读操作。",
+        "一未命名文件 格式错。",
+        "一未命名文件 含有非预期的对象。",
+        "一未命名文件 包含错误的模式。",
+    };
+    for (int cause = CArchiveException::none; cause <= CArchiveException::badSchema; ++cause) {
+        const CArchiveException failure(static_cast<CArchiveException::Cause>(cause));
+        EXPECT_EQ(GbkToUtf8(failure.GetErrorMessage()), messages[cause]) << cause;
+    }
+}
+
+TEST(FileFailure, SystemErrorsMapOntoCauses) {
+    const std::pair<int, CFileException::Cause> cases[] = {
+        {0, CFileException::none},
+        {ENOENT, CFileException::fileNotFound},
+        {ENOTDIR, CFileException::badPath},
+        {ENAMETOOLONG, CFileException::badPath},
+        {EMFILE, CFileException::tooManyOpenFiles},
+        {EACCES, CFileException::accessDenied},
+        {EROFS, CFileException::accessDenied},
+        {EISDIR, CFileException::accessDenied},
+        {EBADF, CFileException::invalidFile},
+        {ESPIPE, CFileException::badSeek},
+        {EIO, CFileException::hardIO},
+        {ETXTBSY, CFileException::sharingViolation},
+        {ENOLCK, CFileException::lockViolation},
+        {ENOSPC, CFileException::diskFull},
+        {EDQUOT, CFileException::diskFull},
+        {EPROTO, CFileException::generic},
+    };
+    for (const auto& [error, cause] : cases)
+        EXPECT_EQ(CFileException::OsErrorToException(error), cause) << error;
+}
+
+TEST(FileFailure, LongMessagesAreCutTo511BytesWithoutSplittingACharacter) {
+    for (const std::size_t asciiBefore : {0u, 1u}) {
+        // "没有找到 " is 9 bytes; a name of two-byte characters, shifted by one ASCII byte.
+        std::string name(asciiBefore, 'a');
+        for (int i = 0; i < 300; ++i)
+            name += "文"_gbk;
+        const std::string message =
+            CFileException(CFileException::fileNotFound, 0, name).GetErrorMessage();
+        SCOPED_TRACE(asciiBefore);
+        EXPECT_LE(message.size(), 511u);
+        EXPECT_GE(message.size(), 510u);
+        EXPECT_EQ(Utf8ToGbk(GbkToUtf8(message)), message) << "ends on a whole character";
+    }
+}
+
+TEST(Gbk, ConvertsBothWaysAndReplacesWhatTheCodePageLacks) {
+    EXPECT_EQ("利率"_gbk, std::string("\xC0\xFB\xC2\xCA"));
+    EXPECT_EQ(GbkToUtf8("\xC0\xFB\xC2\xCA"), "利率");
+    EXPECT_EQ(Utf8ToGbk("a한b"), "a?b");
+    EXPECT_EQ(Utf16ToGbk(u"利😀x"), "\xC0\xFB?x");
+    EXPECT_EQ(Utf8ToGbk(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
+} // namespace

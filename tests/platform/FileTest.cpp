@@ -1,0 +1,200 @@
+// Files raise failures with the right cause and name, and rewriting a file never leaves it
+// half written.
+#include "File.h"
+#include "Failures.h"
+#include "Gbk.h"
+#include "ProgramFolder.h"
+#include "SystemCalls.h"
+
+#include <cerrno>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Makes one system call fail with `error` for the test's scope.
+class FailingCall {
+public:
+    FailingCall(std::function<void(SystemCalls&)> install) : m_saved(SystemCalls::Current()) {
+        install(SystemCalls::Current());
+    }
+    ~FailingCall() { SystemCalls::Current() = m_saved; }
+
+private:
+    SystemCalls m_saved;
+};
+
+template <class F> CFileException CaughtFrom(F&& operation) {
+    try {
+        operation();
+    } catch (const CFileException& failure) {
+        return failure;
+    }
+    ADD_FAILURE() << "no failure was raised";
+    return CFileException(CFileException::none, 0, "");
+}
+
+TEST(File, OpenFailuresCarryTheNameAsGiven) {
+    ProgramFolder folder;
+    const auto missing = CaughtFrom([] { CFile("缺少.tavo"_gbk, CFile::modeRead); });
+    EXPECT_EQ(missing.m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(GbkToUtf8(missing.GetErrorMessage()), "没有找到 缺少.tavo。");
+
+    const auto folderInstead = CaughtFrom([] { CFile("App", CFile::modeRead); });
+    EXPECT_EQ(folderInstead.m_cause, CFileException::accessDenied);
+
+    const auto badPath =
+        CaughtFrom([&] { CFile(folder.PathText("App/QiDong.init/x"), CFile::modeRead); });
+    EXPECT_EQ(badPath.m_cause, CFileException::fileNotFound);
+
+    CFile file;
+    EXPECT_FALSE(file.Open("缺少.tavo"_gbk, CFile::modeReadWrite));
+}
+
+TEST(File, ReadAndWriteFailuresCarryTheRightName) {
+    ProgramFolder folder;
+    folder.Write("a.tavo", "abc");
+    CFile file("a.tavo", CFile::modeReadWrite);
+    {
+        FailingCall failing([](SystemCalls& calls) {
+            calls.read = [](int, void*, size_t) -> ssize_t {
+                errno = EIO;
+                return -1;
+            };
+        });
+        char buffer[4];
+        const auto failure = CaughtFrom([&] { file.Read(buffer, 4); });
+        EXPECT_EQ(GbkToUtf8(failure.GetErrorMessage()),
+                  "在存取 一未命名文件 时一个硬件输入/输出错误被报告。");
+    }
+    {
+        // A write that stores nothing and gives no reason: the disk is full.
+        FailingCall failing([](SystemCalls& calls) {
+            calls.write = [](int, const void*, size_t) -> ssize_t { return 0; };
+        });
+        const auto failure = CaughtFrom([&] { file.Write("x", 1); });
+        EXPECT_EQ(failure.m_lOsError, -1);
+        EXPECT_EQ(GbkToUtf8(failure.GetErrorMessage()),
+                  "在存取 " + folder.PathText("a.tavo") + " 时磁盘已满。");
+    }
+}
+
+TEST(File, AFailedAppendLeavesTheFileAsItWas) {
+    ProgramFolder folder;
+    folder.Write("a.tavo", "first block\r\n");
+    CFile file("a.tavo", CFile::modeWrite);
+    FailingCall failing([](SystemCalls& calls) {
+        // The first piece goes to disk, then the disk is full.
+        calls.write = [](int fd, const void* buffer, size_t count) -> ssize_t {
+            if (count > 4)
+                return SystemCalls::System().write(fd, buffer, 4);
+            errno = ENOSPC;
+            return -1;
+        };
+    });
+    const auto failure = CaughtFrom([&] { file.Append("second block\r\n", 14); });
+    EXPECT_EQ(failure.m_cause, CFileException::diskFull);
+    EXPECT_EQ(folder.Read("a.tavo"), "first block\r\n");
+}
+
+class ReplaceFile : public testing::Test {
+protected:
+    void SetUp() override {
+        folder.Write("list.lsd", "old content");
+        chmod(folder.PathText("list.lsd").c_str(), 0640);
+    }
+    void ExpectOldFileAlone() {
+        EXPECT_EQ(folder.Read("list.lsd"), "old content");
+        int files = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(folder.Path()))
+            ++files;
+        EXPECT_EQ(files, 3) << "App, Help and the list, nothing left beside them";
+    }
+    ProgramFolder folder;
+};
+
+TEST_F(ReplaceFile, ReplacesTheWholeFileAndKeepsItsPermissions) {
+    CReplaceFile file("list.lsd");
+    file.Write("new", 3);
+    EXPECT_EQ(folder.Read("list.lsd"), "old content") << "nothing changes before the commit";
+    file.Commit();
+    EXPECT_EQ(folder.Read("list.lsd"), "new");
+    struct stat info;
+    stat(folder.PathText("list.lsd").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(ReplaceFile, WithoutACommitNothingChanges) {
+    {
+        CReplaceFile file("list.lsd");
+        file.Write("new", 3);
+    }
+    ExpectOldFileAlone();
+}
+
+TEST_F(ReplaceFile, EveryFailingStepLeavesTheOldFileWhole) {
+    const std::pair<const char*, std::function<void(SystemCalls&)>> steps[] = {
+        {"open",
+         [](SystemCalls& c) {
+             c.open = [](const char*, int, mode_t) {
+                 errno = EACCES;
+                 return -1;
+             };
+         }},
+        {"write",
+         [](SystemCalls& c) {
+             c.write = [](int, const void*, size_t) -> ssize_t {
+                 errno = ENOSPC;
+                 return -1;
+             };
+         }},
+        {"fsync",
+         [](SystemCalls& c) {
+             c.fsync = [](int) {
+                 errno = EIO;
+                 return -1;
+             };
+         }},
+        {"close",
+         [](SystemCalls& c) {
+             c.close = [](int fd) {
+                 SystemCalls::System().close(fd);
+                 errno = EIO;
+                 return -1;
+             };
+         }},
+        {"rename",
+         [](SystemCalls& c) {
+             c.rename = [](const char*, const char*) {
+                 errno = EXDEV;
+                 return -1;
+             };
+         }},
+    };
+    for (const auto& [step, install] : steps) {
+        SCOPED_TRACE(step);
+        FailingCall failing(install);
+        CaughtFrom([] {
+            CReplaceFile file("list.lsd");
+            file.Write("new", 3);
+            file.Commit();
+        });
+    }
+    ExpectOldFileAlone();
+}
+
+TEST_F(ReplaceFile, AReadOnlyFileOrAFolderIsNotReplaced) {
+    chmod(folder.PathText("list.lsd").c_str(), 0440);
+    if (geteuid() != 0) {
+        const auto failure = CaughtFrom([] { CReplaceFile file("list.lsd"); });
+        EXPECT_EQ(GbkToUtf8(failure.GetErrorMessage()), "对 list.lsd 的存取被拒绝。");
+    }
+    const auto failure = CaughtFrom([] { CReplaceFile file("App"); });
+    EXPECT_EQ(GbkToUtf8(failure.GetErrorMessage()), "对 App 的存取被拒绝。");
+    const auto missing = CaughtFrom([] { CReplaceFile file("nowhere/list.lsd"); });
+    EXPECT_EQ(GbkToUtf8(missing.GetErrorMessage()), "没有找到 nowhere/list.lsd。");
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// The preset-rate list: its file at start and end, the ".lilv" commands and the list editor.
+#include "FileDialog.h"
+#include "Gbk.h"
+#include "MainWindowFixture.h"
+
+namespace {
+
+using Entries = std::vector<std::string>;
+
+class RateList : public MainWindowFixture {
+protected:
+    void SetUp() override { WriteList({"0.035 一年定期", "0.04 两年定期", "0.05三年"}); }
+    void Close() {
+        m_dialog->SendCommand(IDCANCEL);
+        ASSERT_TRUE(m_dialog->IsEnded());
+    }
+    void ExpectWarning(const std::string& text) {
+        modals.ExpectMessage("警告", text, MB_ICONEXCLAMATION);
+    }
+    void ExpectNote(const std::string& text) {
+        modals.ExpectMessage("提示", text, MB_ICONEXCLAMATION);
+    }
+};
+
+const char* const kNoSelection = "无法进行此操作！\n您未选中列表项或列表为空";
+
+TEST_F(RateList, OddButValidFilesLoadAndAreRewrittenInCanonicalForm) {
+    std::string bytes("\x03\x00\x00\x00", 4);
+    bytes += std::string("\xFF\x05\x00", 3) + "0.035";                    // an over-long prefix
+    bytes += std::string("\xFF\xFE\xFF\x03\x31\x00\x2E\x00\x35\x00", 10); // wide "1.5"
+    bytes += std::string("\x04\x61\x00\x62\x63", 5);                      // cut at its zero
+    bytes += "trailing bytes are ignored";
+    folder.Write("App/ListData.lsd", bytes);
+    Open();
+    EXPECT_EQ(ListShown(), (Entries{"0.035", "1.5", "a"}));
+    Close();
+    EXPECT_EQ(folder.Read("App/ListData.lsd"), std::string("\x03\x00\x00\x00\x05"
+                                                           "0.035\x03"
+                                                           "1.5\x01"
+                                                           "a",
+                                                           16));
+}
+
+TEST_F(RateList, ATruncatedListKeepsTheEntriesBeforeTheCutAndIsReported) {
+    const std::string whole = EncodeRateList({"0.035 一年定期", "0.04 两年定期"});
+    folder.Write("App/ListData.lsd", whole.substr(0, whole.size() - 3));
+    modals.ExpectFailure("试图越过其尾端对 一未命名文件 进行读写。");
+    Open();
+    EXPECT_EQ(ListShown(), Entries{"0.035 一年定期"});
+}
+
+TEST_F(RateList, AddingNeedsTextOtherThanThePlaceholder) {
+    CTavoDlg& dialog = Open();
+    ExpectWarning("请输入数据！");
+    dialog.SendCommand(1008);
+    modals.VerifyDone();
+
+    // Moving in with the keyboard keeps the placeholder; a click clears it.
+    dialog.GotoDlgCtrl(1006);
+    EXPECT_EQ(Text(1006), "请按 0.1 格式输入利率");
+    dialog.SendLButtonDown(1006);
+    EXPECT_EQ(Text(1006), "");
+    ExpectWarning("请输入数据！");
+    dialog.SendCommand(1008);
+    modals.VerifyDone();
+
+    Type(1006, "0.02 活期");
+    dialog.SendCommand(1008);
+    dialog.SendCommand(1008);
+    EXPECT_EQ(ListShown(),
+              (Entries{"0.035 一年定期", "0.04 两年定期", "0.05三年", "0.02 活期", "0.02 活期"}));
+    EXPECT_EQ(Text(1006), "0.02 活期");
+}
+
+TEST_F(RateList, ModifyingReplacesTheItemInPlace) {
+    CTavoDlg& dialog = Open();
+    SelectItem(1);
+    dialog.SendCommand(1009);
+    EXPECT_EQ(Text(1008), "确认修改");
+    EXPECT_EQ(Text(1006), "0.04 两年定期");
+    EXPECT_EQ(dialog.FocusedId(), 1006);
+    EXPECT_EQ(GbkToUtf8(dialog.GetSelectedText(1006)), "0.04 两年定期");
+
+    // An empty entry is refused and the mode stays.
+    Type(1006, "");
+    ExpectWarning("请输入数据！");
+    dialog.SendCommand(1008);
+    modals.VerifyDone();
+    EXPECT_EQ(Text(1008), "确认修改");
+
+    // While modifying, another modification and deleting that item are refused.
+    ExpectNote("当前已有内容正在编辑中。\n请确认修改后再编辑其它条目。");
+    dialog.SendCommand(1009);
+    ExpectNote("此条目正在编辑中无法进行删除！");
+    dialog.SendCommand(1010);
+    modals.VerifyDone();
+
+    Type(1006, "0.045 两年定期");
+    modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
+    dialog.SendCommand(1008);
+    EXPECT_EQ(ListShown(), (Entries{"0.035 一年定期", "0.045 两年定期", "0.05三年"}));
+    EXPECT_EQ(dialog.m_listRates.GetCurSel(), 1) << "the new item, which begins like the old one";
+    EXPECT_EQ(Text(1008), "添加到列表");
+    EXPECT_EQ(Text(1006), "");
+}
+
+TEST_F(RateList, DeletingAnotherItemWhileModifyingIsAllowed) {
+    CTavoDlg& dialog = Open();
+    SelectItem(2);
+    dialog.SendCommand(1009);
+    SelectItem(0);
+    dialog.SendCommand(1010);
+    EXPECT_EQ(ListShown(), (Entries{"0.04 两年定期", "0.05三年"}));
+}
+
+TEST_F(RateList, AConfirmedItemWhoseIndexIsGoneIsAddedAtTheEnd) {
+    CTavoDlg& dialog = Open();
+    SelectItem(2);
+    dialog.SendCommand(1009);
+    SelectItem(0);
+    dialog.SendCommand(1010);
+    SelectItem(0);
+    dialog.SendCommand(1010);
+    Type(1006, "0.055 三年");
+    modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
+    dialog.SendCommand(1008);
+    EXPECT_EQ(ListShown(), (Entries{"0.05三年", "0.055 三年"}));
+}
+
+TEST_F(RateList, ModifyAndDeleteNeedASelection) {
+    CTavoDlg& dialog = Open();
+    for (const int command : {1009, 1010}) {
+        ExpectWarning(kNoSelection);
+        dialog.SendCommand(command);
+    }
+    modals.VerifyDone();
+    // Whatever the mode.
+    SelectItem(0);
+    dialog.SendCommand(1009);
+    dialog.m_listRates.SetCurSel(-1);
+    ExpectWarning(kNoSelection);
+    dialog.SendCommand(1009);
+}
+
+TEST_F(RateList, DoubleClickCopiesTheRateBeforeTheFirstSpace) {
+    WriteList({"0.035 一年定期", "0.05三年", " 0.06 space first", "0.07　full-width"});
+    CTavoDlg& dialog = Open();
+    const std::pair<int, const char*> cases[] = {
+        {0, "0.035"}, {1, "0.05三年"}, {2, ""}, {3, "0.07　full-width"}, {-1, ""}};
+    for (const auto& [index, rate] : cases) {
+        SCOPED_TRACE(index);
+        Type(1001, "9");
+        dialog.m_listRates.SetCurSel(index);
+        dialog.SendNotify(Notify::DoubleClick, 1007);
+        EXPECT_EQ(Text(1001), rate);
+    }
+}
+
+TEST_F(RateList, SaveAsWithAnEmptyListWarnsWithoutAChooser) {
+    WriteList({});
+    CTavoDlg& dialog = Open();
+    ExpectWarning("当前利率表为空，无法使用此功能");
+    dialog.SendCommand(32775);
+}
+
+TEST_F(RateList, SavedAndOpenedTablesRoundTrip) {
+    CTavoDlg& dialog = Open();
+    const auto expectRateChooser = [](bool open, const char* title, const std::string& path) {
+        return [=](CFileDialog& chooser) {
+            EXPECT_EQ(chooser.IsOpenDialog(), open);
+            EXPECT_EQ(GbkToUtf8(chooser.m_strTitle), title);
+            EXPECT_EQ(GbkToUtf8(chooser.FilterDescription()), "利率表文件（.lilv）");
+            EXPECT_EQ(chooser.FilterPattern(), "*.lilv");
+            EXPECT_EQ(chooser.DefaultExtension(), "lilv");
+            EXPECT_EQ(chooser.Flags(), unsigned(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+            return std::optional<std::string>(path);
+        };
+    };
+    std::filesystem::create_directory(folder / "tables");
+    modals.ExpectChooser(
+        expectRateChooser(false, "利率表另存为", folder.PathText("tables/mine.lilv")));
+    dialog.SendCommand(32775);
+    modals.VerifyDone();
+    EXPECT_EQ(DecodeRateList(folder.Read("tables/mine.lilv")),
+              (Entries{"0.035 一年定期", "0.04 两年定期", "0.05三年"}));
+    EXPECT_EQ(std::filesystem::current_path(), folder / "tables") << "the chosen folder is current";
+
+    folder.Write("tables/other.lilv", EncodeRateList({"0.1 other"}));
+    modals.ExpectChooser(
+        expectRateChooser(true, "打开利率表", folder.PathText("tables/other.lilv")));
+    dialog.SendCommand(32774);
+    modals.VerifyDone();
+    EXPECT_EQ(ListShown(), Entries{"0.1 other"});
+
+    // The list file keeps its own path although the working directory moved.
+    Close();
+    EXPECT_EQ(ListOnDisk(), Entries{"0.1 other"});
+}
+
+TEST_F(RateList, ABrokenTableLeavesTheListAsItWas) {
+    CTavoDlg& dialog = Open();
+    const std::string whole = EncodeRateList({"0.1 other", "0.2 more"});
+    folder.Write("broken.lilv", whole.substr(0, whole.size() - 1));
+    modals.ExpectChooserChoosing(folder.PathText("broken.lilv"));
+    modals.ExpectFailure("试图越过其尾端对 一未命名文件 进行读写。");
+    dialog.SendCommand(32774);
+    modals.VerifyDone();
+    EXPECT_EQ(ListShown(), (Entries{"0.035 一年定期", "0.04 两年定期", "0.05三年"}));
+
+    modals.ExpectChooserChoosing(folder.PathText("missing.lilv"));
+    modals.ExpectFailure("没有找到 missing.lilv。");
+    dialog.SendCommand(32774);
+    modals.VerifyDone();
+    EXPECT_EQ(ListShown().size(), 3u);
+
+    modals.ExpectChooserCancelled();
+    dialog.SendCommand(32774);
+    EXPECT_EQ(ListShown().size(), 3u);
+}
+
+TEST_F(RateList, AMillionEntriesLoadReplaceAndSave) {
+    Entries entries(1'000'000, "0.035 一年定期存款利率");
+    WriteList(entries);
+    CTavoDlg& dialog = Open();
+    EXPECT_EQ(dialog.m_listRates.GetCount(), 1'000'000);
+    folder.Write("big.lilv", EncodeRateList(Entries(1'000'000, "0.04 两年")));
+    modals.ExpectChooserChoosing(folder.PathText("big.lilv"));
+    dialog.SendCommand(32774);
+    modals.VerifyDone();
+    EXPECT_EQ(GbkToUtf8(dialog.m_listRates.GetText(999'999)), "0.04 两年");
+    Close();
+    EXPECT_EQ(folder.Read("App/ListData.lsd"), folder.Read("big.lilv"));
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+// The record manager, opened from the real main window on a record file.
+#include "Constants.h"
+#include "FileDialog.h"
+#include "Gbk.h"
+#include "MainWindowFixture.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kOpenRecordCommand = 32772;
+constexpr int kOpenFile = 32776;
+constexpr int kSaveFile = 32777;
+constexpr int kTextEdit = 1017;
+
+// The edit shows lines; its text comes back with LF between them.
+std::string Shown(const CDialog& manager) {
+    return GbkToUtf8(manager.GetDlgItemText(kTextEdit));
+}
+
+std::string Caption(const CDialog& manager) {
+    return GbkToUtf8(manager.GetWindowText());
+}
+
+// Types into the edit as the user would.
+void Edit(CDialog& manager, const std::string& utf8) {
+    manager.SetDlgItemText(kTextEdit, Utf8ToGbk(utf8));
+    manager.SendNotify(Notify::Change, kTextEdit);
+}
+
+const std::string kFirst = "记录.tavo";
+const std::string kSecond = "另一个.tavo";
+const std::string kFirstText = "本金：10000，共 5 位数\r\n利率：0.035\r\n";
+const std::string kFirstShown = "本金：10000，共 5 位数\n利率：0.035\n";
+const std::string kSecondText = "时间：1 年\r\n";
+
+class RecordManager : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        WriteList({});
+        Open();
+        folder.Write(kFirst, Utf8ToGbk(kFirstText));
+        folder.Write(kSecond, Utf8ToGbk(kSecondText));
+    }
+
+    // Opens `name` through the main window's menu; `drive` must close the manager.
+    void RunManager(const std::string& name, const std::function<void(CDialog&)>& drive) {
+        modals.ExpectChooserChoosing(folder.PathText(name));
+        modals.ExpectDialog(139, drive);
+        m_dialog->SendCommand(kOpenRecordCommand);
+        modals.VerifyDone();
+    }
+
+    void ExpectQuestion(int answer) {
+        modals.ExpectMessage("提示", "当前内容尚未保存，是否要保存？",
+                             MB_ICONQUESTION | MB_YESNOCANCEL, answer);
+    }
+
+    std::string OnDisk(const std::string& name) const { return GbkToUtf8(folder.Read(name)); }
+};
+
+TEST_F(RecordManager, ShowsTheFileAndClosesWithoutAQuestionWhenNothingChanged) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"CR LF", kFirstText, kFirstShown},
+        {"LF alone", "本金：1\n利率：2\n", "本金：1\n利率：2\n"},
+        {"CR alone", "本金：1\r利率：2\r", "本金：1\n利率：2\n"},
+        {"zero byte", std::string("本金：1") + '\0' + "利率：2", "本金：1"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("样本.tavo", Utf8ToGbk(c.bytes));
+        RunManager("样本.tavo", [&](CDialog& manager) {
+            EXPECT_EQ(Shown(manager), c.shown);
+            EXPECT_EQ(Caption(manager), "样本.tavo - 利息记录管理器");
+            manager.SendCommand(IDOK);
+            EXPECT_FALSE(manager.IsEnded()) << "Enter does not close";
+            manager.SendCommand(IDCANCEL);
+            EXPECT_TRUE(manager.IsEnded());
+        });
+        EXPECT_EQ(OnDisk("样本.tavo"), c.bytes);
+    }
+}
+
+TEST_F(RecordManager, ClosingAfterAnEditAsks) {
+    struct Case {
+        int answer;
+        bool closes;
+        std::string onDisk;
+    };
+    const Case cases[] = {
+        {IDYES, true, "新的文本\r\n第二行"},
+        {IDNO, true, kFirstText},
+        {IDCANCEL, false, kFirstText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        folder.Write(kFirst, Utf8ToGbk(kFirstText));
+        RunManager(kFirst, [&](CDialog& manager) {
+            Edit(manager, "新的文本\n第二行");
+            EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
+            ExpectQuestion(c.answer);
+            manager.SendCommand(IDCANCEL);
+            EXPECT_EQ(manager.IsEnded(), c.closes);
+            EXPECT_EQ(OnDisk(kFirst), c.onDisk);
+            if (!manager.IsEnded()) {
+                EXPECT_EQ(Shown(manager), "新的文本\n第二行");
+                EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
+                ExpectQuestion(IDNO);
+                manager.SendCommand(IDCANCEL);
+            }
+        });
+    }
+}
+
+TEST_F(RecordManager, TextEditedBackToItsLoadedFormClosesWithoutAQuestion) {
+    RunManager(kFirst, [&](CDialog& manager) {
+        Edit(manager, "别的");
+        Edit(manager, kFirstShown);
+        EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
+        manager.SendCommand(IDCANCEL);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+}
+
+TEST_F(RecordManager, SavingWritesTheTextWithCrLfAndDropsTheStar) {
+    struct Case {
+        const char* typed;
+        const char* onDisk;
+    };
+    for (const Case& c : {Case{"新的文本\n第二行\n", "新的文本\r\n第二行\r\n"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.typed);
+        RunManager(kFirst, [&](CDialog& manager) {
+            Edit(manager, c.typed);
+            manager.SendCommand(kSaveFile);
+            EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
+            EXPECT_EQ(OnDisk(kFirst), c.onDisk);
+            manager.SendCommand(IDCANCEL);
+            EXPECT_TRUE(manager.IsEnded()) << "saved: no question";
+        });
+    }
+}
+
+TEST_F(RecordManager, OpensAnotherFile) {
+    RunManager(kFirst, [&](CDialog& manager) {
+        modals.ExpectChooserCancelled();
+        manager.SendCommand(kOpenFile);
+        EXPECT_EQ(Shown(manager), kFirstShown);
+        EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
+
+        modals.ExpectChooser([&](CFileDialog& chooser) -> std::optional<std::string> {
+            EXPECT_EQ(GbkToUtf8(chooser.m_strTitle), "打开利息记录");
+            return folder.PathText(kSecond);
+        });
+        manager.SendCommand(kOpenFile);
+        EXPECT_EQ(Shown(manager), "时间：1 年\n");
+        EXPECT_EQ(Caption(manager), "另一个.tavo - 利息记录管理器");
+        Edit(manager, "改了");
+        EXPECT_EQ(Caption(manager), "另一个.tavo* - 利息记录管理器");
+        ExpectQuestion(IDYES);
+        manager.SendCommand(IDCANCEL);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+    EXPECT_EQ(OnDisk(kSecond), "改了");
+    EXPECT_EQ(OnDisk(kFirst), kFirstText);
+}
+
+TEST_F(RecordManager, OpeningAnotherFileWithUnsavedChangesAsksFirst) {
+    struct Case {
+        int answer;
+        bool opens;
+        std::string firstOnDisk;
+    };
+    const Case cases[] = {
+        {IDYES, true, "改过的\r\n"},
+        {IDNO, true, kFirstText},
+        {IDCANCEL, false, kFirstText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        folder.Write(kFirst, Utf8ToGbk(kFirstText));
+        RunManager(kFirst, [&](CDialog& manager) {
+            Edit(manager, "改过的\n");
+            ExpectQuestion(c.answer);
+            if (c.opens)
+                modals.ExpectChooserChoosing(folder.PathText(kSecond));
+            manager.SendCommand(kOpenFile);
+            EXPECT_EQ(OnDisk(kFirst), c.firstOnDisk);
+            if (c.opens) {
+                EXPECT_EQ(Shown(manager), "时间：1 年\n");
+                EXPECT_EQ(Caption(manager), "另一个.tavo - 利息记录管理器");
+            } else {
+                EXPECT_EQ(Shown(manager), "改过的\n");
+                EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
+                ExpectQuestion(IDNO);
+            }
+            manager.SendCommand(IDCANCEL);
+            EXPECT_TRUE(manager.IsEnded());
+        });
+    }
+}
+
+TEST_F(RecordManager, AFileThatCannotBeOpenedChangesNothing) {
+    RunManager(kFirst, [&](CDialog& manager) {
+        modals.ExpectChooserChoosing(folder.PathText("没有.tavo"));
+        modals.ExpectFailure("没有找到 没有.tavo。");
+        manager.SendCommand(kOpenFile);
+        EXPECT_FALSE(manager.IsEnded());
+        EXPECT_EQ(Shown(manager), kFirstShown);
+        EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
+        Edit(manager, "还是这个文件");
+        EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
+        manager.SendCommand(kSaveFile);
+        manager.SendCommand(IDCANCEL);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+    EXPECT_EQ(OnDisk(kFirst), "还是这个文件");
+    EXPECT_FALSE(folder.Exists("没有.tavo"));
+}
+
+TEST_F(RecordManager, AFailedSaveKeepsTheManagerOpenWithItsText) {
+    const std::string report = "对 " + folder.PathText(kFirst) + " 的存取被拒绝。";
+    RunManager(kFirst, [&](CDialog& manager) {
+        Edit(manager, "新的文本");
+        // The file has become a folder, which no one may rewrite as a file.
+        fs::remove(folder / kFirst);
+        fs::create_directory(folder / kFirst);
+
+        modals.ExpectFailure(report);
+        manager.SendCommand(kSaveFile);
+        ExpectQuestion(IDYES);
+        modals.ExpectFailure(report);
+        manager.SendCommand(IDCANCEL);
+
+        EXPECT_FALSE(manager.IsEnded());
+        EXPECT_EQ(Shown(manager), "新的文本");
+        EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
+        ExpectQuestion(IDNO);
+        manager.SendCommand(IDCANCEL);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+}
+
+} // namespace

@@ -1,0 +1,338 @@
+// The save-record dialog, opened from the real main window after a calculation.
+#include "Constants.h"
+#include "FileDialog.h"
+#include "Gbk.h"
+#include "MainWindowFixture.h"
+#include "MyFileDialog.h"
+#include "SaveJieGuoDlg.h"
+#include "SystemCalls.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSaveRecordCommand = 32773;
+constexpr int kAppendButton = 3;
+constexpr int kUnitList = 1018;
+constexpr int kUnitHint = 1019;
+
+// Items of the unit list.
+enum Unit { kNoUnit, kYear, kMonth, kDay };
+
+// The block of the calculation 10000 × 0.035 × 1, with the time as shown.
+std::string WorkedExample(const std::string& time = "1 年",
+                          const std::string& principal = "10000") {
+    return Utf8ToGbk("本金：" + principal + "，共 5 位数\r\n利率：0.035\r\n时间：" + time +
+                     "\r\n利息：350.00，共 3 位数\r\n\r\n");
+}
+
+std::string Shown(const CDialog& dialog, int id) {
+    return GbkToUtf8(dialog.GetDlgItemText(id));
+}
+
+void ChooseUnit(CSaveJieGuoDlg& dialog, Unit unit) {
+    dialog.m_comboUnit.SetCurSel(unit);
+    dialog.SendNotify(Notify::SelChange, kUnitList);
+}
+
+// Makes writes fail as on a full disk while it lives.
+class FullDisk {
+public:
+    FullDisk() : m_saved(SystemCalls::Current()) {
+        SystemCalls::Current().write = [](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+    }
+    ~FullDisk() { SystemCalls::Current() = m_saved; }
+
+private:
+    SystemCalls m_saved;
+};
+
+class SaveRecord : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        WriteList({});
+        Open();
+    }
+
+    void Compute(const std::string& principal, const std::string& rate, const std::string& time,
+                 const std::string& result) {
+        Type(1002, principal);
+        Type(1001, rate);
+        Type(1000, time);
+        modals.ExpectMessage("计算利息", "利息：" + result, MB_OK);
+        m_dialog->SendCommand(1004);
+    }
+    void ComputeWorkedExample() { Compute("10000", "0.035", "1", "350.00，共 3 位数"); }
+
+    // Opens the dialog through the main window's menu; `drive` must end it.
+    void RunDialog(const std::function<void(CSaveJieGuoDlg&)>& drive) {
+        modals.ExpectDialog(137,
+                            [&](CDialog& dialog) { drive(static_cast<CSaveJieGuoDlg&>(dialog)); });
+        m_dialog->SendCommand(kSaveRecordCommand);
+        modals.VerifyDone();
+    }
+
+    // Saves to a new file under the program folder and ends the dialog.
+    void SaveTo(CSaveJieGuoDlg& dialog, const std::string& name) {
+        modals.ExpectChooserChoosing(folder.PathText(name));
+        modals.ExpectMessage("存储完成", "已保存到“" + name + "”文件中", MB_ICONINFORMATION);
+        dialog.SendCommand(IDOK);
+        EXPECT_TRUE(dialog.IsEnded());
+    }
+};
+
+TEST_F(SaveRecord, ShowsTheCalculationAndSavesItsBlockToANewFile) {
+    ComputeWorkedExample();
+    // A file saved over holds only the new block.
+    const std::string existing = "existing.tavo";
+    folder.Write(existing, Utf8ToGbk("旧的内容\r\n"));
+    for (const std::string name : {"新记录.tavo", "existing.tavo"}) {
+        SCOPED_TRACE(name);
+        RunDialog([&](CSaveJieGuoDlg& dialog) {
+            EXPECT_EQ(Shown(dialog, 1010), "10000");
+            EXPECT_EQ(Shown(dialog, 1017), "共 5 位数");
+            EXPECT_EQ(Shown(dialog, 1011), "0.035");
+            EXPECT_EQ(Shown(dialog, 1012), "1");
+            EXPECT_EQ(Shown(dialog, 1013), "350.00");
+            EXPECT_EQ(Shown(dialog, 1015), "共 3 位数");
+            EXPECT_EQ(Shown(dialog, kUnitList), "请选择");
+            EXPECT_FALSE(dialog.IsDlgItemVisible(kUnitHint));
+            ChooseUnit(dialog, kYear);
+            EXPECT_EQ(Shown(dialog, 1012), "1 年");
+
+            modals.ExpectChooser([&](CFileDialog& chooser) -> std::optional<std::string> {
+                EXPECT_FALSE(dialog.IsWindowVisible()) << "hidden while the chooser runs";
+                EXPECT_FALSE(chooser.IsOpenDialog());
+                EXPECT_EQ(GbkToUtf8(chooser.m_strTitle), "保存利息信息");
+                EXPECT_EQ(chooser.DefaultExtension(), "tavo");
+                EXPECT_EQ(chooser.InitialName(), "");
+                EXPECT_EQ(chooser.Flags(), unsigned{OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT});
+                EXPECT_EQ(GbkToUtf8(chooser.FilterDescription()), "利息信息记录文件（.tavo）");
+                EXPECT_EQ(chooser.FilterPattern(), "*.tavo");
+                return folder.PathText(name);
+            });
+            modals.ExpectMessage("存储完成", "已保存到“" + name + "”文件中", MB_ICONINFORMATION);
+            dialog.SendCommand(IDOK);
+            EXPECT_EQ(dialog.EndCode(), IDOK);
+        });
+        EXPECT_EQ(folder.Read(name), WorkedExample());
+    }
+}
+
+TEST_F(SaveRecord, AppendingTwiceLeavesTwoBlocks) {
+    ComputeWorkedExample();
+    const std::string name = "记录.tavo";
+    folder.Write(name, "");
+    for (const auto& [unit, time] : {std::pair{kYear, "1 年"}, std::pair{kDay, "1 天"}}) {
+        SCOPED_TRACE(time);
+        RunDialog([&](CSaveJieGuoDlg& dialog) {
+            ChooseUnit(dialog, unit);
+            modals.ExpectChooser([&](CFileDialog& chooser) -> std::optional<std::string> {
+                EXPECT_FALSE(dialog.IsWindowVisible()) << "hidden while the chooser runs";
+                EXPECT_NE(dynamic_cast<CMyFileDialog*>(&chooser), nullptr);
+                EXPECT_TRUE(chooser.IsOpenDialog());
+                EXPECT_EQ(GbkToUtf8(chooser.m_strTitle), "追加利息信息");
+                EXPECT_EQ(chooser.DefaultExtension(), "");
+                EXPECT_EQ(GbkToUtf8(chooser.InitialName()),
+                          "必须选择一个已存在的文件才能进行追加。");
+                EXPECT_EQ(chooser.Flags(), unsigned{OFN_HIDEREADONLY});
+                EXPECT_EQ(GbkToUtf8(chooser.FilterDescription()), "利息信息记录文件（.tavo）");
+                EXPECT_EQ(chooser.FilterPattern(), "*.tavo");
+                EXPECT_EQ(GbkToUtf8(chooser.GetControlText(kChooserAcceptButton)), "追加(&A)");
+                EXPECT_TRUE(chooser.IsControlReadOnly(kChooserNameBox));
+                return folder.PathText(name);
+            });
+            modals.ExpectMessage("追加完成", "已追加到“" + name + "”文件中", MB_ICONINFORMATION);
+            dialog.SendCommand(kAppendButton);
+            EXPECT_EQ(dialog.EndCode(), IDCANCEL);
+        });
+    }
+    EXPECT_EQ(folder.Read(name), WorkedExample("1 年") + WorkedExample("1 天"));
+}
+
+TEST_F(SaveRecord, TheUnitIsAlwaysAppliedToTheBareTime) {
+    Compute("10000", "0.035", "12", "4200.00，共 4 位数");
+    RunDialog([&](CSaveJieGuoDlg& dialog) {
+        const std::pair<Unit, const char*> steps[] = {
+            {kMonth, "12 个月"}, {kNoUnit, "12"}, {kYear, "12 年"}, {kDay, "12 天"}};
+        for (const auto& [unit, shown] : steps) {
+            SCOPED_TRACE(shown);
+            ChooseUnit(dialog, unit);
+            EXPECT_EQ(Shown(dialog, 1012), shown);
+        }
+        dialog.SendCommand(IDCANCEL);
+    });
+}
+
+TEST_F(SaveRecord, WithoutAUnitPointsAtTheListAndWritesNothing) {
+    ComputeWorkedExample();
+    for (const int command : {IDOK, kAppendButton}) {
+        SCOPED_TRACE(command);
+        RunDialog([&](CSaveJieGuoDlg& dialog) {
+            modals.ExpectMessage("提示", "您还未选择时间单位，请选择时间单位", MB_ICONEXCLAMATION);
+            dialog.SendCommand(command); // no chooser may come
+            EXPECT_TRUE(dialog.IsDlgItemVisible(kUnitHint));
+            EXPECT_FALSE(dialog.IsEnded());
+            EXPECT_TRUE(dialog.IsWindowVisible());
+            EXPECT_EQ(Shown(dialog, 1012), "1");
+            ChooseUnit(dialog, kMonth);
+            EXPECT_FALSE(dialog.IsDlgItemVisible(kUnitHint));
+            dialog.SendCommand(IDCANCEL);
+        });
+    }
+}
+
+TEST_F(SaveRecord, ACancelledChooserBringsTheDialogBack) {
+    ComputeWorkedExample();
+    RunDialog([&](CSaveJieGuoDlg& dialog) {
+        ChooseUnit(dialog, kYear);
+        for (const int command : {IDOK, kAppendButton}) {
+            SCOPED_TRACE(command);
+            modals.ExpectChooserCancelled();
+            dialog.SendCommand(command);
+            EXPECT_TRUE(dialog.IsWindowVisible());
+            EXPECT_FALSE(dialog.IsEnded());
+        }
+        SaveTo(dialog, "记录.tavo");
+    });
+    EXPECT_EQ(folder.Read("记录.tavo"), WorkedExample());
+}
+
+TEST_F(SaveRecord, OnlyAClickIntoItsEditHidesACommaHint) {
+    ComputeWorkedExample();
+    struct Case {
+        int edit;
+        int hint;
+        int otherHint;
+    };
+    for (const Case& c : {Case{1010, 1020, 1016}, Case{1013, 1016, 1020}}) {
+        SCOPED_TRACE(c.edit);
+        RunDialog([&](CSaveJieGuoDlg& dialog) {
+            dialog.GotoDlgCtrl(c.edit);
+            EXPECT_TRUE(dialog.IsDlgItemVisible(c.hint)) << "the keyboard leaves it";
+            dialog.SendLButtonDown(c.edit);
+            EXPECT_FALSE(dialog.IsDlgItemVisible(c.hint));
+            EXPECT_TRUE(dialog.IsDlgItemVisible(c.otherHint));
+            ChooseUnit(dialog, kYear); // exchanges outward
+            EXPECT_FALSE(dialog.IsDlgItemVisible(c.hint)) << "stays hidden";
+            dialog.SendCommand(IDCANCEL);
+        });
+    }
+}
+
+TEST_F(SaveRecord, CommasAreWrittenAsTypedWithTheLabelFromBefore) {
+    ComputeWorkedExample();
+    RunDialog([&](CSaveJieGuoDlg& dialog) {
+        dialog.SetDlgItemText(1010, "10,000");
+        ChooseUnit(dialog, kYear);
+        EXPECT_EQ(Shown(dialog, 1010), "10,000");
+        EXPECT_EQ(Shown(dialog, 1017), "共 5 位数");
+        SaveTo(dialog, "记录.tavo");
+    });
+    EXPECT_EQ(folder.Read("记录.tavo"), WorkedExample("1 年", "10,000"));
+}
+
+TEST_F(SaveRecord, AfterResetShowsTheMainWindowsFieldsBesideTheLastInterest) {
+    ComputeWorkedExample();
+    modals.ExpectMessage("提示", "当前所有输入框都已经为零，无需再置零", MB_ICONINFORMATION);
+    m_dialog->SendCommand(1005);
+    m_dialog->SendCommand(1005); // nothing left to reset: the fields are "0"
+    // Typed but never taken in by a command: the dialog shows the fields, not the edits.
+    Type(1002, "777");
+    RunDialog([&](CSaveJieGuoDlg& dialog) {
+        EXPECT_EQ(Shown(dialog, 1010), "0");
+        EXPECT_EQ(Shown(dialog, 1017), "共 1 位数");
+        EXPECT_EQ(Shown(dialog, 1011), "0");
+        EXPECT_EQ(Shown(dialog, 1012), "0");
+        EXPECT_EQ(Shown(dialog, 1013), "350.00");
+        EXPECT_EQ(Shown(dialog, 1015), "共 3 位数");
+        dialog.SendCommand(IDCANCEL);
+    });
+}
+
+// A record file the program may not write; permissions do not stop the superuser, who gets a
+// folder of that name instead.
+void MakeUnwritable(const ProgramFolder& folder, const std::string& name,
+                    const std::string& bytes) {
+    if (geteuid() == 0) {
+        fs::create_directory(folder / name);
+        return;
+    }
+    folder.Write(name, bytes);
+    fs::permissions(folder / name,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(SaveRecord, AFileThatCannotBeOpenedIsReportedAndTheDialogComesBack) {
+    const std::string old = Utf8ToGbk("旧的内容\r\n");
+    MakeUnwritable(folder, "只读.tavo", old);
+    struct Case {
+        const char* what;
+        int command;
+        std::string path;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"save, cannot be created", IDOK, "/proc/记录.tavo", "没有找到 记录.tavo。"},
+        {"save, read-only", IDOK, folder.PathText("只读.tavo"), "对 只读.tavo 的存取被拒绝。"},
+        {"append, missing", kAppendButton, folder.PathText("没有.tavo"), "没有找到 没有.tavo。"},
+        {"append, read-only", kAppendButton, folder.PathText("只读.tavo"),
+         "对 只读.tavo 的存取被拒绝。"},
+    };
+    ComputeWorkedExample();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunDialog([&](CSaveJieGuoDlg& dialog) {
+            ChooseUnit(dialog, kYear);
+            dialog.SetDlgItemText(1010, "10,000");
+            modals.ExpectChooserChoosing(c.path);
+            modals.ExpectFailure(c.report);
+            dialog.SendCommand(c.command);
+            EXPECT_TRUE(dialog.IsWindowVisible());
+            EXPECT_FALSE(dialog.IsEnded());
+            EXPECT_EQ(Shown(dialog, 1010), "10,000");
+            EXPECT_EQ(Shown(dialog, 1012), "1 年");
+            SaveTo(dialog, "好.tavo"); // still answering
+        });
+        EXPECT_EQ(folder.Read("好.tavo"), WorkedExample("1 年", "10,000"));
+    }
+    EXPECT_FALSE(folder.Exists("没有.tavo"));
+    if (fs::is_regular_file(folder / "只读.tavo")) {
+        EXPECT_EQ(folder.Read("只读.tavo"), old);
+    }
+}
+
+TEST_F(SaveRecord, AFailedWriteLeavesTheFileAsItWas) {
+    const std::string name = "记录.tavo";
+    const std::string old = WorkedExample("3 天");
+    const std::string fullPath = (fs::canonical(folder.Path()) / fs::u8path(name)).string();
+    folder.Write(name, old);
+    ComputeWorkedExample();
+    for (const int command : {IDOK, kAppendButton}) {
+        SCOPED_TRACE(command);
+        RunDialog([&](CSaveJieGuoDlg& dialog) {
+            ChooseUnit(dialog, kYear);
+            modals.ExpectChooserChoosing(folder.PathText(name));
+            modals.ExpectFailure("在存取 " + fullPath + " 时磁盘已满。");
+            {
+                FullDisk full;
+                dialog.SendCommand(command);
+            }
+            EXPECT_TRUE(dialog.IsWindowVisible());
+            EXPECT_FALSE(dialog.IsEnded());
+            dialog.SendCommand(IDCANCEL);
+        });
+        EXPECT_EQ(folder.Read(name), old);
+    }
+}
+
+} // namespace
