@@ -1,0 +1,166 @@
+// End to end with Qt's real windows: the main window's own modal run, real message boxes, a
+// real file chooser and a real nested dialog, answered as a user would through the keyboard
+// and mouse.
+#include "Gbk.h"
+#include "ModalWatcher.h"
+#include "ProgramFolder.h"
+#include "RateListFiles.h"
+#include "TavoDlg.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool IsMainWindow(QWidget& window) {
+    return window.windowTitle() == QStringLiteral("Corvel V1.0");
+}
+
+QLineEdit& Edit(QWidget& window, int id) {
+    return *window.findChild<QLineEdit*>(QString::number(id));
+}
+
+// Clicks the message box's only button once it shows `text`.
+auto AnswerMessage(const QString& text, std::string* seen = nullptr) {
+    return [=](QWidget& window) {
+        auto* box = qobject_cast<QMessageBox*>(&window);
+        if (!box)
+            return false;
+        if (seen)
+            *seen = box->text().toStdString();
+        EXPECT_EQ(box->text(), text);
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        return true;
+    };
+}
+
+class RealWindows : public testing::Test {
+protected:
+    void SetUp() override { folder.Write("App/ListData.lsd", EncodeRateList({"0.035 一年定期"})); }
+    ProgramFolder folder;
+};
+
+TEST_F(RealWindows, ComputeByKeyboardThenCloseWithEscape) {
+    ModalWatcher watcher;
+    watcher
+        .Then([](QWidget& window) {
+            if (!IsMainWindow(window))
+                return false;
+            QTest::keyClicks(&Edit(window, 1002), QStringLiteral("0000")); // after the shown 0
+            Edit(window, 1001).clear();
+            QTest::keyClicks(&Edit(window, 1001), QStringLiteral("0.035"));
+            QTest::keyClick(&Edit(window, 1001), Qt::Key_Return);
+            return true;
+        })
+        .Then(AnswerMessage(QStringLiteral("利息：0.00，共 1 位数")))
+        .Then([](QWidget& window) {
+            if (!IsMainWindow(window))
+                return false;
+            Edit(window, 1000).setText(QStringLiteral("1"));
+            QTest::keyClick(window.findChild<QPushButton*>(QStringLiteral("1004")), Qt::Key_Space);
+            return true;
+        })
+        .Then(AnswerMessage(QStringLiteral("利息：0.00，共 1 位数")))
+        .Then([](QWidget& window) {
+            if (!IsMainWindow(window))
+                return false;
+            // The edits are bound at the next exchange; typing replaced the principal's 0.
+            Edit(window, 1002).setText(QStringLiteral("10000"));
+            QTest::keyClick(&Edit(window, 1000), Qt::Key_Enter);
+            return true;
+        })
+        .Then(AnswerMessage(QStringLiteral("利息：350.00，共 3 位数")))
+        .Then([](QWidget& window) {
+            if (!IsMainWindow(window))
+                return false;
+            QTest::keyClick(&window, Qt::Key_Escape);
+            return true;
+        });
+    CTavoDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(DecodeRateList(folder.Read("App/ListData.lsd")),
+              std::vector<std::string>{"0.035 一年定期"});
+}
+
+TEST_F(RealWindows, OpenARateTableThroughTheRealChooser) {
+    std::filesystem::create_directory(folder / "tables");
+    folder.Write("tables/other.lilv", EncodeRateList({"0.1 other", "0.2 more"}));
+    const QString path = QString::fromStdString(folder.PathText("tables/other.lilv"));
+    ModalWatcher watcher;
+    watcher
+        .Then([](QWidget& window) {
+            if (!IsMainWindow(window))
+                return false;
+            window.findChild<QAction*>(QStringLiteral("32774"))->trigger();
+            return true;
+        })
+        .Then([path](QWidget& window) {
+            auto* chooser = qobject_cast<QFileDialog*>(&window);
+            if (!chooser)
+                return false;
+            EXPECT_EQ(chooser->windowTitle(), QStringLiteral("打开利率表"));
+            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+            return true;
+        })
+        .Then([](QWidget& window) {
+            if (!IsMainWindow(window))
+                return false;
+            window.findChild<QAction*>(QStringLiteral("32771"))->trigger();
+            return true;
+        });
+    CTavoDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), -1);
+    EXPECT_EQ(DecodeRateList(folder.Read("App/ListData.lsd")),
+              (std::vector<std::string>{"0.1 other", "0.2 more"}));
+}
+
+TEST_F(RealWindows, AFailureShowsARealStopBoxAndTheAboutBoxNests) {
+    std::filesystem::remove(folder / "App/ListData.lsd");
+    std::string reported;
+    ModalWatcher watcher;
+    watcher
+        .Then([&](QWidget& window) {
+            auto* box = qobject_cast<QMessageBox*>(&window);
+            if (!box)
+                return false;
+            reported = box->text().toStdString();
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            QTest::keyClick(box, Qt::Key_Return);
+            return true;
+        })
+        .Then([](QWidget& window) {
+            if (!IsMainWindow(window))
+                return false;
+            QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("3")), Qt::LeftButton);
+            return true;
+        })
+        .Then([](QWidget& window) {
+            if (window.windowTitle() != QStringLiteral("关于 Corvel"))
+                return false;
+            EXPECT_TRUE(
+                window.findChild<QLabel*>()->text().startsWith(QStringLiteral("版本：1.0")));
+            QTest::keyClick(&window, Qt::Key_Return);
+            return true;
+        })
+        .Then([](QWidget& window) {
+            if (!IsMainWindow(window))
+                return false;
+            window.close();
+            return true;
+        });
+    CTavoDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(reported, "没有找到 " + folder.PathText("App/ListData.lsd") + "。");
+    EXPECT_TRUE(DecodeRateList(folder.Read("App/ListData.lsd")).empty())
+        << "closing wrote the list";
+}
+
+} // namespace
