@@ -16,6 +16,8 @@
 #include "SaveJieGuoDlg.h"
 #include "Shell.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kAddButton = 1008;
@@ -139,7 +141,8 @@ void CTavoDlg::OnCompute() {
     const double product = InterestProduct(TextToNumber(m_strPrincipal), TextToNumber(m_strRate),
                                            TextToNumber(m_strTime));
     m_strInterest = FormatInterest(product);
-    m_nInterestDigits = static_cast<int>(m_strInterest.size()) - 3;
+    // A product beyond a double is shown as a word, which has no digits to count.
+    m_nInterestDigits = std::isfinite(product) ? static_cast<int>(m_strInterest.size()) - 3 : 0;
     MessageBox("利息："_gbk + m_strInterest + "，"_gbk + DigitLabel(m_nInterestDigits),
                "计算利息"_gbk, MB_OK);
 }

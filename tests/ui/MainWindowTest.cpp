@@ -32,7 +32,8 @@ TEST_F(MainWindow, ComputesTheWorkedExampleAndKeepsTheInputsAsTyped) {
 
 TEST_F(MainWindow, ComputeTable) {
     struct Case {
-        const char *principal, *rate, *time, *message;
+        const char *principal, *rate, *time;
+        std::string message;
     };
     const Case cases[] = {
         {"", "", "", "利息：0.00，共 1 位数"},
@@ -44,6 +45,11 @@ TEST_F(MainWindow, ComputeTable) {
         {"1e20", "1", "1", "利息：100000000000000000000.00，共 21 位数"},
         {"1d2", "1e2", "1", "利息：10000.00，共 5 位数"},
         {"1,000", "10万", "abc", "利息：0.00，共 1 位数"},
+        // 1e200 as a double is 9.99999999999999969...e199.
+        {"1e200", "1e200", "1e-200",
+         "利息：99999999999999997" + std::string(183, '0') + ".00，共 200 位数"},
+        {"1e999", "1", "1", "利息：溢出，共 0 位数"},
+        {"-1e200", "1e200", "1", "利息：-溢出，共 0 位数"},
     };
     CTavoDlg& dialog = Open();
     for (const Case& c : cases) {
