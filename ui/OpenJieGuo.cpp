@@ -63,6 +63,8 @@ void COpenJieGuo::OnTextChange() {
 }
 
 void COpenJieGuo::OnOpenFile() {
+    if (!LetTextGo())
+        return;
     CRecordOpenDialog chooser(this);
     if (chooser.DoModal() != IDOK)
         return;
