@@ -6,25 +6,6 @@
 #include "QtText.h"
 
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-
-namespace {
-
-// A multi-line edit holds each line break as CR LF, as the program's text files do.
-QString ToEditText(const std::string& text) {
-    QString shown = ToQt(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return shown;
-}
-
-std::string FromEditText(const QString& shown) {
-    QString text = shown;
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return FromQt(text);
-}
-
-} // namespace
 
 void CDataExchange::Control(int id, CControl& control) {
     if (control.IsAttached())
@@ -34,18 +15,10 @@ void CDataExchange::Control(int id, CControl& control) {
 }
 
 void CDataExchange::Text(int id, std::string& value) {
-    DialogWindow& window = m_dialog.Window();
-    if (qobject_cast<QPlainTextEdit*>(window.Item(id))) {
-        if (m_bSaveAndValidate)
-            value = FromEditText(window.ItemText(id));
-        else
-            window.SetItemText(id, ToEditText(value));
-        return;
-    }
     if (m_bSaveAndValidate)
-        value = FromQt(window.ItemText(id));
+        value = m_dialog.GetDlgItemText(id);
     else
-        window.SetItemText(id, ToQt(value));
+        m_dialog.SetDlgItemText(id, value);
 }
 
 void CDataExchange::ListSelection(int id, std::string& value) {

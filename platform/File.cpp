@@ -162,9 +162,10 @@ CReplaceFile::CReplaceFile(const std::string& name) : m_strFullPath(FullPathOf(n
     // replace it.
     struct stat info;
     const bool exists = stat(m_target.c_str(), &info) == 0;
-    if (exists && (S_ISDIR(info.st_mode) || access(m_target.c_str(), W_OK) != 0)) {
-        if (S_ISDIR(info.st_mode))
-            errno = EISDIR;
+    // Write bits are looked at too, since for the superuser access() always allows.
+    if (exists && (S_ISDIR(info.st_mode) || (info.st_mode & 0222) == 0 ||
+                   access(m_target.c_str(), W_OK) != 0)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
         Raise(name);
     }
     std::random_device random;

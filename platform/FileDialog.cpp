@@ -59,12 +59,16 @@ QFileDialog& CFileDialog::Prepare() {
 void CFileDialog::Accept(const std::string& path) {
     const QFileInfo chosen(ToQt(path));
     m_strPathName = FromQt(chosen.absoluteFilePath());
-    QDir::setCurrent(chosen.absolutePath());
+    m_bInFolder = QDir::setCurrent(chosen.absolutePath());
 }
 
 std::string CFileDialog::GetFileName() const {
+    // A name typed into a folder that is not there keeps its path, so opening it fails there
+    // rather than finding a file of that name in the previous folder.
     const std::size_t slash = m_strPathName.rfind('/');
-    return slash == std::string::npos ? m_strPathName : m_strPathName.substr(slash + 1);
+    if (!m_bInFolder || slash == std::string::npos)
+        return m_strPathName;
+    return m_strPathName.substr(slash + 1);
 }
 
 namespace {

@@ -18,7 +18,8 @@ public:
 
     // Returns IDOK or IDCANCEL.
     int DoModal();
-    // The chosen file's name without its folder, and its full path.
+    // The chosen file's name without its folder (its folder is now the working directory),
+    // and its full path.
     std::string GetFileName() const;
     std::string GetPathName() const { return m_strPathName; }
 
@@ -58,6 +59,7 @@ private:
     CDialog* m_pParent;
     QFileDialog* m_pWindow = nullptr;
     std::string m_strPathName;
+    bool m_bInFolder = false;
 };
 
 // Control IDs of the chooser's window.

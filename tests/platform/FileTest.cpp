@@ -187,10 +187,9 @@ TEST_F(ReplaceFile, EveryFailingStepLeavesTheOldFileWhole) {
 
 TEST_F(ReplaceFile, AReadOnlyFileOrAFolderIsNotReplaced) {
     chmod(folder.PathText("list.lsd").c_str(), 0440);
-    if (geteuid() != 0) {
-        const auto failure = CaughtFrom([] { CReplaceFile file("list.lsd"); });
-        EXPECT_EQ(GbkToUtf8(failure.GetErrorMessage()), "对 list.lsd 的存取被拒绝。");
-    }
+    // Also for the superuser, whom permissions would not stop.
+    const auto readOnly = CaughtFrom([] { CReplaceFile file("list.lsd"); });
+    EXPECT_EQ(GbkToUtf8(readOnly.GetErrorMessage()), "对 list.lsd 的存取被拒绝。");
     const auto failure = CaughtFrom([] { CReplaceFile file("App"); });
     EXPECT_EQ(GbkToUtf8(failure.GetErrorMessage()), "对 App 的存取被拒绝。");
     const auto missing = CaughtFrom([] { CReplaceFile file("nowhere/list.lsd"); });

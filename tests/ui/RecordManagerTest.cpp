@@ -17,9 +17,16 @@ constexpr int kOpenFile = 32776;
 constexpr int kSaveFile = 32777;
 constexpr int kTextEdit = 1017;
 
-// The edit shows lines; its text comes back with LF between them.
+// The lines the edit shows, with LF between them: the edit itself holds CR LF.
 std::string Shown(const CDialog& manager) {
-    return GbkToUtf8(manager.GetDlgItemText(kTextEdit));
+    const std::string text = GbkToUtf8(manager.GetDlgItemText(kTextEdit));
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        EXPECT_FALSE(text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) << "a lone LF in the edit";
+        if (text[i] != '\r')
+            lines += text[i];
+    }
+    return lines;
 }
 
 std::string Caption(const CDialog& manager) {
