@@ -54,6 +54,9 @@ void COpenJieGuo::ShowText(const char* bytes) {
     // changed for that.
     m_strText = ToEditLineBreaks(bytes);
     UpdateData(false);
+    // What the edit gives back is what a later exchange compares with, so bytes that are not
+    // GBK text, which the edit cannot hold as they are, do not count as a change either.
+    UpdateData(true);
     m_strLoadedText = m_strText;
 }
 

@@ -98,6 +98,16 @@ TEST_F(RecordManager, ShowsTheFileAndClosesWithoutAQuestionWhenNothingChanged) {
     }
 }
 
+TEST_F(RecordManager, AFileThatIsNotGbkTextClosesWithoutAQuestion) {
+    const std::string utf8 = "本金：10000\r\n\xFF\x80";
+    folder.Write("utf8.tavo", utf8);
+    RunManager("utf8.tavo", [](CDialog& manager) {
+        manager.SendCommand(IDCANCEL);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+    EXPECT_EQ(folder.Read("utf8.tavo"), utf8);
+}
+
 TEST_F(RecordManager, ClosingAfterAnEditAsks) {
     struct Case {
         int answer;
