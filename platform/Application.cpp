@@ -3,8 +3,11 @@
 #include "FailureReporter.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -55,6 +58,11 @@ CWinApp* CWinApp::Current() {
 
 int RunApplication(int argc, char** argv) {
     QApplication application(argc, argv);
+    // Qt's own words (the chooser's questions, an edit's context menu) in Chinese, like ours.
+    QTranslator qtWords;
+    if (qtWords.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtWords);
     QApplication::setQuitOnLastWindowClosed(false);
     HandleTerminateSignals();
     QObject::connect(&application, &QGuiApplication::commitDataRequest, [](QSessionManager&) {
