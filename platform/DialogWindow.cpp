@@ -192,6 +192,11 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, QWidget* 
         }
         case ControlKind::GroupBox:
             widget = new QGroupBox(text, face);
+            // The frame runs through the middle of the title, so the template's rectangle is
+            // the frame's and the controls placed inside it stay clear of its lines.
+            widget->setStyleSheet(QStringLiteral(
+                "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+                "QGroupBox::title { subcontrol-origin: margin; left: 0.5em; padding: 0 2px; }"));
             break;
         }
         QRect rect = units.Rect(control.x, control.y, control.cx, control.cy);
@@ -202,6 +207,10 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, QWidget* 
         widget->setAccessibleName(
             Text(control.accessibleName ? control.accessibleName : control.text)
                 .remove(QLatin1Char('&')));
+        // Qt names a drop-down list by its current value on this desktop; what it is for goes
+        // to its description, which screen readers also speak.
+        if (control.kind == ControlKind::DropDownList)
+            widget->setAccessibleDescription(Text(control.accessibleName));
         if (control.kind == ControlKind::GroupBox)
             widget->lower();
         if (control.style & kHidden)
