@@ -1,0 +1,78 @@
+// Any bytes as a rate table file: the decoder raises only its own failure, allocates only what
+// the file backs with bytes, and what it decodes encodes back to a file that decodes the same.
+#include "Failures.h"
+#include "FuzzInput.h"
+#include "RateTable.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Serves the bytes at most `piece` at a time, like a file that answers in pieces.
+class MemoryReader : public ByteReader {
+public:
+    MemoryReader(std::string_view data, std::size_t piece) : m_data(data), m_piece(piece) {}
+
+    std::size_t Read(void* buffer, std::size_t count) override {
+        const std::size_t n = std::min({count, m_piece, m_data.size()});
+        std::memcpy(buffer, m_data.data(), n);
+        m_data.remove_prefix(n);
+        return n;
+    }
+
+private:
+    std::string_view m_data;
+    std::size_t m_piece;
+};
+
+class MemoryWriter : public ByteWriter {
+public:
+    void Write(const void* buffer, std::size_t count) override {
+        m_bytes.append(static_cast<const char*>(buffer), count);
+    }
+    std::string m_bytes;
+};
+
+std::vector<std::string> Decode(std::string_view bytes, std::size_t piece) {
+    MemoryReader reader(bytes, piece);
+    std::vector<std::string> entries;
+    DecodeRateTable(reader, entries);
+    return entries;
+}
+
+std::string Encode(const std::vector<std::string>& entries) {
+    MemoryWriter writer;
+    EncodeRateTable(entries, writer);
+    return writer.m_bytes;
+}
+
+void Require(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzInput input(data, size);
+    // 1 to 256 bytes per read, or 4096 when the byte is zero.
+    const auto pieceByte = input.Take<std::uint8_t>();
+    const std::size_t piece = pieceByte == 0 ? 4096 : pieceByte;
+    std::vector<std::string> entries;
+    try {
+        entries = Decode(input.Rest(), piece);
+    } catch (const CArchiveException& failure) {
+        Require(failure.m_cause == CArchiveException::endOfFile ||
+                failure.m_cause == CArchiveException::badIndex);
+        return 0;
+    }
+    for (const std::string& entry : entries)
+        Require(entry.find('\0') == std::string::npos);
+    const std::string encoded = Encode(entries);
+    Require(Decode(encoded, piece) == entries);
+    Require(Encode(Decode(encoded, 4096)) == encoded);
+    return 0;
+}

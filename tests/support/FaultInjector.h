@@ -1,0 +1,159 @@
+#pragma once
+// Puts counting stand-ins for the program's system calls in place while it lives. While armed,
+// it records every call the program makes and can make one of them, the n-th, fail with a
+// chosen errno, as a failing disk would: a failed open opens nothing, a failed write stores
+// nothing (or, for a short write, part of the bytes, with the next write failing), a failed
+// close still releases the descriptor. Header-only, so that any test binary can use it.
+#include "SystemCalls.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <fcntl.h>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class FaultInjector {
+public:
+    enum class Call {
+        open,
+        read,
+        write,
+        lseek,
+        fstat,
+        ftruncate,
+        fsync,
+        fchmod,
+        close,
+        rename,
+        unlink
+    };
+
+    struct Record {
+        Call call;
+        std::string path;         // as the program passed it to open, rename or unlink, or opened
+                                  // the file with
+        bool replacement = false; // on the new file of a whole-file rewrite (created exclusively)
+        bool firstLook = false;   // an fstat that is the first call on a file just opened
+    };
+
+    struct Fault {
+        std::size_t index; // into the calls made while armed
+        int error;
+        bool shortWrite = false; // the write stores half, and the next write fails
+    };
+
+    FaultInjector() : m_saved(SystemCalls::Current()) {
+        s_current = this;
+        SystemCalls& calls = SystemCalls::Current();
+        calls.open = Open;
+        calls.read = [](int fd, void* buffer, size_t count) -> ssize_t {
+            return Fails(Call::read, fd) ? -1 : System().read(fd, buffer, count);
+        };
+        calls.write = Write;
+        calls.lseek = [](int fd, off_t offset, int whence) -> off_t {
+            return Fails(Call::lseek, fd) ? -1 : System().lseek(fd, offset, whence);
+        };
+        calls.fstat = [](int fd, struct stat* info) {
+            return Fails(Call::fstat, fd) ? -1 : System().fstat(fd, info);
+        };
+        calls.ftruncate = [](int fd, off_t length) {
+            return Fails(Call::ftruncate, fd) ? -1 : System().ftruncate(fd, length);
+        };
+        calls.fsync = [](int fd) { return Fails(Call::fsync, fd) ? -1 : System().fsync(fd); };
+        calls.fchmod = [](int fd, mode_t mode) {
+            return Fails(Call::fchmod, fd) ? -1 : System().fchmod(fd, mode);
+        };
+        calls.close = [](int fd) {
+            const bool fails = Fails(Call::close, fd);
+            s_current->m_files.erase(fd);
+            const int result = System().close(fd);
+            if (fails)
+                errno = s_current->m_fault->error;
+            return fails ? -1 : result;
+        };
+        calls.rename = [](const char* from, const char* to) {
+            return Fails(Call::rename, -1, to) ? -1 : System().rename(from, to);
+        };
+        calls.unlink = [](const char* path) {
+            return Fails(Call::unlink, -1, path) ? -1 : System().unlink(path);
+        };
+    }
+    ~FaultInjector() {
+        SystemCalls::Current() = m_saved;
+        s_current = nullptr;
+    }
+    FaultInjector(const FaultInjector&) = delete;
+    FaultInjector& operator=(const FaultInjector&) = delete;
+
+    // Starts recording afresh; `fault` names the call to fail, if any.
+    void Arm(std::optional<Fault> fault) {
+        m_calls.clear();
+        m_fault = fault;
+        m_bShortWritten = false;
+        m_bArmed = true;
+    }
+    void Disarm() { m_bArmed = false; }
+
+    const std::vector<Record>& Calls() const { return m_calls; }
+
+private:
+    struct FileState {
+        std::string path;
+        bool replacement;
+        bool looked;
+    };
+
+    static const SystemCalls& System() { return SystemCalls::System(); }
+
+    // Records the call; true when it is the one to fail, with errno set.
+    static bool Fails(Call call, int fd, const char* path = "") {
+        FaultInjector& self = *s_current;
+        if (!self.m_bArmed)
+            return false;
+        Record record{call, path};
+        if (const auto file = self.m_files.find(fd); file != self.m_files.end()) {
+            record.path = file->second.path;
+            record.replacement = file->second.replacement;
+            record.firstLook = call == Call::fstat && !file->second.looked;
+            file->second.looked = true;
+        }
+        self.m_calls.push_back(record);
+        const bool fails = self.m_fault && (self.m_fault->index == self.m_calls.size() - 1 ||
+                                            (call == Call::write && self.m_bShortWritten));
+        if (fails)
+            errno = self.m_fault->error;
+        return fails;
+    }
+
+    static int Open(const char* path, int flags, mode_t mode) {
+        if (Fails(Call::open, -1, path))
+            return -1;
+        const int fd = System().open(path, flags, mode);
+        if (fd >= 0 && s_current->m_bArmed)
+            s_current->m_files[fd] = {path, (flags & O_EXCL) != 0, false};
+        return fd;
+    }
+
+    static ssize_t Write(int fd, const void* buffer, size_t count) {
+        FaultInjector& self = *s_current;
+        const bool shortOne = self.m_fault && self.m_fault->shortWrite && !self.m_bShortWritten &&
+                              self.m_bArmed && self.m_fault->index == self.m_calls.size();
+        if (shortOne) {
+            Fails(Call::write, fd); // recorded as the failing call; it stores half
+            self.m_bShortWritten = true;
+            return System().write(fd, buffer, count > 1 ? count / 2 : count);
+        }
+        return Fails(Call::write, fd) ? -1 : System().write(fd, buffer, count);
+    }
+
+    static inline FaultInjector* s_current = nullptr;
+
+    SystemCalls m_saved;
+    std::vector<Record> m_calls;
+    std::map<int, FileState> m_files;
+    std::optional<Fault> m_fault;
+    bool m_bShortWritten = false;
+    bool m_bArmed = false;
+};
