@@ -42,6 +42,11 @@ void WriteAll(int fd, const void* buffer, std::size_t count, const std::string& 
 
 } // namespace
 
+bool FileExists(const std::string& name) {
+    struct stat info;
+    return stat(GbkToUtf8(name).c_str(), &info) == 0;
+}
+
 std::string FullPathOf(const std::string& name) {
     if (!name.empty() && name.front() == kPathSeparator)
         return name;

@@ -69,5 +69,8 @@ private:
     std::string m_temporary;
 };
 
+// Whether a file or folder of that name is there.
+bool FileExists(const std::string& name);
+
 // The full path of `name` against the working directory.
 std::string FullPathOf(const std::string& name);

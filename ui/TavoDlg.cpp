@@ -111,12 +111,17 @@ void CTavoDlg::CheckFirstStart(const std::string& directory) {
 }
 
 void CTavoDlg::LoadRateList() {
+    m_bListFileRead = !FileExists(m_strListPath);
     CFile file(m_strListPath, CFile::modeRead);
+    m_bListFileRead = true;
     m_listRates.AppendItems([&](std::vector<std::string>& items) { DecodeRateTable(file, items); });
     file.Close();
 }
 
 void CTavoDlg::SaveRateList() {
+    // A list file that could not be read at start is not written over with an empty list.
+    if (!m_bListFileRead && m_listRates.GetCount() == 0)
+        return;
     CReplaceFile file(m_strListPath);
     EncodeRateTable(m_listRates.Items(), file);
     file.Commit();

@@ -31,6 +31,8 @@ public:
     std::unique_ptr<char[]> m_pRecordText;
     int m_nInterestDigits = 1;
     int m_nEditIndex = 0;
+    // Whether the list shown stands for the list file: read from it, or there was none.
+    bool m_bListFileRead = false;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

@@ -210,10 +210,43 @@ TEST_F(MainWindow, AFailedFlagReadIsReportedWithoutANameAndSkipsTheList) {
         return -1;
     };
     modals.ExpectFailure("在存取 一未命名文件 时一个硬件输入/输出错误被报告。");
-    Open();
+    CTavoDlg& dialog = Open();
     calls = saved;
     EXPECT_TRUE(ListShown().empty());
     EXPECT_EQ(folder.Read("App/QiDong.init"), "1");
+    // The list file was never read, so closing does not write an empty list over it.
+    const std::string before = folder.Read("App/ListData.lsd");
+    dialog.SendCommand(IDCANCEL);
+    EXPECT_TRUE(dialog.IsEnded());
+    EXPECT_EQ(folder.Read("App/ListData.lsd"), before);
+}
+
+TEST_F(MainWindow, AnUnreadableListIsKeptUnlessTheUserMadeANewOne) {
+    SystemCalls& calls = SystemCalls::Current();
+    const SystemCalls saved = calls;
+    calls.open = [](const char* path, int flags, mode_t mode) {
+        if (std::string(path).ends_with("ListData.lsd")) {
+            errno = EIO;
+            return -1;
+        }
+        return SystemCalls::System().open(path, flags, mode);
+    };
+    modals.ExpectFailure("在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
+    CTavoDlg& dialog = Open();
+    calls = saved;
+    const std::string before = folder.Read("App/ListData.lsd");
+    Type(1006, "0.02 两年");
+    dialog.SendCommand(1008);
+    SelectItem(0);
+    dialog.SendCommand(1010);
+    dialog.SendCommand(32771);
+    EXPECT_EQ(folder.Read("App/ListData.lsd"), before);
+
+    Open();
+    Type(1006, "0.02 两年");
+    m_dialog->SendCommand(1008);
+    m_dialog->SendCommand(IDCANCEL);
+    EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.035 一年定期", "0.02 两年"}));
 }
 
 TEST_F(MainWindow, HelpButtonAndF1OpenTheHelpPage) {
