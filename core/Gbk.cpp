@@ -42,7 +42,7 @@ public:
                 src += skip;
                 srcLeft -= skip;
                 out.resize(std::max(out.size(), used + replacement.size() + 16));
-                out.replace(used, replacement.size(), replacement);
+                std::copy(replacement.begin(), replacement.end(), out.begin() + used);
                 used += replacement.size();
             }
         }

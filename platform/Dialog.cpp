@@ -11,6 +11,7 @@
 
 #include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 
 namespace {
@@ -192,7 +193,9 @@ std::string CDialog::GetSelectedText(int id) const {
 }
 
 void CDialog::SetIcon(const char* iconResource) {
-    Window().setWindowIcon(QIcon(QString::fromUtf8(iconResource)));
+    // Read as one image through the image readers the toolkit has loaded already: an icon made
+    // from the file name would load an icon-engine plugin at start for nothing more.
+    Window().setWindowIcon(QIcon(QPixmap(QString::fromUtf8(iconResource))));
 }
 
 void CDialog::SetWindowText(const std::string& caption) {

@@ -1,0 +1,54 @@
+#include "BenchData.h"
+
+#include "File.h"
+#include "Gbk.h"
+#include "RecordText.h"
+
+#include <cstdlib>
+#include <cstring>
+
+std::vector<std::string> RateEntries(int count) {
+    const std::string& tail = " 年利率 预设条目"_gbk;
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::string number = std::to_string(i);
+        entries.push_back("0.035 " + std::string(7 - std::min<std::size_t>(7, number.size()), '0') +
+                          number + tail);
+    }
+    return entries;
+}
+
+std::string RecordText(long bytes) {
+    const std::string block = RecordBlock("10000", DigitLabel(5), "0.035",
+                                          TimeWithUnit("1", "年"_gbk), "350.00", DigitLabel(3));
+    std::string text;
+    text.reserve(static_cast<std::size_t>(bytes) + block.size());
+    do
+        text += block;
+    while (static_cast<long>(text.size()) + static_cast<long>(block.size()) <= bytes);
+    return text;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    CFile file(path, CFile::modeCreate | CFile::modeWrite);
+    file.Write(bytes.data(), bytes.size());
+    file.Close();
+}
+
+std::string ReadBytes(const std::string& path) {
+    CFile file(path, CFile::modeRead);
+    std::string bytes(file.GetLength(), '\0');
+    file.Read(bytes.data(), bytes.size());
+    file.Close();
+    return bytes;
+}
+
+bool SmokeRun() {
+    const char* smoke = std::getenv("CORVEL_BENCH_SMOKE");
+    return smoke && std::strcmp(smoke, "1") == 0;
+}
+
+std::vector<long> SizesForRun(std::vector<long> sizes, long tiny) {
+    return SmokeRun() ? std::vector<long>{tiny} : sizes;
+}

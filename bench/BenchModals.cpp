@@ -1,0 +1,54 @@
+#include "BenchModals.h"
+
+#include "Constants.h"
+#include "Dialog.h"
+#include "FileDialog.h"
+#include "Gbk.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void Unexpected(const std::string& what) {
+    std::fprintf(stderr, "benchmark stopped: unexpected %s\n", what.c_str());
+    std::exit(1);
+}
+
+} // namespace
+
+BenchModals::BenchModals() : m_scope(*this) {}
+
+void BenchModals::ChooseFile(const std::string& path) {
+    m_files.push_back(path);
+}
+
+void BenchModals::DriveDialog(std::function<void(CDialog&)> drive) {
+    m_dialogs.push_back(std::move(drive));
+}
+
+int BenchModals::MessageBox(CDialog*, const std::string& text, const std::string& caption,
+                            unsigned) {
+    Unexpected("message box \"" + GbkToUtf8(caption) + "\": " + GbkToUtf8(text));
+}
+
+int BenchModals::RunFileDialog(CFileDialog& chooser) {
+    if (m_files.empty())
+        Unexpected("file chooser");
+    chooser.Accept(m_files.front());
+    m_files.pop_front();
+    return IDOK;
+}
+
+int BenchModals::RunDialog(CDialog& dialog) {
+    if (m_dialogs.empty())
+        Unexpected("dialog " + std::to_string(dialog.TemplateId()));
+    const auto drive = std::move(m_dialogs.front());
+    m_dialogs.pop_front();
+    drive(dialog);
+    return dialog.EndCode();
+}
+
+bool BenchModals::ShellOpen(CDialog*, const std::string& path, int) {
+    Unexpected("shell open of " + GbkToUtf8(path));
+}

@@ -1,0 +1,207 @@
+// In-process figures through the real windows on Qt's offscreen platform, each with its floor:
+//   window/open/N        the main window made and initialised with a rate list of N entries
+//   window/close/N       closing it: the list written back
+//   window/replace/N     "打开利率表" replacing a list of N entries with another of N
+//   record/open/MB       "打开利息记录": from the command to the record manager ready to show
+//   record/close/MB      closing the record manager without an edit
+//   record/save/MB       saving it
+//   record/floor/MB      reading the same bytes, converting them and setting them into a bare
+//                        plain-text edit
+#include "BenchData.h"
+#include "BenchModals.h"
+#include "BenchRegister.h"
+#include "Constants.h"
+#include "File.h"
+#include "Gbk.h"
+#include "RateTable.h"
+#include "TavoDlg.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kOpenRecord = 32772;
+constexpr int kOpenRateTable = 32774;
+constexpr int kSaveRecord = 32777;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+class StringWriter : public ByteWriter {
+public:
+    void Write(const void* buffer, std::size_t count) override {
+        bytes.append(static_cast<const char*>(buffer), count);
+    }
+    std::string bytes;
+};
+
+std::string EncodedList(long count) {
+    StringWriter encoded;
+    EncodeRateTable(RateEntries(static_cast<int>(count)), encoded);
+    return encoded.bytes;
+}
+
+// A program folder whose rate list holds `count` entries; it becomes the working directory.
+fs::path ProgramFolderWith(const fs::path& scratch, long count) {
+    const fs::path folder = scratch / ("program-" + std::to_string(count));
+    fs::create_directories(folder / "App");
+    WriteBytes((folder / "App" / "ListData.lsd").string(), EncodedList(count));
+    return folder;
+}
+
+std::unique_ptr<CTavoDlg> OpenMainWindow(const fs::path& folder) {
+    fs::current_path(folder);
+    auto window = std::make_unique<CTavoDlg>();
+    window->Create();
+    return window;
+}
+
+void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
+    for (long count : SizesForRun({1000, 100000, 1000000}, 100)) {
+        const std::string size = "/" + std::to_string(count);
+        const fs::path folder = ProgramFolderWith(scratch, count);
+        const std::string other = (scratch / ("other" + size.substr(1) + ".lilv")).string();
+        WriteBytes(other, EncodedList(count));
+        AddBenchmark(
+            "window/open" + size,
+            [folder](benchmark::State& state) {
+                for (auto _ : state) {
+                    const auto start = Clock::now();
+                    auto window = OpenMainWindow(folder);
+                    state.SetIterationTime(Seconds(start));
+                }
+            },
+            true);
+        AddBenchmark(
+            "window/close" + size,
+            [folder](benchmark::State& state) {
+                for (auto _ : state) {
+                    auto window = OpenMainWindow(folder);
+                    const auto start = Clock::now();
+                    window->SendCommand(IDCANCEL);
+                    state.SetIterationTime(Seconds(start));
+                }
+            },
+            true);
+        AddBenchmark(
+            "window/replace" + size,
+            [folder, other, &modals](benchmark::State& state) {
+                for (auto _ : state) {
+                    auto window = OpenMainWindow(folder);
+                    modals.ChooseFile(other);
+                    const auto start = Clock::now();
+                    window->SendCommand(kOpenRateTable);
+                    state.SetIterationTime(Seconds(start));
+                }
+            },
+            true);
+    }
+}
+
+void RegisterRecords(const fs::path& scratch, BenchModals& modals) {
+    for (long megabytes : SizesForRun({1, 10, 50}, 0)) {
+        const std::string size = "/" + std::to_string(megabytes);
+        const fs::path folder = ProgramFolderWith(scratch, 5);
+        const std::string record = (scratch / ("record" + size.substr(1) + ".tavo")).string();
+        // A smoke run takes a few blocks.
+        WriteBytes(record, RecordText(megabytes > 0 ? megabytes << 20 : 1000));
+        AddBenchmark(
+            "record/open" + size,
+            [folder, record, &modals](benchmark::State& state) {
+                auto window = OpenMainWindow(folder);
+                for (auto _ : state) {
+                    Clock::time_point start;
+                    double seconds = 0;
+                    modals.ChooseFile(record);
+                    modals.DriveDialog([&](CDialog& manager) {
+                        seconds = Seconds(start);
+                        manager.SendCommand(IDCANCEL);
+                    });
+                    start = Clock::now();
+                    window->SendCommand(kOpenRecord);
+                    state.SetIterationTime(seconds);
+                }
+            },
+            true);
+        AddBenchmark(
+            "record/close" + size,
+            [folder, record, &modals](benchmark::State& state) {
+                auto window = OpenMainWindow(folder);
+                for (auto _ : state) {
+                    double seconds = 0;
+                    modals.ChooseFile(record);
+                    modals.DriveDialog([&](CDialog& manager) {
+                        const auto start = Clock::now();
+                        manager.SendCommand(IDCANCEL);
+                        seconds = Seconds(start);
+                    });
+                    window->SendCommand(kOpenRecord);
+                    state.SetIterationTime(seconds);
+                }
+            },
+            true);
+        AddBenchmark(
+            "record/save" + size,
+            [folder, record, &modals](benchmark::State& state) {
+                auto window = OpenMainWindow(folder);
+                for (auto _ : state) {
+                    double seconds = 0;
+                    modals.ChooseFile(record);
+                    modals.DriveDialog([&](CDialog& manager) {
+                        const auto start = Clock::now();
+                        manager.SendCommand(kSaveRecord);
+                        seconds = Seconds(start);
+                        manager.SendCommand(IDCANCEL);
+                    });
+                    window->SendCommand(kOpenRecord);
+                    state.SetIterationTime(seconds);
+                }
+            },
+            true);
+        AddBenchmark(
+            "record/floor" + size,
+            [record](benchmark::State& state) {
+                for (auto _ : state) {
+                    QPlainTextEdit edit;
+                    const auto start = Clock::now();
+                    const std::string utf8 = GbkToUtf8(ReadBytes(record));
+                    edit.setPlainText(
+                        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+                    state.SetIterationTime(Seconds(start));
+                }
+            },
+            true);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const fs::path scratch =
+        fs::temp_directory_path() / ("corvel-bench-windows-" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    {
+        BenchModals modals;
+        RegisterRateList(scratch, modals);
+        RegisterRecords(scratch, modals);
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(scratch);
+    return 0;
+}
