@@ -218,6 +218,17 @@ TEST_F(RateList, ABrokenTableLeavesTheListAsItWas) {
     EXPECT_EQ(ListShown().size(), 3u);
 }
 
+TEST_F(RateList, ANameInAFolderThatIsNotThereIsNotLookedForElsewhere) {
+    CTavoDlg& dialog = Open();
+    folder.Write("x.lilv", EncodeRateList({"0.1 in the working directory"}));
+    const std::string chosen = folder.PathText("nowhere/x.lilv");
+    modals.ExpectChooserChoosing(chosen);
+    modals.ExpectFailure("没有找到 " + chosen + "。");
+    dialog.SendCommand(32774);
+    modals.VerifyDone();
+    EXPECT_EQ(ListShown().size(), 3u);
+}
+
 TEST_F(RateList, AMillionEntriesLoadReplaceAndSave) {
     Entries entries(1'000'000, "0.035 一年定期存款利率");
     WriteList(entries);
