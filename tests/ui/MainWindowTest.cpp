@@ -74,6 +74,13 @@ TEST_F(MainWindow, EnterComputesAndNeverCloses) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog.Window().focusWidget(), &enter);
     EXPECT_FALSE(dialog.IsEnded());
+    modals.VerifyDone();
+
+    // Also from the list.
+    dialog.GotoDlgCtrl(1007);
+    modals.ExpectMessage("计算利息", "利息：24.00，共 2 位数", MB_OK);
+    QCoreApplication::sendEvent(dialog.Window().focusWidget(), &enter);
+    modals.VerifyDone();
     dialog.SendCommand(IDOK);
     EXPECT_FALSE(dialog.IsEnded());
 }
