@@ -10,18 +10,6 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-
-class StringWriter : public ByteWriter {
-public:
-    void Write(const void* buffer, std::size_t count) override {
-        bytes.append(static_cast<const char*>(buffer), count);
-    }
-    std::string bytes;
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (argc != 4 || std::strcmp(argv[1], "folder") != 0) {
         std::fprintf(stderr, "usage: bench_files folder FOLDER COUNT\n");
@@ -29,9 +17,9 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[2];
     std::filesystem::create_directories(folder / "App");
-    StringWriter list;
+    CFile list((folder / "App" / "ListData.lsd").string(), CFile::modeCreate | CFile::modeWrite);
     EncodeRateTable(RateEntries(std::stoi(argv[3])), list);
-    WriteBytes((folder / "App" / "ListData.lsd").string(), list.bytes);
+    list.Close();
     WriteBytes((folder / "App" / "QiDong.init").string(), std::string("0\0", 2));
     return 0;
 }
