@@ -100,7 +100,8 @@ void CSaveJieGuoDlg::OnUnitChange() {
     UpdateData(false);
 }
 
-bool CSaveJieGuoDlg::CheckUnit() {
+bool CSaveJieGuoDlg::TakeFieldsWithUnit() {
+    UpdateData(true);
     if (m_strUnit != NoUnit())
         return true;
     ShowDlgItem(kUnitHint, true);
@@ -117,8 +118,7 @@ void CSaveJieGuoDlg::OnOK() {
     CFileDialog chooser(false, "tavo", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                         RecordFilterDescription(), RecordFilterPattern(), this);
     chooser.m_strTitle = "保存利息信息"_gbk;
-    UpdateData(true);
-    if (!CheckUnit())
+    if (!TakeFieldsWithUnit())
         return;
     CHiddenWhileChoosing hidden(*this);
     if (chooser.DoModal() != IDOK)
@@ -137,8 +137,7 @@ void CSaveJieGuoDlg::OnAppend() {
     CMyFileDialog chooser(true, "", "必须选择一个已存在的文件才能进行追加。"_gbk, OFN_HIDEREADONLY,
                           RecordFilterDescription(), RecordFilterPattern(), this);
     chooser.m_strTitle = "追加利息信息"_gbk;
-    UpdateData(true);
-    if (!CheckUnit())
+    if (!TakeFieldsWithUnit())
         return;
     CHiddenWhileChoosing hidden(*this);
     if (chooser.DoModal() != IDOK)

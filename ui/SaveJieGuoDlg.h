@@ -37,7 +37,8 @@ private:
     void OnUnitChange();
 
     // Without a chosen unit, points at the unit list, says so and returns false.
-    bool CheckUnit();
+    // Exchanges inward; while no unit is chosen, shows the unit hint and says so, and is false.
+    bool TakeFieldsWithUnit();
     std::string Block() const;
 
     CTavoDlg& m_mainWindow;
