@@ -36,7 +36,6 @@ private:
     void OnAppend();
     void OnUnitChange();
 
-    // Without a chosen unit, points at the unit list, says so and returns false.
     // Exchanges inward; while no unit is chosen, shows the unit hint and says so, and is false.
     bool TakeFieldsWithUnit();
     std::string Block() const;
