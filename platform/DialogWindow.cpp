@@ -94,7 +94,7 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate,
     const DialogUnits units(font());
     int menuHeight = 0;
     if (dialogTemplate.menu) {
-        BuildMenu(dialogTemplate, 0);
+        BuildMenu(dialogTemplate);
         menuHeight = findChild<QMenuBar*>()->sizeHint().height();
     }
     auto* face = new QWidget(this);
@@ -103,7 +103,7 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate,
     setFixedSize(units.X(dialogTemplate.cx), menuHeight + units.Y(dialogTemplate.cy));
 }
 
-void DialogWindow::BuildMenu(const DialogTemplate& dialogTemplate, int) {
+void DialogWindow::BuildMenu(const DialogTemplate& dialogTemplate) {
     auto* bar = new QMenuBar(this);
     QMenu* popup = bar->addMenu(Text(dialogTemplate.menu->popupText));
     for (const MenuItemTemplate& item : dialogTemplate.menu->items) {

@@ -48,7 +48,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildMenu(const DialogTemplate& dialogTemplate, int menuHeight);
+    void BuildMenu(const DialogTemplate& dialogTemplate);
     void BuildControls(const DialogTemplate& dialogTemplate, QWidget* face);
 
     CDialog& m_owner;
