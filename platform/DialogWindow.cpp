@@ -265,7 +265,13 @@ void DialogWindow::SetItemText(int id, const QString& text) {
         edit->setText(text);
         edit->setCursorPosition(0);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(&widget)) {
+        // A record file of many megabytes takes the edit seconds to take in: say so.
+        const bool large = text.size() > (1 << 20);
+        if (large)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         edit->setPlainText(text);
+        if (large)
+            QGuiApplication::restoreOverrideCursor();
     } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
         button->setText(text);
     } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
