@@ -193,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, RateTablePrefix,
                                          PrefixCase{255, "\xFF\xFF\x00"s},
                                          PrefixCase{65533, "\xFF\xFD\xFF"},
                                          PrefixCase{65534, "\xFF\xFF\xFF\xFE\xFF\x00\x00"s},
-                                         PrefixCase{70000, "\xFF\xFF\xFF\x70\x11\x01\x00"s}));
+                                         PrefixCase{70000, "\xFF\xFF\xFF\x70\x11\x01\x00"s}),
+                         [](const auto& info) {
+                             return "Length" + std::to_string(info.param.length);
+                         });
 
 TEST(RateTableEncode, WritesCountThenPrefixedTextsInOrder) {
     const std::vector<std::string> entries{"0.035 一年定期"_gbk, "", "0.5"};
