@@ -6,10 +6,12 @@
 #include "FileDialog.h"
 #include "QtText.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
@@ -34,10 +36,26 @@ QMessageBox::Icon IconOf(unsigned type) {
     }
 }
 
+// Gives the keyboard back to the window that had it once a modal window closes. A window
+// manager would do it; without one (a bare X server) the window stays inactive and its menu's
+// keyboard shortcuts go dead.
+class ReactivateAfterwards {
+public:
+    ReactivateAfterwards() : m_window(QApplication::activeWindow()) {}
+    ~ReactivateAfterwards() {
+        if (m_window && m_window->isVisible())
+            m_window->activateWindow();
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 } // namespace
 
 int QtModalHost::MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
                             unsigned type) {
+    const ReactivateAfterwards reactivate;
     QMessageBox box(IconOf(type), ToQt(caption), ToQt(text), QMessageBox::NoButton,
                     WidgetOf(owner));
     if (type & MB_TOPMOST)
@@ -59,6 +77,7 @@ int QtModalHost::MessageBox(CDialog* owner, const std::string& text, const std::
 }
 
 int QtModalHost::RunFileDialog(CFileDialog& chooser) {
+    const ReactivateAfterwards reactivate;
     QFileDialog& window = chooser.Prepare();
     if (window.exec() != QDialog::Accepted || window.selectedFiles().isEmpty())
         return IDCANCEL;
@@ -67,6 +86,7 @@ int QtModalHost::RunFileDialog(CFileDialog& chooser) {
 }
 
 int QtModalHost::RunDialog(CDialog& dialog) {
+    const ReactivateAfterwards reactivate;
     return dialog.Window().RunModal();
 }
 

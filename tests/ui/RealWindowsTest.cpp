@@ -7,6 +7,7 @@
 #include "RateListFiles.h"
 #include "TavoDlg.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -62,6 +63,8 @@ TEST_F(RealWindows, ComputeByKeyboardThenCloseWithEscape) {
         .Then([](QWidget& window) {
             if (!IsMainWindow(window))
                 return false;
+            // The keyboard is back with the main window, so its menu's shortcuts work.
+            EXPECT_EQ(QApplication::activeWindow(), &window);
             Edit(window, 1000).setText(QStringLiteral("1"));
             QTest::keyClick(window.findChild<QPushButton*>(QStringLiteral("1004")), Qt::Key_Space);
             return true;
