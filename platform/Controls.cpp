@@ -6,7 +6,6 @@
 #include "TextListModel.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QListView>
 
 namespace {
@@ -36,11 +35,6 @@ std::string CEdit::GetWindowText() const {
 
 void CEdit::SetWindowText(const std::string& text) {
     m_pDialog->SetDlgItemText(m_nId, text);
-}
-
-void CEdit::SetReadOnly(bool readOnly) {
-    if (auto* edit = qobject_cast<QLineEdit*>(&m_pDialog->Window().ItemOrThrow(m_nId)))
-        edit->setReadOnly(readOnly);
 }
 
 void CListBox::Attach(CDialog& dialog, int id) {
@@ -115,14 +109,6 @@ int CComboBox::AddString(const std::string& text) {
     QComboBox& combo = m_pDialog->Window().Combo(m_nId);
     combo.addItem(ToQt(text));
     return combo.count() - 1;
-}
-
-int CComboBox::GetCount() const {
-    return m_pDialog->Window().Combo(m_nId).count();
-}
-
-int CComboBox::GetCurSel() const {
-    return m_pDialog->Window().Combo(m_nId).currentIndex();
 }
 
 void CComboBox::SetCurSel(int index) {

@@ -30,7 +30,6 @@ public:
 
     std::string GetWindowText() const;
     void SetWindowText(const std::string& text);
-    void SetReadOnly(bool readOnly = true);
 };
 
 // A list box over a list of texts that may be very long: it shows only the rows in view and
@@ -64,7 +63,5 @@ private:
 class CComboBox : public CControl {
 public:
     int AddString(const std::string& text);
-    int GetCount() const;
-    int GetCurSel() const;
     void SetCurSel(int index);
 };

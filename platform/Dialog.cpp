@@ -163,10 +163,6 @@ bool CDialog::IsDlgItemVisible(int id) const {
     return !Window().ItemOrThrow(id).isHidden();
 }
 
-bool CDialog::IsDlgItemEnabled(int id) const {
-    return Window().ItemOrThrow(id).isEnabled();
-}
-
 void CDialog::GotoDlgCtrl(int id) {
     Window().ItemOrThrow(id).setFocus(Qt::OtherFocusReason);
 }

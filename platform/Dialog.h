@@ -46,7 +46,6 @@ public:
     void SetDlgItemText(int id, const std::string& text);
     void ShowDlgItem(int id, bool show);
     bool IsDlgItemVisible(int id) const;
-    bool IsDlgItemEnabled(int id) const;
     void GotoDlgCtrl(int id);
     int FocusedId() const;
     void SelectAllText(int id);

@@ -92,21 +92,18 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate,
     setWindowTitle(Text(dialogTemplate.caption));
     setFont(DialogFont(dialogTemplate));
     const DialogUnits units(font());
-    int menuHeight = 0;
-    if (dialogTemplate.menu) {
-        BuildMenu(dialogTemplate);
-        menuHeight = findChild<QMenuBar*>()->sizeHint().height();
-    }
+    const int width = units.X(dialogTemplate.cx);
+    const int menuHeight = dialogTemplate.menu ? BuildMenu(*dialogTemplate.menu, width) : 0;
     auto* face = new QWidget(this);
-    face->setGeometry(0, menuHeight, units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));
-    BuildControls(dialogTemplate, face);
-    setFixedSize(units.X(dialogTemplate.cx), menuHeight + units.Y(dialogTemplate.cy));
+    face->setGeometry(0, menuHeight, width, units.Y(dialogTemplate.cy));
+    BuildControls(dialogTemplate, units, face);
+    setFixedSize(width, menuHeight + units.Y(dialogTemplate.cy));
 }
 
-void DialogWindow::BuildMenu(const DialogTemplate& dialogTemplate) {
+int DialogWindow::BuildMenu(const MenuTemplate& menu, int width) {
     auto* bar = new QMenuBar(this);
-    QMenu* popup = bar->addMenu(Text(dialogTemplate.menu->popupText));
-    for (const MenuItemTemplate& item : dialogTemplate.menu->items) {
+    QMenu* popup = bar->addMenu(Text(menu.popupText));
+    for (const MenuItemTemplate& item : menu.items) {
         if (item.id == kNoId) {
             popup->addSeparator();
             continue;
@@ -117,11 +114,13 @@ void DialogWindow::BuildMenu(const DialogTemplate& dialogTemplate) {
         connect(action, &QAction::triggered, this,
                 [this, id] { m_owner.Dispatch(Notify::Command, id); });
     }
-    bar->setGeometry(0, 0, DialogUnits(font()).X(dialogTemplate.cx), bar->sizeHint().height());
+    const int height = bar->sizeHint().height();
+    bar->setGeometry(0, 0, width, height);
+    return height;
 }
 
-void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, QWidget* face) {
-    const DialogUnits units(font());
+void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, const DialogUnits& units,
+                                 QWidget* face) {
     for (const ControlTemplate& control : dialogTemplate.controls) {
         const int id = control.id;
         const QString text = Text(control.text);

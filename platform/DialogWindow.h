@@ -10,7 +10,9 @@ class QComboBox;
 class QLineEdit;
 class QListView;
 class QPlainTextEdit;
+class DialogUnits;
 struct DialogTemplate;
+struct MenuTemplate;
 class TextListModel;
 
 class DialogWindow : public QDialog {
@@ -48,8 +50,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildMenu(const DialogTemplate& dialogTemplate);
-    void BuildControls(const DialogTemplate& dialogTemplate, QWidget* face);
+    // Returns the menu bar's height.
+    int BuildMenu(const MenuTemplate& menu, int width);
+    void BuildControls(const DialogTemplate& dialogTemplate, const DialogUnits& units,
+                       QWidget* face);
 
     CDialog& m_owner;
     std::map<int, QWidget*> m_items;

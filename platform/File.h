@@ -36,7 +36,6 @@ public:
     // it had, so it never ends with part of `buffer`.
     void Append(const void* buffer, std::size_t count);
     void Close();
-    const std::string& GetFilePath() const { return m_strFullPath; }
 
 private:
     int OpenDescriptor(const std::string& name, unsigned flags);
@@ -58,7 +57,6 @@ public:
 
     void Write(const void* buffer, std::size_t count) override;
     void Commit();
-    const std::string& GetFilePath() const { return m_strFullPath; }
 
 private:
     void Discard();
