@@ -109,6 +109,27 @@ void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
     }
 }
 
+// Times one command of the record manager opened on `record`; the manager is then closed.
+auto TimeManagerCommand(const fs::path& folder, const std::string& record, BenchModals& modals,
+                        int command) {
+    return [folder, record, &modals, command](benchmark::State& state) {
+        auto window = OpenMainWindow(folder);
+        for (auto _ : state) {
+            double seconds = 0;
+            modals.ChooseFile(record);
+            modals.DriveDialog([&](CDialog& manager) {
+                const auto start = Clock::now();
+                manager.SendCommand(command);
+                seconds = Seconds(start);
+                if (!manager.IsEnded())
+                    manager.SendCommand(IDCANCEL);
+            });
+            window->SendCommand(kOpenRecord);
+            state.SetIterationTime(seconds);
+        }
+    };
+}
+
 void RegisterRecords(const fs::path& scratch, BenchModals& modals) {
     for (long megabytes : SizesForRun({1, 10, 50}, 0)) {
         const std::string size = "/" + std::to_string(megabytes);
@@ -134,41 +155,10 @@ void RegisterRecords(const fs::path& scratch, BenchModals& modals) {
                 }
             },
             true);
-        AddBenchmark(
-            "record/close" + size,
-            [folder, record, &modals](benchmark::State& state) {
-                auto window = OpenMainWindow(folder);
-                for (auto _ : state) {
-                    double seconds = 0;
-                    modals.ChooseFile(record);
-                    modals.DriveDialog([&](CDialog& manager) {
-                        const auto start = Clock::now();
-                        manager.SendCommand(IDCANCEL);
-                        seconds = Seconds(start);
-                    });
-                    window->SendCommand(kOpenRecord);
-                    state.SetIterationTime(seconds);
-                }
-            },
-            true);
-        AddBenchmark(
-            "record/save" + size,
-            [folder, record, &modals](benchmark::State& state) {
-                auto window = OpenMainWindow(folder);
-                for (auto _ : state) {
-                    double seconds = 0;
-                    modals.ChooseFile(record);
-                    modals.DriveDialog([&](CDialog& manager) {
-                        const auto start = Clock::now();
-                        manager.SendCommand(kSaveRecord);
-                        seconds = Seconds(start);
-                        manager.SendCommand(IDCANCEL);
-                    });
-                    window->SendCommand(kOpenRecord);
-                    state.SetIterationTime(seconds);
-                }
-            },
-            true);
+        AddBenchmark("record/close" + size, TimeManagerCommand(folder, record, modals, IDCANCEL),
+                     true);
+        AddBenchmark("record/save" + size, TimeManagerCommand(folder, record, modals, kSaveRecord),
+                     true);
         AddBenchmark(
             "record/floor" + size,
             [record](benchmark::State& state) {
