@@ -176,7 +176,7 @@ TEST(TextToNumberTest, CarriesARoundingOfAll24Digits) {
 // the reader's grammar with at most 24 significant digits must read as the float64 bits.
 TEST(TextToNumberTest, MatchesTheParseNumberCorpus) {
     const std::filesystem::path folder =
-        std::filesystem::path(CORVEL_CORPORA_DIR) / "parse-number-fxx";
+        std::filesystem::path(CORVEL_TEST_DATA_DIR) / "parse-number-fxx";
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     int checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
