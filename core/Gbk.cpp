@@ -16,18 +16,17 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts all of `in`; an input sequence that cannot be converted becomes `replacement`
-    // and the conversion goes on after it.
-    using SkipLength = std::size_t (*)(const char* at, std::size_t left);
+    // Takes over at an input sequence the conversion cannot convert: appends what stands for
+    // it to `out` and returns how many input bytes it stood for (at least one).
+    using Fallback = std::size_t (*)(const char* at, std::size_t left, std::string& out);
 
-    std::string Run(const char* in, std::size_t inBytes, SkipLength skipLength,
-                    std::string_view replacement) {
+    // Converts all of `in`, appending to `out`.
+    void Run(std::string_view in, std::string& out, Fallback fallback) {
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        std::string out;
-        out.resize(inBytes + inBytes / 2 + 16);
-        char* src = const_cast<char*>(in);
-        std::size_t srcLeft = inBytes;
-        std::size_t used = 0;
+        std::size_t used = out.size();
+        out.resize(used + in.size() + in.size() / 2 + 16);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
         while (srcLeft > 0) {
             char* dst = out.data() + used;
             std::size_t dstLeft = out.size() - used;
@@ -37,16 +36,21 @@ public:
                 break;
             if (errno == E2BIG) {
                 out.resize(out.size() * 2);
-            } else {
-                const std::size_t skip = std::min(skipLength(src, srcLeft), srcLeft);
-                src += skip;
-                srcLeft -= skip;
-                out.resize(std::max(out.size(), used + replacement.size() + 16));
-                std::copy(replacement.begin(), replacement.end(), out.begin() + used);
-                used += replacement.size();
+                continue;
             }
+            out.resize(used);
+            const std::size_t skip = std::min(fallback(src, srcLeft, out), srcLeft);
+            src += skip;
+            srcLeft -= skip;
+            used = out.size();
+            out.resize(used + srcLeft + srcLeft / 2 + 16);
         }
         out.resize(used);
+    }
+
+    std::string Run(std::string_view in, Fallback fallback) {
+        std::string out;
+        Run(in, out, fallback);
         return out;
     }
 
@@ -54,41 +58,132 @@ private:
     iconv_t m_cd;
 };
 
-// One unconvertible character is skipped whole, so it becomes one replacement.
-std::size_t Utf8SequenceLength(const char* at, std::size_t left) {
-    const auto lead = static_cast<unsigned char>(*at);
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    for (std::size_t i = 1; i < length; ++i)
-        if (i >= left || (static_cast<unsigned char>(at[i]) & 0xC0) != 0x80)
-            return i;
+// Bytes that are no character of the text travel through Unicode as U+F700 plus the byte,
+// code points that neither code page 936 nor anything the program writes uses.
+constexpr char32_t kByteEscape = 0xF700;
+
+void AppendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+unsigned char Byte(const char* at, std::size_t i) {
+    return static_cast<unsigned char>(at[i]);
+}
+
+// The length of the well-formed UTF-8 sequence at `at`, with its code point; 0 when there is
+// none.
+std::size_t DecodeUtf8(const char* at, std::size_t left, char32_t& c) {
+    const unsigned char lead = Byte(at, 0);
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xC2 ? 0
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF5 ? 4
+                                             : 0;
+    if (length == 0 || length > left)
+        return 0;
+    c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((Byte(at, i) & 0xC0) != 0x80)
+            return 0;
+        c = c << 6 | (Byte(at, i) & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
     return length;
 }
 
-std::size_t Utf16SequenceLength(const char* at, std::size_t left) {
+// A character code page 936 lacks keeps its four-byte GB18030 form; an escaped byte becomes
+// that byte again; what is no UTF-8 at all becomes "?".
+std::size_t EncodeWhatGbkLacks(const char* at, std::size_t left, std::string& out) {
+    char32_t c = 0;
+    const std::size_t length = DecodeUtf8(at, left, c);
+    if (length == 0) {
+        out += '?';
+        std::size_t skip = 1;
+        while (skip < left && skip < 4 && (Byte(at, skip) & 0xC0) == 0x80)
+            ++skip;
+        return skip;
+    }
+    if (c >= kByteEscape && c <= kByteEscape + 0xFF) {
+        out += static_cast<char>(c - kByteEscape);
+        return length;
+    }
+    thread_local Converter gb18030("GB18030", "UTF-8");
+    gb18030.Run(std::string_view(at, length), out,
+                [](const char*, std::size_t, std::string& rest) -> std::size_t {
+                    rest += '?';
+                    return 4;
+                });
+    return length;
+}
+
+bool IsFourByteForm(const char* at, std::size_t left) {
+    const auto lead = [&](std::size_t i) { return Byte(at, i) >= 0x81 && Byte(at, i) <= 0xFE; };
+    const auto digit = [&](std::size_t i) { return Byte(at, i) >= 0x30 && Byte(at, i) <= 0x39; };
+    return left >= 4 && lead(0) && digit(1) && lead(2) && digit(3);
+}
+
+// A four-byte GB18030 form is the character it encodes; any other byte the code page cannot
+// read is escaped, so it comes back unchanged.
+std::size_t DecodeWhatGbkLacks(const char* at, std::size_t left, std::string& out) {
+    if (IsFourByteForm(at, left)) {
+        thread_local Converter gb18030("UTF-8", "GB18030");
+        std::string character;
+        gb18030.Run(std::string_view(at, 4), character,
+                    [](const char*, std::size_t, std::string&) -> std::size_t { return 4; });
+        if (!character.empty()) {
+            out += character;
+            return 4;
+        }
+    }
+    AppendUtf8(kByteEscape + Byte(at, 0), out);
+    return 1;
+}
+
+std::size_t Utf16QuestionMark(const char* at, std::size_t left, std::string& out) {
     const auto unit = [&](std::size_t i) {
-        return static_cast<unsigned>(static_cast<unsigned char>(at[i]) |
-                                     static_cast<unsigned char>(at[i + 1]) << 8);
+        return static_cast<unsigned>(Byte(at, i) | Byte(at, i + 1) << 8);
     };
     const bool pair = left >= 4 && unit(0) >= 0xD800 && unit(0) <= 0xDBFF && unit(2) >= 0xDC00 &&
                       unit(2) <= 0xDFFF;
+    out += '?';
     return pair ? 4 : 2;
-}
-
-std::size_t GbkSequenceLength(const char* at, std::size_t) {
-    const auto lead = static_cast<unsigned char>(*at);
-    return lead >= 0x81 && lead <= 0xFE ? 2 : 1;
 }
 
 } // namespace
 
 std::string Utf8ToGbk(std::string_view utf8) {
     thread_local Converter converter("CP936", "UTF-8");
-    return converter.Run(utf8.data(), utf8.size(), Utf8SequenceLength, "?");
+    return converter.Run(utf8, EncodeWhatGbkLacks);
 }
 
 std::string GbkToUtf8(std::string_view gbk) {
     thread_local Converter converter("UTF-8", "CP936");
-    return converter.Run(gbk.data(), gbk.size(), GbkSequenceLength, "\xEF\xBF\xBD");
+    std::string out;
+    // A zero byte ends no text here: it is escaped like any byte that is no character.
+    for (std::size_t zero; (zero = gbk.find('\0')) != std::string_view::npos;) {
+        converter.Run(gbk.substr(0, zero), out, DecodeWhatGbkLacks);
+        AppendUtf8(kByteEscape, out);
+        gbk.remove_prefix(zero + 1);
+    }
+    converter.Run(gbk, out, DecodeWhatGbkLacks);
+    return out;
 }
 
 std::string Utf16ToGbk(std::u16string_view utf16) {
@@ -98,14 +193,21 @@ std::string Utf16ToGbk(std::u16string_view utf16) {
         bytes[2 * i] = static_cast<char>(utf16[i] & 0xFF);
         bytes[2 * i + 1] = static_cast<char>(utf16[i] >> 8);
     }
-    return converter.Run(bytes.data(), bytes.size(), Utf16SequenceLength, "?");
+    return converter.Run(bytes, Utf16QuestionMark);
+}
+
+std::size_t GbkCharacterLength(std::string_view gbk, std::size_t at) {
+    const char* p = gbk.data() + at;
+    const std::size_t left = gbk.size() - at;
+    if (IsFourByteForm(p, left))
+        return 4;
+    return Byte(p, 0) >= 0x81 && Byte(p, 0) <= 0xFE && left >= 2 ? 2 : 1;
 }
 
 std::size_t GbkCutLength(std::string_view gbk, std::size_t limit) {
     std::size_t i = 0;
     while (i < gbk.size()) {
-        const auto lead = static_cast<unsigned char>(gbk[i]);
-        const std::size_t width = (lead >= 0x81 && lead <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
+        const std::size_t width = GbkCharacterLength(gbk, i);
         if (i + width > limit)
             break;
         i += width;

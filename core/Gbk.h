@@ -1,6 +1,9 @@
 #pragma once
 // The program's text is code page 936 (GBK) bytes; sources are UTF-8. These are the only
-// conversions between the two, and they go through the C library's iconv.
+// conversions between the two, and they go through the C library's iconv. They lose nothing:
+// a character code page 936 lacks (a file name's "ö", an emoji) is kept in its four-byte
+// GB18030 form, which counts as four bytes of text; a byte that is no character (a stray lead
+// byte, a zero) reads as U+F700 plus the byte and is written back as that byte.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -8,11 +11,14 @@
 
 std::string Utf8ToGbk(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
-// UTF-16LE code units to code page 936; a character the code page lacks becomes "?".
+// UTF-16LE code units to code page 936; here a character the code page lacks becomes "?".
 std::string Utf16ToGbk(std::u16string_view utf16);
 
+// The length of the character at byte `at`: 1, 2, or 4 for a four-byte form.
+std::size_t GbkCharacterLength(std::string_view gbk, std::size_t at);
+
 // Byte length of the longest prefix of `gbk` that is at most `limit` bytes and does not end
-// inside a two-byte character.
+// inside a character.
 std::size_t GbkCutLength(std::string_view gbk, std::size_t limit);
 
 template <std::size_t N> struct Utf8Literal {

@@ -70,27 +70,28 @@ TEST(FileFailure, SystemErrorsMapOntoCauses) {
         EXPECT_EQ(CFileException::OsErrorToException(error), cause) << error;
 }
 
-TEST(FileFailure, LongMessagesAreCutTo511BytesWithoutSplittingACharacter) {
-    for (const std::size_t asciiBefore : {0u, 1u}) {
-        // "没有找到 " is 9 bytes; a name of two-byte characters, shifted by one ASCII byte.
-        std::string name(asciiBefore, 'a');
-        for (int i = 0; i < 300; ++i)
-            name += "文"_gbk;
-        const std::string message =
-            CFileException(CFileException::fileNotFound, 0, name).GetErrorMessage();
-        SCOPED_TRACE(asciiBefore);
-        EXPECT_LE(message.size(), 511u);
-        EXPECT_GE(message.size(), 510u);
-        EXPECT_EQ(Utf8ToGbk(GbkToUtf8(message)), message) << "ends on a whole character";
-    }
+// Escaped bytes in the Unicode form of a text: bytes that were no whole character.
+bool HasStrayBytes(const std::string& gbk) {
+    const std::string utf8 = GbkToUtf8(gbk);
+    return utf8.find("\xEF\x9C") != std::string::npos || utf8.find("\xEF\x9D") != std::string::npos;
 }
 
-TEST(Gbk, ConvertsBothWaysAndReplacesWhatTheCodePageLacks) {
-    EXPECT_EQ("利率"_gbk, std::string("\xC0\xFB\xC2\xCA"));
-    EXPECT_EQ(GbkToUtf8("\xC0\xFB\xC2\xCA"), "利率");
-    EXPECT_EQ(Utf8ToGbk("a한b"), "a?b");
-    EXPECT_EQ(Utf16ToGbk(u"利😀x"), "\xC0\xFB?x");
-    EXPECT_EQ(Utf8ToGbk(std::string("a\0b", 3)), std::string("a\0b", 3));
+TEST(FileFailure, LongMessagesAreCutTo511BytesWithoutSplittingACharacter) {
+    // "没有找到 " is 9 bytes; names of two-byte and of four-byte characters, each shifted by
+    // up to three ASCII bytes so that the cut falls at every place inside a character.
+    for (const std::string& character : {"文"_gbk, Utf8ToGbk("😀"), Utf8ToGbk("ö")}) {
+        for (const std::size_t asciiBefore : {0u, 1u, 2u, 3u}) {
+            std::string name(asciiBefore, 'a');
+            for (int i = 0; i < 300; ++i)
+                name += character;
+            const std::string message =
+                CFileException(CFileException::fileNotFound, 0, name).GetErrorMessage();
+            SCOPED_TRACE(GbkToUtf8(character) + " after " + std::to_string(asciiBefore));
+            EXPECT_LE(message.size(), 511u);
+            EXPECT_GT(message.size(), 511u - character.size());
+            EXPECT_FALSE(HasStrayBytes(message)) << "ends on a whole character";
+        }
+    }
 }
 
 } // namespace

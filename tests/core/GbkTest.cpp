@@ -1,0 +1,64 @@
+#include "Gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+struct RoundTrip {
+    std::string name;
+    std::string utf8;
+    std::string gbk;
+};
+
+// The program's text and Unicode convert into each other without losing a byte or a character.
+TEST(Gbk, ConvertsBothWaysWithoutLoss) {
+    const RoundTrip cases[] = {
+        {"GbkCharacters", "利率 0.035", "\xC0\xFB\xC2\xCA 0.035"},
+        {"CharacterGbkLacksKeepsItsFourByteForm", "Jörg", "J\x81\x30\x8B\x32rg"},
+        {"HangulKeepsItsFourByteForm", "한", "\x83\x36\x84\x33"},
+        {"EmojiKeepsItsFourByteForm", "😀", "\x94\x39\xFC\x36"},
+        {"ByteThatIsNoCharacterIsEscaped", "a\uF7FFb",
+         "a\xFF"
+         "b"},
+        {"InvalidPairIsEscaped", "\uF7FF\uF7FE", "\xFF\xFE"},
+        {"LeadByteAtTheEndIsEscaped", "x\uF7C0", "x\xC0"},
+        {"ZeroByteIsEscaped", "a\uF700b", "a\0b"s},
+        {"Empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk);
+        EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8);
+    }
+}
+
+TEST(Gbk, EveryByteSequenceComesBackUnchanged) {
+    std::string all;
+    for (int first = 0; first < 256; ++first)
+        for (const int second : {0x00, 0x30, 0x40, 0x7F, 0x80, 0xA1, 0xFE, 0xFF}) {
+            all += static_cast<char>(first);
+            all += static_cast<char>(second);
+        }
+    EXPECT_EQ(Utf8ToGbk(GbkToUtf8(all)), all);
+}
+
+TEST(Gbk, WhatIsNoUtf8AndWideTextGbkLacksBecomeQuestionMarks) {
+    EXPECT_EQ(Utf8ToGbk("a\xC3(b\xF0\x9F\x98"), "a?(b?");
+    EXPECT_EQ(Utf16ToGbk(u"利😀x"), "\xC0\xFB?x");
+}
+
+TEST(Gbk, CharacterLengthsAndCutsKeepCharactersWhole) {
+    const std::string text = "a\xC0\xFB\x94\x39\xFC\x38z";
+    EXPECT_EQ(GbkCharacterLength(text, 0), 1u);
+    EXPECT_EQ(GbkCharacterLength(text, 1), 2u);
+    EXPECT_EQ(GbkCharacterLength(text, 3), 4u);
+    const std::size_t cuts[] = {0, 1, 1, 3, 3, 3, 3, 7, 8};
+    for (std::size_t limit = 0; limit < std::size(cuts); ++limit)
+        EXPECT_EQ(GbkCutLength(text, limit), cuts[limit]) << limit;
+}
+
+} // namespace
