@@ -49,6 +49,6 @@ int BenchModals::RunDialog(CDialog& dialog) {
     return dialog.EndCode();
 }
 
-bool BenchModals::ShellOpen(CDialog*, const std::string& path, int) {
-    Unexpected("shell open of " + GbkToUtf8(path));
+bool BenchModals::ShellOpen(CDialog*, const std::filesystem::path& path, int) {
+    Unexpected("shell open of " + path.native());
 }

@@ -1,6 +1,10 @@
 #pragma once
 // What the codecs read from and write to: an open file, or a test's buffer.
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 class ByteReader {
 public:
@@ -14,4 +18,31 @@ public:
     virtual ~ByteWriter() = default;
     // Writes all `count` bytes or raises a failure.
     virtual void Write(const void* buffer, std::size_t count) = 0;
+};
+
+// Collects what is written, in memory.
+class StringWriter : public ByteWriter {
+public:
+    void Write(const void* buffer, std::size_t count) override {
+        m_bytes.append(static_cast<const char*>(buffer), count);
+    }
+    const std::string& Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+// Reads bytes held in memory, which must outlive it.
+class StringReader : public ByteReader {
+public:
+    explicit StringReader(std::string_view bytes) : m_bytes(bytes) {}
+    std::size_t Read(void* buffer, std::size_t count) override {
+        const std::size_t n = std::min(count, m_bytes.size());
+        std::memcpy(buffer, m_bytes.data(), n);
+        m_bytes.remove_prefix(n);
+        return n;
+    }
+
+private:
+    std::string_view m_bytes;
 };

@@ -1,11 +1,15 @@
 #pragma once
-// Files of the program. Every failure raises a CFileException: an open with the name as
-// given, a write or commit with the full path the name had when it was opened, any other
-// operation with no name.
+// Files of the program. Names are file-system names: their own bytes go to the system calls
+// unchanged, and they become text only to be shown. Every failure raises a CFileException: an
+// open with the name as given, a write or commit with the full path the name had when it was
+// opened, any other operation with no name. The rules every file follows are set out at the top
+// of File.cpp.
 #include "ByteStream.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 class CFile : public ByteReader, public ByteWriter {
 public:
@@ -18,39 +22,38 @@ public:
 
     CFile() = default;
     // Opens or raises.
-    CFile(const std::string& name, unsigned flags);
+    CFile(const std::filesystem::path& name, unsigned flags);
     // Closes the file if it is still open; a failure to close is not reported here.
     ~CFile() override;
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
     // Opens without raising: false when the file cannot be opened.
-    bool Open(const std::string& name, unsigned flags);
+    bool Open(const std::filesystem::path& name, unsigned flags);
 
     std::size_t Read(void* buffer, std::size_t count) override;
     void Write(const void* buffer, std::size_t count) override;
     std::uint64_t GetLength() const;
     void SeekToBegin();
-    std::uint64_t SeekToEnd();
-    // Writes at the end of the file; when the write fails the file is cut back to the length
-    // it had, so it never ends with part of `buffer`.
+    // Writes at the end of the file, also when another program appends at the same time; when
+    // the write fails the file is cut back to the length it had, so it never ends with part of
+    // `buffer`.
     void Append(const void* buffer, std::size_t count);
     void Close();
 
 private:
-    int OpenDescriptor(const std::string& name, unsigned flags);
+    void CloseQuietly();
 
     int m_fd = -1;
-    std::string m_strFullPath;
+    std::filesystem::path m_strFullPath;
 };
 
-// Rewrites a file whole. The new content goes to a file beside the target, which replaces the
-// target (keeping its permissions) only when Commit has written and flushed everything, so a
-// failure leaves the previous file as it was. Without Commit nothing changes.
+// Rewrites a file whole, so that a failure at any point leaves the previous content as it was.
+// Without Commit nothing changes.
 class CReplaceFile : public ByteWriter {
 public:
     // Raises an open failure with the name as given when the target cannot be rewritten.
-    explicit CReplaceFile(const std::string& name);
+    explicit CReplaceFile(const std::filesystem::path& name);
     ~CReplaceFile() override;
     CReplaceFile(const CReplaceFile&) = delete;
     CReplaceFile& operator=(const CReplaceFile&) = delete;
@@ -59,16 +62,38 @@ public:
     void Commit();
 
 private:
+    bool CreateScratch(const std::filesystem::path& name, const struct stat* target);
+    void CommitInPlace();
     void Discard();
 
     int m_fd = -1;
-    std::string m_strFullPath;
-    std::string m_target; // file system names
-    std::string m_temporary;
+    std::filesystem::path m_strFullPath;
+    std::filesystem::path m_target; // the file at the end of any links
+    std::filesystem::path m_scratch;
+    bool m_bInPlace = false;
+    std::string m_inPlaceBytes;
 };
 
-// Whether a file or folder of that name is there.
-bool FileExists(const std::string& name);
+// Whether anything (a file, a folder, a link) stands at that name.
+bool NameTaken(const std::filesystem::path& name);
+
+// Whether `name` is a regular file holding exactly `bytes`.
+bool FileHolds(const std::filesystem::path& name, std::string_view bytes);
+
+// Moves whatever stands at `name` (a file or a link itself) to a free name beside it that
+// tells when; returns that name.
+std::filesystem::path MoveAside(const std::filesystem::path& name);
+
+// Removes the scratch files that rewrites of `target` left behind when the program was killed
+// while it wrote them; a scratch file another program is still writing stays.
+void RemoveStaleScratchFiles(const std::filesystem::path& target);
+
+// The working directory as the system names it. A folder too deep to be named is reached
+// through a handle the program keeps open on it, never through the root folder.
+std::filesystem::path GetCurrentDirectory();
 
 // The full path of `name` against the working directory.
-std::string FullPathOf(const std::string& name);
+std::filesystem::path FullPathOf(const std::filesystem::path& name);
+
+// A file-system name as the user reads it, in the program's text.
+std::string DisplayName(const std::filesystem::path& name);

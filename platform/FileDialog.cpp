@@ -3,6 +3,7 @@
 #include "Constants.h"
 #include "Dialog.h"
 #include "DialogWindow.h"
+#include "File.h"
 #include "ModalHost.h"
 #include "QtText.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <unistd.h>
 
 CFileDialog::CFileDialog(bool openFileDialog, std::string defaultExtension, std::string initialName,
                          unsigned flags, std::string filterDescription, std::string filterPattern,
@@ -56,19 +58,17 @@ QFileDialog& CFileDialog::Prepare() {
     return window;
 }
 
-void CFileDialog::Accept(const std::string& path) {
-    const QFileInfo chosen(ToQt(path));
-    m_strPathName = FromQt(chosen.absoluteFilePath());
-    m_bInFolder = QDir::setCurrent(chosen.absolutePath());
+void CFileDialog::Accept(const std::filesystem::path& path) {
+    m_strPathName = FullPathOf(path);
+    m_bInFolder = chdir(m_strPathName.parent_path().c_str()) == 0;
 }
 
-std::string CFileDialog::GetFileName() const {
+std::filesystem::path CFileDialog::GetFileName() const {
     // A name typed into a folder that is not there keeps its path, so opening it fails there
     // rather than finding a file of that name in the previous folder.
-    const std::size_t slash = m_strPathName.rfind('/');
-    if (!m_bInFolder || slash == std::string::npos)
+    if (!m_bInFolder)
         return m_strPathName;
-    return m_strPathName.substr(slash + 1);
+    return m_strPathName.filename();
 }
 
 namespace {

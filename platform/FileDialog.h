@@ -1,6 +1,7 @@
 #pragma once
 // The open and save file choosers. Choosing a file makes its folder the working directory,
 // so the program opens the chosen file by its bare name.
+#include <filesystem>
 #include <string>
 
 class CDialog;
@@ -19,9 +20,9 @@ public:
     // Returns IDOK or IDCANCEL.
     int DoModal();
     // The chosen file's name without its folder (its folder is now the working directory),
-    // and its full path.
-    std::string GetFileName() const;
-    std::string GetPathName() const { return m_strPathName; }
+    // and its full path: file-system names, shown through DisplayName.
+    std::filesystem::path GetFileName() const;
+    std::filesystem::path GetPathName() const { return m_strPathName; }
 
     std::string m_strTitle;
 
@@ -36,7 +37,7 @@ public:
     // Builds the chooser's window and runs OnInitDone on it.
     QFileDialog& Prepare();
     // Takes `path` as the user's choice: its folder becomes the working directory.
-    void Accept(const std::string& path);
+    void Accept(const std::filesystem::path& path);
 
     // Controls of the chooser's window by ID: 1 is the accept button, 1152 the name box.
     bool HasControl(int id) const;
@@ -58,7 +59,7 @@ private:
     std::string m_strFilterPattern;
     CDialog* m_pParent;
     QFileDialog* m_pWindow = nullptr;
-    std::string m_strPathName;
+    std::filesystem::path m_strPathName;
     bool m_bInFolder = false;
 };
 

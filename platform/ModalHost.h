@@ -2,6 +2,7 @@
 // Every modal moment of the program passes through the current host: message boxes, file
 // choosers, nested dialogs and the shell. The program uses the real one; a test puts its own
 // in place for a scope and answers each moment itself.
+#include <filesystem>
 #include <string>
 
 class CDialog;
@@ -18,7 +19,7 @@ public:
     // Runs a dialog that was created and initialised; returns its end code.
     virtual int RunDialog(CDialog& dialog) = 0;
     // Asks the desktop to open a document; false when it could not.
-    virtual bool ShellOpen(CDialog* owner, const std::string& path, int showCommand) = 0;
+    virtual bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand) = 0;
 
     static ModalHost& Current();
 };

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -60,10 +61,13 @@ int QtModalHost::MessageBox(CDialog* owner, const std::string& text, const std::
                     WidgetOf(owner));
     if (type & MB_TOPMOST)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    if ((type & 0x0F) == MB_YESNOCANCEL) {
+    const unsigned buttons = type & 0x0F;
+    if (buttons == MB_YESNOCANCEL || buttons == MB_YESNO) {
         QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-        QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        QPushButton* cancel = buttons == MB_YESNOCANCEL
+                                  ? box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole)
+                                  : no;
         box.setDefaultButton(yes);
         box.setEscapeButton(cancel);
         box.exec();
@@ -81,7 +85,7 @@ int QtModalHost::RunFileDialog(CFileDialog& chooser) {
     QFileDialog& window = chooser.Prepare();
     if (window.exec() != QDialog::Accepted || window.selectedFiles().isEmpty())
         return IDCANCEL;
-    chooser.Accept(FromQt(window.selectedFiles().front()));
+    chooser.Accept(QFile::encodeName(window.selectedFiles().front()).toStdString());
     return IDOK;
 }
 
@@ -90,9 +94,9 @@ int QtModalHost::RunDialog(CDialog& dialog) {
     return dialog.Window().RunModal();
 }
 
-bool QtModalHost::ShellOpen(CDialog*, const std::string& path, int) {
+bool QtModalHost::ShellOpen(CDialog*, const std::filesystem::path& path, int) {
     // The desktop's opener shows what it opens whatever was asked; a document that is not
     // there cannot be opened.
-    const QString file = ToQt(path);
+    const QString file = QFile::decodeName(path.c_str());
     return QFileInfo::exists(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }

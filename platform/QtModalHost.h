@@ -8,5 +8,5 @@ public:
                    unsigned type) override;
     int RunFileDialog(CFileDialog& chooser) override;
     int RunDialog(CDialog& dialog) override;
-    bool ShellOpen(CDialog* owner, const std::string& path, int showCommand) override;
+    bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand) override;
 };

@@ -1,7 +1,9 @@
 #include "SystemCalls.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -10,9 +12,26 @@ int OpenFile(const char* path, int flags, mode_t mode) {
     return ::open(path, flags | O_CLOEXEC, mode);
 }
 
+int SetFileStatusFlags(int fd, int flags) {
+    return ::fcntl(fd, F_SETFL, flags);
+}
+
+int ReserveSpace(int fd, off_t offset, off_t length) {
+    const int error = ::posix_fallocate(fd, offset, length);
+    if (error == 0)
+        return 0;
+    errno = error;
+    return -1;
+}
+
 const SystemCalls kSystem = {
-    OpenFile, ::read,   ::write, ::lseek,  ::fstat,  ::ftruncate,
-    ::fsync,  ::fchmod, ::close, ::rename, ::unlink,
+    OpenFile,   ::read,       ::write,
+    ::lseek,    ::fstat,      ::lstat,
+    ::readlink, ::access,     SetFileStatusFlags,
+    ::flock,    ReserveSpace, ::ftruncate,
+    ::fsync,    ::fchmod,     ::fchown,
+    ::close,    ::rename,     ::unlink,
+    ::getcwd,
 };
 
 } // namespace

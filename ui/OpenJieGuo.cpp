@@ -41,7 +41,7 @@ void COpenJieGuo::DoDataExchange(CDataExchange& dx) {
 
 bool COpenJieGuo::OnInitDialog() {
     CDialog::OnInitDialog();
-    ShowText(m_mainWindow.m_pRecordText.get());
+    ShowText(m_mainWindow.m_strRecordText);
     m_strTitleModified = m_strTitle;
     m_strTitle += CaptionSuffix();
     SetWindowText(m_strTitle);
@@ -49,13 +49,12 @@ bool COpenJieGuo::OnInitDialog() {
     return true;
 }
 
-void COpenJieGuo::ShowText(const char* bytes) {
+void COpenJieGuo::ShowText(std::string_view bytes) {
     // The edit gives every line break back as CR LF; a file with LF or CR alone must not look
     // changed for that.
     m_strText = ToEditLineBreaks(bytes);
     UpdateData(false);
-    // What the edit gives back is what a later exchange compares with, so bytes that are not
-    // GBK text, which the edit cannot hold as they are, do not count as a change either.
+    // What the edit gives back is what a later exchange compares with.
     UpdateData(true);
     m_strLoadedText = m_strText;
 }
@@ -72,12 +71,13 @@ void COpenJieGuo::OnOpenFile() {
     if (chooser.DoModal() != IDOK)
         return;
     // Read first: a file that cannot be read leaves the manager as it was.
-    const auto text = ReadRecordFile(chooser.GetFileName());
+    const std::string text = ReadRecordFile(chooser.GetFileName());
     m_strPath = chooser.GetPathName();
-    m_strTitle = chooser.GetFileName() + CaptionSuffix();
+    const std::string name = DisplayName(chooser.GetFileName());
+    m_strTitle = name + CaptionSuffix();
     SetWindowText(m_strTitle);
-    m_strTitleModified = chooser.GetFileName() + ModifiedCaptionSuffix();
-    ShowText(text.get());
+    m_strTitleModified = name + ModifiedCaptionSuffix();
+    ShowText(text);
 }
 
 void COpenJieGuo::OnSaveFile() {

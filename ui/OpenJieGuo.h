@@ -3,6 +3,7 @@
 // unsaved changes are lost.
 #include "Dialog.h"
 
+#include <filesystem>
 #include <string>
 
 class CTavoDlg;
@@ -12,7 +13,7 @@ public:
     explicit COpenJieGuo(CTavoDlg* parent);
 
     std::string m_strTitle;
-    std::string m_strPath;
+    std::filesystem::path m_strPath;
     std::string m_strText;
     std::string m_strTitleModified;
     std::string m_strLoadedText;
@@ -32,8 +33,9 @@ private:
     void OnSaveFile();
     void OnTextChange();
 
-    // Puts a file's text, up to its first zero byte, into the edit as the text to compare with.
-    void ShowText(const char* bytes);
+    // Puts a file's text into the edit as the text to compare with. Every byte is kept: a zero
+    // byte or a byte that is no GBK character shows as a mark and is written back unchanged.
+    void ShowText(std::string_view bytes);
     // Whether the current text may go: it has no unsaved changes, or the user had it saved or
     // chose to drop it. False when the user cancelled.
     bool LetTextGo();

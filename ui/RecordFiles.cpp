@@ -18,11 +18,10 @@ CRecordOpenDialog::CRecordOpenDialog(CDialog* parent)
     m_strTitle = "打开利息记录"_gbk;
 }
 
-std::unique_ptr<char[]> ReadRecordFile(const std::string& fileName) {
+std::string ReadRecordFile(const std::filesystem::path& fileName) {
     CFile file(fileName, CFile::modeRead);
-    const std::uint64_t length = file.GetLength();
-    auto text = std::make_unique<char[]>(length + 1); // zeroed
-    file.Read(text.get(), length);
+    std::string text(file.GetLength(), '\0');
+    text.resize(file.Read(text.data(), text.size()));
     file.Close();
     return text;
 }

@@ -3,7 +3,7 @@
 // opens one, and reading one whole.
 #include "FileDialog.h"
 
-#include <memory>
+#include <filesystem>
 #include <string>
 
 const std::string& RecordFilterDescription();
@@ -15,5 +15,5 @@ public:
     explicit CRecordOpenDialog(CDialog* parent);
 };
 
-// The file's bytes followed by a zero byte.
-std::unique_ptr<char[]> ReadRecordFile(const std::string& fileName);
+// The file's bytes, all of them.
+std::string ReadRecordFile(const std::filesystem::path& fileName);

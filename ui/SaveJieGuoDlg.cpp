@@ -128,7 +128,7 @@ void CSaveJieGuoDlg::OnOK() {
     const std::string block = Block();
     file.Write(block.data(), block.size());
     file.Commit();
-    MessageBox("已保存到“"_gbk + chooser.GetFileName() + "”文件中"_gbk, "存储完成"_gbk,
+    MessageBox("已保存到“"_gbk + DisplayName(chooser.GetFileName()) + "”文件中"_gbk, "存储完成"_gbk,
                MB_ICONINFORMATION);
     CDialog::OnOK();
 }
@@ -147,7 +147,7 @@ void CSaveJieGuoDlg::OnAppend() {
     const std::string block = Block();
     // A failed write leaves the file as it was, without part of the block.
     file.Append(block.data(), block.size());
-    MessageBox("已追加到“"_gbk + chooser.GetFileName() + "”文件中"_gbk, "追加完成"_gbk,
+    MessageBox("已追加到“"_gbk + DisplayName(chooser.GetFileName()) + "”文件中"_gbk, "追加完成"_gbk,
                MB_ICONINFORMATION);
     EndDialog(IDCANCEL);
 }

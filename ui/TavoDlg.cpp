@@ -3,6 +3,7 @@
 #include "About.h"
 #include "DataExchange.h"
 #include "FailureReporter.h"
+#include "Failures.h"
 #include "File.h"
 #include "FileDialog.h"
 #include "Gbk.h"
@@ -30,12 +31,12 @@ const std::string& ConfirmCaption() {
     return "确认修改"_gbk;
 }
 
-const std::string& NoSelectionWarning() {
-    return "无法进行此操作！\n您未选中列表项或列表为空"_gbk;
+const std::string& QuitWithoutListQuestion() {
+    return "利率列表未能保存。是否不保存利率列表直接退出？"_gbk;
 }
 
-std::string PathUnder(const std::string& directory, const char* folder, const std::string& name) {
-    return directory + kPathSeparator + folder + kPathSeparator + name;
+const std::string& NoSelectionWarning() {
+    return "无法进行此操作！\n您未选中列表项或列表为空"_gbk;
 }
 
 // The chooser of "打开利率表" and "利率表另存为".
@@ -87,23 +88,23 @@ void CTavoDlg::DoDataExchange(CDataExchange& dx) {
 bool CTavoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetIcon(m_hIcon);
-    const std::string directory = GetCurrentDirectory();
-    m_strListPath = PathUnder(directory, "App", "ListData.lsd");
-    m_strHelpPath = PathUnder(directory, "Help", "目录.html"_gbk);
+    const std::filesystem::path directory = GetCurrentDirectory();
+    m_strListPath = directory / "App" / "ListData.lsd";
+    m_strHelpPath = directory / "Help" / u8"目录.html";
     CheckFirstStart(directory);
     LoadRateList();
     return true;
 }
 
-void CTavoDlg::CheckFirstStart(const std::string& directory) {
+void CTavoDlg::CheckFirstStart(const std::filesystem::path& directory) {
     CFile flag;
     // Without a flag file there is nothing to ask for.
-    if (!flag.Open(PathUnder(directory, "App", "QiDong.init"), CFile::modeReadWrite))
+    if (!flag.Open(directory / "App" / "QiDong.init", CFile::modeReadWrite))
         return;
     char bytes[2] = {0, 0};
     flag.Read(bytes, sizeof bytes);
     if (bytes[0] == '1') {
-        ShellOpen(this, PathUnder(directory, "Help", "用前必读.txt"_gbk), SW_SHOW);
+        ShellOpen(this, directory / "Help" / u8"用前必读.txt", SW_SHOW);
         flag.SeekToBegin();
         flag.Write("0\0", 2);
     }
@@ -111,20 +112,58 @@ void CTavoDlg::CheckFirstStart(const std::string& directory) {
 }
 
 void CTavoDlg::LoadRateList() {
-    m_bListFileRead = !FileExists(m_strListPath);
+    RemoveStaleScratchFiles(m_strListPath);
+    // Nothing at all at that name (not even a link) stands for an empty list.
+    m_bListFileRead = !NameTaken(m_strListPath);
     CFile file(m_strListPath, CFile::modeRead);
-    m_bListFileRead = true;
     m_listRates.AppendItems([&](std::vector<std::string>& items) { DecodeRateTable(file, items); });
+    char trailing;
+    const bool whole = file.Read(&trailing, 1) == 0;
     file.Close();
+    m_bListFileRead = whole;
 }
 
-void CTavoDlg::SaveRateList() {
+std::filesystem::path CTavoDlg::SaveRateList() {
     // A list file that could not be read at start is not written over with an empty list.
     if (!m_bListFileRead && m_listRates.GetCount() == 0)
-        return;
+        return {};
+    StringWriter encoded;
+    EncodeRateTable(m_listRates.Items(), encoded);
+    if (m_bListFileRead && FileHolds(m_strListPath, encoded.Bytes()))
+        return {};
+    // What could not be read is kept whole, and nothing is written through it.
+    std::filesystem::path aside;
+    if (!m_bListFileRead && NameTaken(m_strListPath))
+        aside = MoveAside(m_strListPath);
+    m_bListFileRead = true;
     CReplaceFile file(m_strListPath);
-    EncodeRateTable(m_listRates.Items(), file);
+    file.Write(encoded.Bytes().data(), encoded.Bytes().size());
     file.Commit();
+    return aside;
+}
+
+bool CTavoDlg::SaveRateListForClosing() {
+    std::filesystem::path aside;
+    if (m_bListSaveFailed) {
+        // The failure was reported at the last closing: if it stands, quitting without the
+        // list is the user's choice, so that a list that cannot be written never traps them.
+        try {
+            aside = SaveRateList();
+        } catch (const CException& failure) {
+            return MessageBox(failure.GetErrorMessage() + "\n"_gbk + QuitWithoutListQuestion(),
+                              "提示"_gbk, MB_ICONQUESTION | MB_YESNO) == IDYES;
+        }
+    } else {
+        // Set until the write has gone through: a failure leaves it set for the next closing.
+        m_bListSaveFailed = true;
+        aside = SaveRateList();
+    }
+    m_bListSaveFailed = false;
+    if (!aside.empty())
+        MessageBox("原有的利率列表文件未能完整读取，已改名为“"_gbk + DisplayName(aside.filename()) +
+                       "”保留在原文件夹中。"_gbk,
+                   "提示"_gbk, MB_ICONINFORMATION);
+    return true;
 }
 
 void CTavoDlg::OnOK() {
@@ -132,13 +171,13 @@ void CTavoDlg::OnOK() {
 }
 
 void CTavoDlg::OnCancel() {
-    SaveRateList();
-    EndDialog(IDCANCEL);
+    if (SaveRateListForClosing())
+        EndDialog(IDCANCEL);
 }
 
 void CTavoDlg::OnExit() {
-    SaveRateList();
-    EndDialog(-1);
+    if (SaveRateListForClosing())
+        EndDialog(-1);
 }
 
 void CTavoDlg::OnCompute() {
@@ -256,13 +295,13 @@ void CTavoDlg::OnOpenRecord() {
     CRecordOpenDialog chooser(this);
     if (chooser.DoModal() != IDOK)
         return;
-    auto text = ReadRecordFile(chooser.GetFileName());
+    std::string text = ReadRecordFile(chooser.GetFileName());
     COpenJieGuo manager(this);
     manager.m_strPath = chooser.GetPathName();
-    manager.m_strTitle = chooser.GetFileName();
-    m_pRecordText = std::move(text);
+    manager.m_strTitle = DisplayName(chooser.GetFileName());
+    m_strRecordText = std::move(text);
     manager.DoModal();
-    m_pRecordText.reset();
+    m_strRecordText.clear();
 }
 
 void CTavoDlg::OnSaveRateTable() {

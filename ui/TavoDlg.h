@@ -4,15 +4,17 @@
 #include "Dialog.h"
 #include "EditAddLiLv.h"
 
-#include <memory>
+#include <filesystem>
 #include <string>
 
 class CTavoDlg : public CDialog {
 public:
     CTavoDlg();
 
-    // Writes the rate list to the program folder's list file.
-    void SaveRateList();
+    // Writes the rate list to the program folder's list file, unless it holds that list
+    // already. A list file that was not read cleanly at start is moved aside first; the result
+    // is where it went, or an empty path.
+    std::filesystem::path SaveRateList();
     // The help page, as F1 asks for it: a page that cannot be opened is reported.
     void OnHelpKey();
 
@@ -24,15 +26,18 @@ public:
     std::string m_strRateEntry = RatePlaceholder();
     std::string m_strListSel;
     const char* m_hIcon;
-    std::string m_strListPath;
-    std::string m_strHelpPath;
+    std::filesystem::path m_strListPath;
+    std::filesystem::path m_strHelpPath;
     std::string m_strInterest = "0";
-    // The record file's text while the record manager runs: its bytes and a zero after them.
-    std::unique_ptr<char[]> m_pRecordText;
+    // The record file's bytes while the record manager runs.
+    std::string m_strRecordText;
     int m_nInterestDigits = 1;
     int m_nEditIndex = 0;
-    // Whether the list shown stands for the list file: read from it, or there was none.
+    // Whether the list shown stands for the list file: read from it completely and cleanly,
+    // or there was none.
     bool m_bListFileRead = false;
+    // Whether the last closing failed to write the list; the next one asks instead.
+    bool m_bListSaveFailed = false;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -42,8 +47,10 @@ protected:
     bool OnNotify(Notify notify, int id) override;
 
 private:
-    void CheckFirstStart(const std::string& directory);
+    void CheckFirstStart(const std::filesystem::path& directory);
     void LoadRateList();
+    // Writes the list before the window closes; false when the window is to stay.
+    bool SaveRateListForClosing();
 
     void OnCompute();
     void OnReset();

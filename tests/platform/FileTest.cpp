@@ -37,7 +37,7 @@ template <class F> CFileException CaughtFrom(F&& operation) {
 
 TEST(File, OpenFailuresCarryTheNameAsGiven) {
     ProgramFolder folder;
-    const auto missing = CaughtFrom([] { CFile("缺少.tavo"_gbk, CFile::modeRead); });
+    const auto missing = CaughtFrom([] { CFile("缺少.tavo", CFile::modeRead); });
     EXPECT_EQ(missing.m_cause, CFileException::fileNotFound);
     EXPECT_EQ(GbkToUtf8(missing.GetErrorMessage()), "没有找到 缺少.tavo。");
 
@@ -49,7 +49,7 @@ TEST(File, OpenFailuresCarryTheNameAsGiven) {
     EXPECT_EQ(badPath.m_cause, CFileException::fileNotFound);
 
     CFile file;
-    EXPECT_FALSE(file.Open("缺少.tavo"_gbk, CFile::modeReadWrite));
+    EXPECT_FALSE(file.Open("缺少.tavo", CFile::modeReadWrite));
 }
 
 TEST(File, ReadAndWriteFailuresCarryTheRightName) {

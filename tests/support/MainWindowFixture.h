@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// What the second closing asks while the list still cannot be written, after the failure.
+inline const std::string kQuitWithoutListQuestion =
+    "利率列表未能保存。是否不保存利率列表直接退出？";
+
 class MainWindowFixture : public testing::Test {
 protected:
     // Opens the main window; the flag file and list file are whatever the folder holds.

@@ -58,7 +58,7 @@ ScriptedModals::ExpectChooser(std::function<std::optional<std::string>(CFileDial
         const std::optional<std::string> path = answer(chooser);
         if (!path)
             return IDCANCEL;
-        chooser.Accept(Utf8ToGbk(*path));
+        chooser.Accept(*path);
         return IDOK;
     };
     m_expected.push_back(std::move(moment));
@@ -93,8 +93,8 @@ ScriptedModals& ScriptedModals::ExpectShellOpen(const std::string& path, int sho
                                                 bool opened) {
     Moment moment;
     moment.what = "shell open of " + path;
-    moment.shell = [=](const std::string& shownPath, int shownCommand) {
-        EXPECT_EQ(GbkToUtf8(shownPath), path);
+    moment.shell = [=](const std::filesystem::path& shownPath, int shownCommand) {
+        EXPECT_EQ(shownPath.native(), path);
         EXPECT_EQ(shownCommand, showCommand);
         return opened;
     };
@@ -138,8 +138,8 @@ int ScriptedModals::RunDialog(CDialog& dialog) {
     return moment->dialog(dialog);
 }
 
-bool ScriptedModals::ShellOpen(CDialog*, const std::string& path, int showCommand) {
-    const std::string came = "shell open of " + GbkToUtf8(path);
+bool ScriptedModals::ShellOpen(CDialog*, const std::filesystem::path& path, int showCommand) {
+    const std::string came = "shell open of " + path.native();
     const auto moment = Next(came);
     if (!moment || !moment->shell) {
         if (moment)

@@ -35,7 +35,7 @@ public:
                    unsigned type) override;
     int RunFileDialog(CFileDialog& chooser) override;
     int RunDialog(CDialog& dialog) override;
-    bool ShellOpen(CDialog* owner, const std::string& path, int showCommand) override;
+    bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand) override;
 
 private:
     struct Moment {
@@ -43,7 +43,7 @@ private:
         std::function<int(const std::string&, const std::string&, unsigned)> message;
         std::function<int(CFileDialog&)> chooser;
         std::function<int(CDialog&)> dialog;
-        std::function<bool(const std::string&, int)> shell;
+        std::function<bool(const std::filesystem::path&, int)> shell;
     };
     std::optional<Moment> Next(const std::string& came);
 

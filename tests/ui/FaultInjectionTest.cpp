@@ -90,7 +90,7 @@ public:
         moments.push_back("chooser " + GbkToUtf8(chooser.m_strTitle));
         if (!choice)
             return IDCANCEL;
-        chooser.Accept(Utf8ToGbk(*choice));
+        chooser.Accept(*choice);
         return IDOK;
     }
     int RunDialog(CDialog& dialog) override {
@@ -102,8 +102,8 @@ public:
             dialog.EndDialog(IDCANCEL);
         return dialog.EndCode();
     }
-    bool ShellOpen(CDialog*, const std::string& path, int) override {
-        moments.push_back("shell " + GbkToUtf8(path));
+    bool ShellOpen(CDialog*, const std::filesystem::path& path, int) override {
+        moments.push_back("shell " + path.native());
         return true;
     }
     // A report that went to the console, as at the end of the session.
@@ -625,13 +625,17 @@ protected:
         Type(1006, "0.02 活期");
         m_dialog->SendCommand(1008);
     }
-    // Every way of closing is refused with `message`, and the list file is left as it was.
+    // Closing is refused with `message`; every later way of closing asks whether to quit
+    // without the list, and No keeps the window. The list file is left as it was.
     void ClosingFails(const std::string& message) {
         const std::optional<std::string> before =
             folder.Exists(kList) ? std::optional(folder.Read(kList)) : std::nullopt;
+        modals.ExpectFailure(message);
+        m_dialog->SendCommand(IDCANCEL);
         for (const int command : {IDCANCEL, 32771}) {
             SCOPED_TRACE(command);
-            modals.ExpectFailure(message);
+            modals.ExpectMessage("提示", message + "\n" + kQuitWithoutListQuestion,
+                                 MB_ICONQUESTION | MB_YESNO, IDNO);
             m_dialog->SendCommand(command);
             modals.VerifyDone();
             EXPECT_FALSE(m_dialog->IsEnded());
@@ -675,6 +679,12 @@ TEST_F(RealFailures, AFileStandingWhereTheAppFolderShouldBeIsABadPath) {
     modals.ExpectFailure(ListPath() + " 中包含无效的路径。");
     Open();
     ClosingFails(ListPath() + " 中包含无效的路径。");
+    EXPECT_EQ(folder.Read("App"), "not a folder");
+    modals.ExpectMessage("提示", ListPath() + " 中包含无效的路径。\n" + kQuitWithoutListQuestion,
+                         MB_ICONQUESTION | MB_YESNO, IDYES);
+    m_dialog->SendCommand(IDCANCEL);
+    modals.VerifyDone();
+    EXPECT_TRUE(m_dialog->IsEnded()) << "Yes quits without the list";
     EXPECT_EQ(folder.Read("App"), "not a folder");
 }
 
@@ -733,12 +743,12 @@ TEST_F(RealFailures, AReadOnlyFileSystemRefusesTheListAndKeepsIt) {
     EXPECT_EQ(ListOnDisk(), std::vector<std::string>{"0.035 一年定期"});
 }
 
-TEST_F(RealFailures, AppendingToADeviceThatIsAlwaysFullIsReported) {
+TEST_F(RealFailures, AppendingToADeviceIsRefused) {
     WriteList({});
     Open();
     InSaveRecordDialog([&](CDialog& dialog) {
         modals.ExpectChooserChoosing("/dev/full");
-        modals.ExpectFailure("在存取 /dev/full 时磁盘已满。");
+        modals.ExpectFailure("对 full 的存取被拒绝。");
         dialog.SendCommand(3);
         modals.VerifyDone();
         EXPECT_FALSE(dialog.IsEnded());

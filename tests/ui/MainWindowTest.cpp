@@ -144,11 +144,15 @@ TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
     // A folder standing where the list file should be cannot be replaced.
     std::filesystem::rename(folder / "App/ListData.lsd", folder / "saved.lsd");
     std::filesystem::create_directory(folder / "App/ListData.lsd");
-    for (const int command : {IDCANCEL, 32771}) {
-        modals.ExpectFailure("对 " + ListPath() + " 的存取被拒绝。");
-        dialog.SendCommand(command);
-        EXPECT_FALSE(dialog.IsEnded());
-    }
+    // The first closing reports the failure; while it stands, the next ones ask (No stays).
+    const std::string failure = "对 " + ListPath() + " 的存取被拒绝。";
+    modals.ExpectFailure(failure);
+    dialog.SendCommand(IDCANCEL);
+    EXPECT_FALSE(dialog.IsEnded());
+    modals.ExpectMessage("提示", failure + "\n" + kQuitWithoutListQuestion,
+                         MB_ICONQUESTION | MB_YESNO, IDNO);
+    dialog.SendCommand(32771);
+    EXPECT_FALSE(dialog.IsEnded());
     std::filesystem::remove(folder / "App/ListData.lsd");
     dialog.SendCommand(IDCANCEL);
     EXPECT_TRUE(dialog.IsEnded());

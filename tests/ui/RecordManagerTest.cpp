@@ -80,7 +80,8 @@ TEST_F(RecordManager, ShowsTheFileAndClosesWithoutAQuestionWhenNothingChanged) {
         {"CR LF", kFirstText, kFirstShown},
         {"LF alone", "本金：1\n利率：2\n", "本金：1\n利率：2\n"},
         {"CR alone", "本金：1\r利率：2\r", "本金：1\n利率：2\n"},
-        {"zero byte", std::string("本金：1") + '\0' + "利率：2", "本金：1"},
+        {"zero byte, shown as a mark", std::string("本金：1") + '\0' + "利率：2",
+         "本金：1\uF700利率：2"},
         {"empty", "", ""},
     };
     for (const Case& c : cases) {
@@ -94,8 +95,22 @@ TEST_F(RecordManager, ShowsTheFileAndClosesWithoutAQuestionWhenNothingChanged) {
             manager.SendCommand(IDCANCEL);
             EXPECT_TRUE(manager.IsEnded());
         });
-        EXPECT_EQ(OnDisk("样本.tavo"), c.bytes);
+        EXPECT_EQ(folder.Read("样本.tavo"), Utf8ToGbk(c.bytes));
     }
+}
+
+// A zero byte and bytes that are no GBK character survive an edit and a save unchanged.
+TEST_F(RecordManager, SavingAnEditedFileKeepsBytesThatAreNoText) {
+    const std::string bytes = Utf8ToGbk("本金：1") + '\0' + Utf8ToGbk("利率：2\r\n") + "\xFF\xFE";
+    folder.Write("raw.tavo", bytes);
+    RunManager("raw.tavo", [&](CDialog& manager) {
+        manager.SetDlgItemText(kTextEdit, manager.GetDlgItemText(kTextEdit) + "X");
+        manager.SendNotify(Notify::Change, kTextEdit);
+        manager.SendCommand(kSaveFile);
+        manager.SendCommand(IDCANCEL);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+    EXPECT_EQ(folder.Read("raw.tavo"), bytes + "X");
 }
 
 TEST_F(RecordManager, AFileThatIsNotGbkTextClosesWithoutAQuestion) {
