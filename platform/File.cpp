@@ -400,11 +400,26 @@ void CReplaceFile::CommitInPlace() {
 }
 
 bool FileHolds(const fs::path& name, std::string_view bytes) {
-    CFile file;
-    if (!file.Open(name, CFile::modeRead) || file.GetLength() != bytes.size())
+    // Only a look: whatever goes wrong here means "write", so it stays outside the calls a
+    // test makes fail, and the write that follows meets and reports any real failure.
+    const SystemCalls& system = SystemCalls::System();
+    const int fd = system.open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
+    if (fd < 0)
         return false;
-    std::string held(bytes.size(), '\0');
-    return file.Read(held.data(), held.size()) == held.size() && held == bytes;
+    struct stat info;
+    bool same = system.fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                static_cast<std::uint64_t>(info.st_size) == bytes.size();
+    std::string held(same ? bytes.size() : 0, '\0');
+    std::size_t got = 0;
+    while (same && got < held.size()) {
+        const ssize_t n = system.read(fd, held.data() + got, held.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        same = n > 0;
+        got += same ? static_cast<std::size_t>(n) : 0;
+    }
+    system.close(fd);
+    return same && held == bytes;
 }
 
 fs::path MoveAside(const fs::path& name) {

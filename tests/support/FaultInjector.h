@@ -108,11 +108,11 @@ private:
     static const SystemCalls& System() { return SystemCalls::System(); }
 
     // Records the call; true when it is the one to fail, with errno set.
-    static bool Fails(Call call, int fd, const char* path = "") {
+    static bool Fails(Call call, int fd, const char* path = "", bool replacement = false) {
         FaultInjector& self = *s_current;
         if (!self.m_bArmed)
             return false;
-        Record record{call, path};
+        Record record{call, path, replacement};
         if (const auto file = self.m_files.find(fd); file != self.m_files.end()) {
             record.path = file->second.path;
             record.replacement = file->second.replacement;
@@ -128,7 +128,7 @@ private:
     }
 
     static int Open(const char* path, int flags, mode_t mode) {
-        if (Fails(Call::open, -1, path))
+        if (Fails(Call::open, -1, path, (flags & O_EXCL) != 0))
             return -1;
         const int fd = System().open(path, flags, mode);
         if (fd >= 0 && s_current->m_bArmed)

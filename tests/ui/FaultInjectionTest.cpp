@@ -47,9 +47,13 @@ const Cause kFull{"ENOSPC", ENOSPC, "在存取 %1 时磁盘已满。"};
 const Cause kFullAfterPart{"ENOSPC after a short write", ENOSPC, "在存取 %1 时磁盘已满。", true};
 const Cause kBroken{"EIO", EIO, "在存取 %1 时一个硬件输入/输出错误被报告。"};
 
-std::vector<Cause> CausesOf(Call call) {
-    switch (call) {
+std::vector<Cause> CausesOf(const FaultInjector::Record& record) {
+    switch (record.call) {
     case Call::open:
+        // A scratch file the folder refuses is no failure where the file itself may be
+        // written: the rewrite goes in place then (the file rules' own tests show it).
+        if (record.replacement)
+            return {kNotFound, kFull, kBroken};
         return {kNotFound, kDenied, kFull, kBroken};
     case Call::write:
         return {kFull, kFullAfterPart, kBroken};
@@ -274,8 +278,10 @@ Naming NamingOf(const FaultInjector::Record& call, const Scenario& scenario) {
                : scenario.closedByObject ? Naming::notReported
                                          : Naming::unnamed;
     case Call::fstat:
-        // The look for a folder right after an open goes on without an answer.
-        return call.firstLook ? Naming::notReported : Naming::unnamed;
+        // The look at what was opened (only regular files are) is part of the open.
+        if (call.firstLook)
+            return FileOf(call, scenario) == kFlag ? Naming::notReported : Naming::asOpened;
+        return Naming::unnamed;
     case Call::read:
     case Call::lseek:
         return Naming::unnamed;
@@ -540,7 +546,7 @@ TEST_P(EveryFileOperationFails, ReportsItsCauseKeepsTheWindowAndLeavesEveryFileW
         const FaultInjector::Record& call = clean.calls[index];
         const Naming naming = NamingOf(call, scenario);
         std::string causes, files;
-        for (const Cause& cause : CausesOf(call.call)) {
+        for (const Cause& cause : CausesOf(call)) {
             SCOPED_TRACE(std::string(scenario.command) + ", call " + std::to_string(index + 1) +
                          " (" + NameOf(call.call) + ") fails with " + cause.name);
             const Outcome faulty =
