@@ -5,8 +5,27 @@
 # and first-start flag stay as the program left them.
 set -eu
 prefix=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
+program="$prefix/@CORVEL_PROGRAM_DIR@/corvel"
 shipped="$prefix/@CMAKE_INSTALL_DATADIR@/corvel"
-folder="${XDG_DATA_HOME:-$HOME/.local/share}/corvel"
+
+# Asking for the usage or the version needs no folder of the user's.
+for arg in "$@"; do
+  case $arg in
+    --help | --version) exec "$program" "$@" ;;
+  esac
+done
+
+data=${XDG_DATA_HOME:-}
+if [ -z "$data" ]; then
+  # A session without HOME (a service, "env -i") still has the user database.
+  home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+  if [ -z "$home" ]; then
+    echo "corvel: cannot find your home folder (HOME is not set and the user database has none)" >&2
+    exit 1
+  fi
+  data="$home/.local/share"
+fi
+folder="$data/corvel"
 
 # Copies every file of the shipped folder $1 that is missing from the user's folder $2.
 seed() {
@@ -24,4 +43,4 @@ for sub in App Help; do
   seed "$shipped/$sub" "$folder/$sub"
 done
 cd "$folder"
-exec "$prefix/@CORVEL_PROGRAM_DIR@/corvel" "$@"
+exec "$program" "$@"

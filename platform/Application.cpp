@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "CommandLine.h"
 #include "FailureReporter.h"
 
 #include <QApplication>
@@ -17,6 +18,15 @@ namespace {
 
 CWinApp* g_pApp = nullptr;
 int g_signalPipe[2] = {-1, -1};
+QtMessageHandler g_qtMessages = nullptr;
+
+// While the toolkit starts, its one fatal message is that no platform plugin could open a
+// display; Qt would abort with advice to reinstall, the program ends with a plain message.
+void EndOnFatalStart(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg)
+        EndWithoutDisplay();
+    g_qtMessages(type, context, text);
+}
 
 void OnTerminateSignal(int) {
     const char byte = 1;
@@ -57,7 +67,11 @@ CWinApp* CWinApp::Current() {
 }
 
 int RunApplication(int argc, char** argv) {
+    g_qtMessages = qInstallMessageHandler(EndOnFatalStart);
     QApplication application(argc, argv);
+    qInstallMessageHandler(g_qtMessages);
+    if (const auto status = RejectLeftoverArguments(argc, argv))
+        return *status;
     // Qt's own words (the chooser's questions, an edit's context menu) in Chinese, like ours.
     QTranslator qtWords;
     if (qtWords.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),

@@ -17,9 +17,10 @@ using namespace std::chrono_literals;
 pid_t StartProgram(const ProgramFolder& folder) {
     const pid_t pid = fork();
     if (pid == 0) {
-        chdir(folder.Path().c_str());
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        execl(CORVEL_PROGRAM, CORVEL_PROGRAM, nullptr);
+        if (chdir(folder.Path().c_str()) == 0) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            execl(CORVEL_PROGRAM, CORVEL_PROGRAM, nullptr);
+        }
         _exit(127);
     }
     return pid;
