@@ -294,8 +294,10 @@ CReplaceFile::CReplaceFile(const fs::path& name) : m_strFullPath(FullPathOf(name
         if (const int refusal = RefusalOf(info))
             Raise(refusal, name);
         // Write bits are looked at too, since for the superuser access() always allows.
-        if ((info.st_mode & 0222) == 0 || Sys().access(m_target.c_str(), W_OK) != 0)
+        if ((info.st_mode & 0222) == 0)
             Raise(EACCES, name);
+        if (Sys().access(m_target.c_str(), W_OK) != 0)
+            Raise(name);
     }
     const bool keepsEverything =
         !exists || (info.st_nlink == 1 && (info.st_uid == geteuid() || geteuid() == 0));

@@ -27,7 +27,15 @@ public:
         fchmod,
         close,
         rename,
-        unlink
+        unlink,
+        lstat,
+        readlink,
+        access,
+        setfl,
+        flock,
+        fallocate,
+        fchown,
+        getcwd
     };
 
     struct Record {
@@ -78,6 +86,30 @@ public:
         };
         calls.unlink = [](const char* path) {
             return Fails(Call::unlink, -1, path) ? -1 : System().unlink(path);
+        };
+        calls.lstat = [](const char* path, struct stat* info) {
+            return Fails(Call::lstat, -1, path) ? -1 : System().lstat(path, info);
+        };
+        calls.readlink = [](const char* path, char* buffer, size_t size) -> ssize_t {
+            return Fails(Call::readlink, -1, path) ? -1 : System().readlink(path, buffer, size);
+        };
+        calls.access = [](const char* path, int mode) {
+            return Fails(Call::access, -1, path) ? -1 : System().access(path, mode);
+        };
+        calls.setfl = [](int fd, int flags) {
+            return Fails(Call::setfl, fd) ? -1 : System().setfl(fd, flags);
+        };
+        calls.flock = [](int fd, int operation) {
+            return Fails(Call::flock, fd) ? -1 : System().flock(fd, operation);
+        };
+        calls.fallocate = [](int fd, off_t offset, off_t length) {
+            return Fails(Call::fallocate, fd) ? -1 : System().fallocate(fd, offset, length);
+        };
+        calls.fchown = [](int fd, uid_t owner, gid_t group) {
+            return Fails(Call::fchown, fd) ? -1 : System().fchown(fd, owner, group);
+        };
+        calls.getcwd = [](char* buffer, size_t size) -> char* {
+            return Fails(Call::getcwd, -1) ? nullptr : System().getcwd(buffer, size);
         };
     }
     ~FaultInjector() {

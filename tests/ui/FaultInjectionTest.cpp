@@ -69,8 +69,10 @@ std::vector<Cause> CausesOf(const FaultInjector::Record& record) {
 }
 
 const char* NameOf(Call call) {
-    static const char* const names[] = {"open",  "read",   "write", "lseek",  "fstat", "ftruncate",
-                                        "fsync", "fchmod", "close", "rename", "unlink"};
+    static const char* const names[] = {"open",      "read",      "write",    "lseek",  "fstat",
+                                        "ftruncate", "fsync",     "fchmod",   "close",  "rename",
+                                        "unlink",    "lstat",     "readlink", "access", "setfl",
+                                        "flock",     "fallocate", "fchown",   "getcwd"};
     return names[static_cast<int>(call)];
 }
 
@@ -254,6 +256,10 @@ std::string BaseName(const std::string& path) {
 
 // The scenario's file that a call was made on; a rewrite's new file is named after its target.
 const std::string& FileOf(const FaultInjector::Record& call, const Scenario& scenario) {
+    // Calls on the working directory itself: naming it, or opening it when it has no name.
+    static const std::string kWorkingDirectory = "〈工作目录〉";
+    if (call.path.empty() || call.path == ".")
+        return kWorkingDirectory;
     const std::string name = BaseName(call.path).substr(0, BaseName(call.path).find(".corvel-"));
     for (const std::string& file : scenario.files)
         if (BaseName(file) == name)
@@ -262,8 +268,26 @@ const std::string& FileOf(const FaultInjector::Record& call, const Scenario& sce
     return scenario.files.front();
 }
 
+// The start is the one command that reads the flag file.
+bool AtStart(const Scenario& scenario) {
+    return std::find(scenario.files.begin(), scenario.files.end(), kFlag) != scenario.files.end();
+}
+
 Naming NamingOf(const FaultInjector::Record& call, const Scenario& scenario) {
     switch (call.call) {
+    case Call::getcwd:
+        // A working directory without a name is reached through a handle instead.
+        return Naming::notReported;
+    case Call::lstat:
+        // At start it only asks whether anything stands at the list's name; a rewrite that
+        // cannot look at its target reports it.
+        return AtStart(scenario) ? Naming::notReported : Naming::asOpened;
+    case Call::access:
+    case Call::flock:
+    case Call::fchown:
+        return Naming::asOpened;
+    case Call::setfl:
+        return Naming::unnamed;
     case Call::open:
         // Without a first-start flag file there is simply nothing to ask for.
         return FileOf(call, scenario) == kFlag ? Naming::notReported : Naming::asOpened;

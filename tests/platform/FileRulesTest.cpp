@@ -1,0 +1,477 @@
+// The rules every file of the program follows: only regular files are opened, rewrites follow
+// links and keep what the user had, appends never cut another writer's bytes, scratch files
+// are cleaned up only when their writer is gone, and names are bytes.
+#include "Failures.h"
+#include "File.h"
+#include "Gbk.h"
+#include "ProgramFolder.h"
+#include "SystemCalls.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <set>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+// What a child gives when the operation it ran raised nothing.
+constexpr int kNoFailure = 100;
+
+// Runs `operation` in a child process, which may change its own user first (`asNobody`), and
+// gives the cause of the CFileException it raised, or kNoFailure. A child that has not ended
+// within five seconds (an open waiting on a FIFO) is stopped and gives -1.
+int CauseInChild(const std::function<void()>& operation, bool asNobody = false) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(5);
+        if (asNobody &&
+            (setgroups(0, nullptr) != 0 || setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
+             setresuid(kNobody, kNobody, kNobody) != 0))
+            _exit(101);
+        int result = kNoFailure;
+        try {
+            operation();
+        } catch (const CFileException& failure) {
+            result = failure.m_cause;
+        } catch (...) {
+            result = 102;
+        }
+        _exit(result);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<CFileException> FailureOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const CFileException& failure) {
+        return failure;
+    }
+    return std::nullopt;
+}
+
+void Replace(const fs::path& name, const std::string& bytes) {
+    CReplaceFile file(name);
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
+}
+
+// Every scratch file left anywhere under `folder`.
+std::vector<std::string> ScratchFilesUnder(const fs::path& folder) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename().native().find(".corvel-") != std::string::npos)
+            left.push_back(entry.path().native());
+    return left;
+}
+
+struct stat StatusOf(const fs::path& name) {
+    struct stat info {};
+    EXPECT_EQ(lstat(name.c_str(), &info), 0) << name;
+    return info;
+}
+
+// Puts `write` in place of the system's write for its scope; it may call the real one.
+class PatchedWrite {
+public:
+    using Write = std::function<ssize_t(int, const void*, size_t)>;
+    explicit PatchedWrite(Write write) : m_saved(SystemCalls::Current().write) {
+        s_write = std::move(write);
+        SystemCalls::Current().write = [](int fd, const void* buffer, size_t count) {
+            return s_write(fd, buffer, count);
+        };
+    }
+    ~PatchedWrite() {
+        SystemCalls::Current().write = m_saved;
+        s_write = nullptr;
+    }
+    PatchedWrite(const PatchedWrite&) = delete;
+    PatchedWrite& operator=(const PatchedWrite&) = delete;
+
+private:
+    static inline Write s_write;
+    ssize_t (*m_saved)(int, const void*, size_t);
+};
+
+ssize_t RealWrite(int fd, const void* buffer, size_t count) {
+    return SystemCalls::System().write(fd, buffer, count);
+}
+
+ssize_t NoSpace() {
+    errno = ENOSPC;
+    return -1;
+}
+
+bool IsRoot() {
+    return geteuid() == 0;
+}
+
+TEST(FileRules, OnlyRegularFilesAreOpenedAndNothingWaits) {
+    if (!IsRoot())
+        GTEST_SKIP() << "a device node needs the superuser";
+    ProgramFolder folder;
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    // The null device, made here so that no rewrite could ever reach the system's own.
+    ASSERT_EQ(mknod("null", S_IFCHR | 0666, makedev(1, 3)), 0);
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", "sock");
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 1), 0);
+
+    const std::pair<const char*, std::function<void(const fs::path&)>> operations[] = {
+        {"read", [](const fs::path& name) { CFile(name, CFile::modeRead); }},
+        {"append", [](const fs::path& name) { CFile(name, CFile::modeWrite).Append("x", 1); }},
+        {"rewrite", [](const fs::path& name) { Replace(name, "x"); }},
+    };
+    for (const char* name : {"fifo", "/dev/null", "null", "App", "sock"}) {
+        for (const auto& [what, operation] : operations) {
+            if (std::string(name) == "/dev/null" && std::string(what) == "rewrite")
+                continue; // the system's own device is only read and appended to
+            SCOPED_TRACE(std::string(what) + " " + name);
+            EXPECT_EQ(CauseInChild([&, &operation = operation] { operation(name); }),
+                      CFileException::accessDenied);
+        }
+    }
+    close(listening);
+    struct stat info = StatusOf("fifo");
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    info = StatusOf("null");
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_TRUE(fs::is_directory("App"));
+    EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+}
+
+// A rewrite of `name` laid out by `make` in the working directory, run by the superuser or by
+// nobody; `check` looks at what else must hold afterwards.
+struct RewriteCase {
+    const char* what;
+    const char* name;
+    std::function<void()> make;
+    bool asNobody;
+    int cause; // kNoFailure when the rewrite goes through
+    std::function<void()> check;
+};
+
+const std::string kOld = "old bytes of the list";
+const std::string kNew = "the new list";
+
+void Own(const char* name, uid_t owner) {
+    ASSERT_EQ(lchown(name, owner, kNogroup), 0) << name;
+}
+
+TEST(FileRules, RewritesFollowLinksAndKeepWhatTheUserHad) {
+    if (!IsRoot())
+        GTEST_SKIP() << "changing owners needs the superuser";
+    const RewriteCase cases[] = {
+        {"a chain of two links", "ListData.lsd",
+         [] {
+             WriteBytes("real", kOld);
+             fs::create_symlink("real", "l2");
+             fs::create_symlink("l2", "ListData.lsd");
+         },
+         false, kNoFailure,
+         [] {
+             EXPECT_EQ(fs::read_symlink("ListData.lsd"), "l2");
+             EXPECT_EQ(fs::read_symlink("l2"), "real");
+             EXPECT_EQ(ReadBytes("real"), kNew);
+         }},
+        {"someone else's link to the superuser's file", "ListData.lsd",
+         [] {
+             WriteBytes("real", kOld);
+             fs::create_symlink("real", "ListData.lsd");
+             Own("ListData.lsd", kNobody);
+         },
+         false, CFileException::accessDenied,
+         [] { EXPECT_EQ(fs::read_symlink("ListData.lsd"), "real"); }},
+        {"someone's link to their own file", "ListData.lsd",
+         [] {
+             WriteBytes("theirs", kOld);
+             Own("theirs", kNobody);
+             fs::create_symlink("theirs", "ListData.lsd");
+             Own("ListData.lsd", kNobody);
+         },
+         false, kNoFailure,
+         [] {
+             EXPECT_EQ(fs::read_symlink("ListData.lsd"), "theirs");
+             EXPECT_EQ(StatusOf("theirs").st_uid, kNobody);
+         }},
+        {"a file with two names", "ListData.lsd",
+         [] {
+             WriteBytes("ListData.lsd", kOld);
+             fs::create_hard_link("ListData.lsd", "second");
+         },
+         false, kNoFailure,
+         [] {
+             EXPECT_EQ(StatusOf("ListData.lsd").st_ino, StatusOf("second").st_ino);
+             EXPECT_EQ(ReadBytes("second"), kNew);
+         }},
+        {"another user's file", "ListData.lsd",
+         [] {
+             WriteBytes("ListData.lsd", kOld);
+             Own("ListData.lsd", kNobody);
+             chmod("ListData.lsd", 0640);
+         },
+         false, kNoFailure,
+         [] {
+             const struct stat info = StatusOf("ListData.lsd");
+             EXPECT_EQ(info.st_uid, kNobody);
+             EXPECT_EQ(info.st_gid, kNogroup);
+             EXPECT_EQ(info.st_mode & 07777, 0640u);
+         }},
+        {"a writable file in a folder its user may not write", "ro/ListData.lsd",
+         [] {
+             chmod(".", 0755);
+             fs::create_directory("ro");
+             WriteBytes("ro/ListData.lsd", kOld);
+             Own("ro/ListData.lsd", kNobody);
+             chmod("ro", 0555);
+         },
+         true, kNoFailure, [] { EXPECT_EQ(StatusOf("ro/ListData.lsd").st_uid, kNobody); }},
+        {"a file without write bits", "ListData.lsd",
+         [] {
+             WriteBytes("ListData.lsd", kOld);
+             chmod("ListData.lsd", 0444);
+         },
+         false, CFileException::accessDenied, [] {}},
+    };
+    for (const RewriteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        c.make();
+        EXPECT_EQ(CauseInChild([&] { Replace(c.name, kNew); }, c.asNobody), c.cause);
+        EXPECT_EQ(ReadBytes(c.name), c.cause == kNoFailure ? kNew : kOld);
+        c.check();
+        EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+    }
+}
+
+TEST(FileRules, AFailedRewriteInPlacePutsBackTheOldBytesAndLength) {
+    struct Failure {
+        const char* what;
+        // The n-th write of the rewrite, counted from 1.
+        std::function<ssize_t(int n, int fd, const void* buffer, size_t count)> write;
+    };
+    const Failure failures[] = {
+        {"the first write fails",
+         [](int n, int fd, const void* buffer, size_t count) {
+             return n == 1 ? NoSpace() : RealWrite(fd, buffer, count);
+         }},
+        {"a short write, then the second fails",
+         [](int n, int fd, const void* buffer, size_t count) {
+             return n == 1   ? RealWrite(fd, buffer, count / 2)
+                    : n == 2 ? NoSpace()
+                             : RealWrite(fd, buffer, count);
+         }},
+    };
+    for (const Failure& failure : failures) {
+        for (const std::string& bytes : {std::string(3 * kOld.size(), 'n'), std::string("n")}) {
+            SCOPED_TRACE(std::string(failure.what) + ", new length " +
+                         std::to_string(bytes.size()));
+            ProgramFolder folder;
+            WriteBytes("ListData.lsd", kOld);
+            // A second name makes the rewrite go in place.
+            fs::create_hard_link("ListData.lsd", "second");
+            const ino_t inode = StatusOf("ListData.lsd").st_ino;
+            CReplaceFile file("ListData.lsd");
+            file.Write(bytes.data(), bytes.size());
+            int n = 0;
+            PatchedWrite patched([&](int fd, const void* buffer, size_t count) {
+                return failure.write(++n, fd, buffer, count);
+            });
+            const auto raised = FailureOf([&] { file.Commit(); });
+            ASSERT_TRUE(raised);
+            EXPECT_EQ(raised->m_cause, CFileException::diskFull);
+            EXPECT_GE(n, 1) << "the failing write was never made";
+            EXPECT_EQ(ReadBytes("ListData.lsd"), kOld);
+            EXPECT_EQ(ReadBytes("second"), kOld);
+            EXPECT_EQ(StatusOf("second").st_ino, inode);
+            EXPECT_EQ(StatusOf("second").st_size, static_cast<off_t>(kOld.size()));
+            EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+        }
+    }
+}
+
+TEST(FileRules, AFailedAppendCutsOnlyItsOwnBytes) {
+    struct Case {
+        const char* what;
+        std::string other; // what another writer appends while the append is under way
+    };
+    const Case cases[] = {{"alone", ""}, {"with another writer", "another program's line\r\n"}};
+    const std::string old = "first block\r\n";
+    const std::string appended = "second block\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        WriteBytes("a.tavo", old);
+        const int other = open("a.tavo", O_WRONLY | O_APPEND);
+        ASSERT_GE(other, 0);
+        CFile file("a.tavo", CFile::modeWrite);
+        int n = 0;
+        PatchedWrite patched([&](int fd, const void* buffer, size_t count) -> ssize_t {
+            if (++n == 1)
+                return RealWrite(fd, buffer, 4);
+            if (!c.other.empty())
+                EXPECT_EQ(RealWrite(other, c.other.data(), c.other.size()),
+                          static_cast<ssize_t>(c.other.size()));
+            return NoSpace();
+        });
+        const auto raised = FailureOf([&] { file.Append(appended.data(), appended.size()); });
+        ASSERT_TRUE(raised);
+        EXPECT_EQ(raised->m_cause, CFileException::diskFull);
+        EXPECT_EQ(ReadBytes("a.tavo"),
+                  c.other.empty() ? old : old + appended.substr(0, 4) + c.other);
+        close(other);
+    }
+}
+
+TEST(FileRules, OnlyStaleScratchFilesOfTheTargetAreRemoved) {
+    if (!IsRoot())
+        GTEST_SKIP() << "a file of another user needs the superuser";
+    const std::set<std::string> kept = {
+        "ListData.lsd",
+        "ListData.lsd.corvel-456",    // its writer still holds the lock
+        "ListData.lsd.corvel-789",    // another user's
+        "ListData.lsd.corvel-abc",    // not a number
+        "ListData.lsd.corvel-",       // no number
+        "ListData.lsd.corvel-5",      // a link
+        "ListData.lsd.corvel-77",     // a folder
+        "ListData.lsd.corvel-1.lilv", // more after the number
+        "other.corvel-1",             // another target's
+    };
+    // The target as the program names it, and as a name relative to the working directory.
+    const std::pair<const char*, std::function<fs::path(const ProgramFolder&)>> namings[] = {
+        {"full path", [](const ProgramFolder& f) { return f / "App/ListData.lsd"; }},
+        {"relative path", [](const ProgramFolder&) { return fs::path("App/ListData.lsd"); }},
+        {"bare name",
+         [](const ProgramFolder&) {
+             fs::current_path("App");
+             return fs::path("ListData.lsd");
+         }},
+    };
+    for (const auto& [what, naming] : namings) {
+        SCOPED_TRACE(what);
+        ProgramFolder folder;
+        for (const char* name :
+             {"ListData.lsd", "ListData.lsd.corvel-123", "ListData.lsd.corvel-456",
+              "ListData.lsd.corvel-789", "ListData.lsd.corvel-abc", "ListData.lsd.corvel-",
+              "ListData.lsd.corvel-1.lilv", "other.corvel-1"})
+            folder.Write(std::string("App/") + name, "x");
+        ASSERT_EQ(chown(folder.PathText("App/ListData.lsd.corvel-789").c_str(), kNobody, kNogroup),
+                  0);
+        // If the link were followed, the list file it points to would go.
+        fs::create_symlink("ListData.lsd", folder / "App/ListData.lsd.corvel-5");
+        fs::create_directory(folder / "App/ListData.lsd.corvel-77");
+        const int writer = open(folder.PathText("App/ListData.lsd.corvel-456").c_str(), O_RDONLY);
+        ASSERT_EQ(flock(writer, LOCK_EX | LOCK_NB), 0);
+
+        RemoveStaleScratchFiles(naming(folder));
+
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder / "App"))
+            left.insert(entry.path().filename().native());
+        EXPECT_EQ(left, kept);
+        close(writer);
+    }
+}
+
+TEST(FileRules, NamesAreBytes) {
+    ProgramFolder folder;
+    fs::create_directory(fs::path("Jörg"));
+    for (const std::string name : {"Jörg/😀 x.tavo", "\xB2\xE2.tavo"}) {
+        SCOPED_TRACE(name);
+        const fs::path path(name);
+        Replace(path, "abc");
+        CFile(path, CFile::modeWrite).Append("def", 3);
+        EXPECT_TRUE(FileHolds(path, "abcdef"));
+        Replace(path, "xyz");
+        EXPECT_TRUE(FileHolds(path, "xyz"));
+        // The name on disk is exactly those bytes.
+        const int fd = open(name.c_str(), O_RDONLY);
+        EXPECT_GE(fd, 0);
+        close(fd);
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(
+                 path.parent_path().empty() ? fs::path(".") : path.parent_path()))
+            names.insert(entry.path().filename().native());
+        EXPECT_EQ(names.count(path.filename().native()), 1u);
+    }
+    EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+
+    const std::pair<std::string, std::function<void()>> missing[] = {
+        {"没有找到 Straße.tavo。", [] { CFile("Straße.tavo", CFile::modeRead); }},
+        {"没有找到 nowhere/Straße.tavo。", [] { Replace("nowhere/Straße.tavo", "x"); }},
+    };
+    for (const auto& [message, operation] : missing) {
+        const auto raised = FailureOf(operation);
+        ASSERT_TRUE(raised) << message;
+        EXPECT_EQ(raised->m_cause, CFileException::fileNotFound);
+        EXPECT_EQ(GbkToUtf8(raised->GetErrorMessage()), message);
+    }
+}
+
+TEST(FileRules, AFolderTooDeepToNameIsReachedThroughItsHandle) {
+    ProgramFolder folder;
+    const std::string part(200, 'd');
+    const int depth = PATH_MAX / static_cast<int>(part.size()) + 2;
+    for (int i = 0; i < depth; ++i)
+        ASSERT_TRUE(mkdir(part.c_str(), 0755) == 0 && chdir(part.c_str()) == 0) << i;
+    WriteBytes("here.txt", "deep");
+
+    const fs::path here = GetCurrentDirectory();
+    EXPECT_FALSE(here.empty());
+    EXPECT_NE(here, fs::path("/"));
+    EXPECT_TRUE(FileHolds(here / "here.txt", "deep")) << here;
+    EXPECT_NO_THROW(Replace(here / "here.txt", "deeper")) << here;
+    EXPECT_EQ(ReadBytes("here.txt"), "deeper");
+
+    // remove_all cannot name what is this deep: climb out removing each level.
+    unlink("here.txt");
+    for (int i = 0; i < depth; ++i)
+        ASSERT_TRUE(chdir("..") == 0 && rmdir(part.c_str()) == 0) << i;
+}
+
+TEST(FileRules, FileHoldsOnlyARegularFileWithExactlyThoseBytes) {
+    ProgramFolder folder;
+    folder.Write("same", "abc");
+    folder.Write("empty", "");
+    fs::create_symlink("same", "link");
+    fs::create_symlink("missing", "dangling");
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool holds;
+    } cases[] = {
+        {"same", "abc", true},    {"same", "ab", false}, {"same", "abcd", false},
+        {"same", "abd", false},   {"same", "", false},   {"empty", "", true},
+        {"empty", "a", false},    {"link", "abc", true}, {"dangling", "", false},
+        {"missing", "", false},   {"App", "", false},    {"fifo", "", false},
+        {"/dev/null", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " holding \"" + c.bytes + "\"");
+        EXPECT_EQ(CauseInChild([&] { _exit(FileHolds(c.name, c.bytes) ? 1 : 0); }),
+                  c.holds ? 1 : 0);
+    }
+}
+
+} // namespace
