@@ -282,4 +282,21 @@ TEST_F(RecordManager, AFailedSaveKeepsTheManagerOpenWithItsText) {
     });
 }
 
+TEST_F(RecordManager, NamesOutsideGbkAreReadAndShownAsTheyAre) {
+    for (const std::string name : {"Größe记录.tavo", "Jörg 한 😀.tavo"}) {
+        SCOPED_TRACE(name);
+        folder.Write(name, Utf8ToGbk(kFirstText));
+        RunManager(name, [&](CDialog& manager) {
+            EXPECT_EQ(Shown(manager), kFirstShown);
+            EXPECT_EQ(Caption(manager), name + " - 利息记录管理器");
+            Edit(manager, "新的文本");
+            EXPECT_EQ(Caption(manager), name + "* - 利息记录管理器");
+            manager.SendCommand(kSaveFile);
+            manager.SendCommand(IDCANCEL);
+            EXPECT_TRUE(manager.IsEnded());
+        });
+        EXPECT_EQ(OnDisk(name), "新的文本");
+    }
+}
+
 } // namespace

@@ -95,7 +95,9 @@ TEST_F(SaveRecord, ShowsTheCalculationAndSavesItsBlockToANewFile) {
     // A file saved over holds only the new block.
     const std::string existing = "existing.tavo";
     folder.Write(existing, Utf8ToGbk("旧的内容\r\n"));
-    for (const std::string name : {"新记录.tavo", "existing.tavo"}) {
+    // Names with characters GBK lacks are written and shown as they are, never as "?".
+    for (const std::string name :
+         {"新记录.tavo", "existing.tavo", "Größe记录.tavo", "bjørn 😀.tavo"}) {
         SCOPED_TRACE(name);
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             EXPECT_EQ(Shown(dialog, 1010), "10000");
@@ -126,6 +128,8 @@ TEST_F(SaveRecord, ShowsTheCalculationAndSavesItsBlockToANewFile) {
         });
         EXPECT_EQ(folder.Read(name), WorkedExample());
     }
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        EXPECT_EQ(entry.path().filename().string().find('?'), std::string::npos) << entry.path();
 }
 
 TEST_F(SaveRecord, AppendingTwiceLeavesTwoBlocks) {

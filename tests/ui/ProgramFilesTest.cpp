@@ -1,0 +1,304 @@
+// The main window's files in its program folder: a folder of any name, a list file that could
+// not be read, a closing with nothing to write, and scratch files a killed run left behind.
+#include "Gbk.h"
+#include "MainWindowFixture.h"
+#include "ModalHost.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kList = "App/ListData.lsd";
+const std::string kAdded = "0.02 活期";
+
+// The list file the program ships with.
+fs::path ShippedList() {
+    return fs::path(QT_TESTCASE_SOURCEDIR) / "../../dist/App/ListData.lsd";
+}
+
+// What stands at a name, without following a link or opening a FIFO.
+std::string Describe(const fs::path& name) {
+    struct stat info;
+    if (lstat(name.c_str(), &info) != 0)
+        return "nothing";
+    if (S_ISLNK(info.st_mode))
+        return "link to " + fs::read_symlink(name).native();
+    if (S_ISFIFO(info.st_mode))
+        return "FIFO";
+    if (S_ISDIR(info.st_mode))
+        return "folder";
+    return S_ISREG(info.st_mode) ? "file holding " + ReadBytes(name) : "something else";
+}
+
+// Everything in `folder` outside its App folder, with what stands at each name.
+std::map<std::string, std::string> OutsideApp(const fs::path& folder) {
+    std::map<std::string, std::string> found;
+    for (auto entry = fs::recursive_directory_iterator(folder);
+         entry != fs::recursive_directory_iterator(); ++entry) {
+        if (entry->path() == folder / "App") {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        found[fs::relative(entry->path(), folder).native()] = Describe(entry->path());
+    }
+    return found;
+}
+
+std::set<std::string> NamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().native());
+    return names;
+}
+
+// The names in App that the list file was moved aside to.
+std::vector<std::string> MovedAside(const ProgramFolder& folder) {
+    static const std::regex aside(R"(ListData\.lsd\.\d{8}-\d{6}(-\d+)?)");
+    std::vector<std::string> names;
+    for (const std::string& name : NamesIn(folder / "App"))
+        if (std::regex_match(name, aside))
+            names.push_back(name);
+    return names;
+}
+
+// Answers every message box of its scope with OK and keeps it, for a text only known after
+// the fact; any other modal moment fails the test.
+class KeptMessages : public ModalHost {
+public:
+    struct Message {
+        std::string caption, text;
+        unsigned type;
+    };
+
+    KeptMessages() : m_scope(*this) {}
+
+    int MessageBox(CDialog*, const std::string& text, const std::string& caption,
+                   unsigned type) override {
+        shown.push_back({GbkToUtf8(caption), GbkToUtf8(text), type});
+        return IDOK;
+    }
+    int RunFileDialog(CFileDialog&) override {
+        ADD_FAILURE() << "unexpected file chooser";
+        return IDCANCEL;
+    }
+    int RunDialog(CDialog& dialog) override {
+        ADD_FAILURE() << "unexpected dialog " << dialog.TemplateId();
+        dialog.EndDialog(IDCANCEL);
+        return IDCANCEL;
+    }
+    bool ShellOpen(CDialog*, const fs::path& path, int) override {
+        ADD_FAILURE() << "unexpected shell open of " << path;
+        return false;
+    }
+
+    std::vector<Message> shown;
+
+private:
+    ScopedModalHost m_scope;
+};
+
+class ProgramFiles : public MainWindowFixture {
+protected:
+    ~ProgramFiles() override {
+        if (m_bMounted)
+            umount2(folder.PathText("App").c_str(), MNT_DETACH);
+    }
+    std::string ListPath() const { return folder.PathText(kList); }
+    void Add(const std::string& entry) {
+        Type(1006, entry);
+        m_dialog->SendCommand(1008);
+    }
+    void DeleteAll() {
+        for (int left = m_dialog->m_listRates.GetCount(); left > 0; --left) {
+            SelectItem(0);
+            m_dialog->SendCommand(1010);
+        }
+        ASSERT_EQ(m_dialog->m_listRates.GetCount(), 0);
+    }
+    // Esc, with the message boxes it shows.
+    std::vector<KeptMessages::Message> Escape() {
+        KeptMessages kept;
+        m_dialog->SendCommand(IDCANCEL);
+        return kept.shown;
+    }
+
+    bool m_bMounted = false;
+};
+
+TEST_F(ProgramFiles, AFolderNamedInAnyScriptHoldsItsList) {
+    const fs::path home = folder / "Jörg 한";
+    fs::create_directories(home / "App");
+    fs::copy_file(ShippedList(), home / "App/ListData.lsd");
+    fs::current_path(home);
+    const std::vector<std::string> shipped = DecodeRateList(ReadBytes(ShippedList()));
+    ASSERT_FALSE(shipped.empty());
+
+    Open();
+    EXPECT_EQ(ListShown(), shipped);
+    Add(kAdded);
+    m_dialog->SendCommand(IDCANCEL);
+    EXPECT_TRUE(m_dialog->IsEnded());
+
+    EXPECT_EQ(m_dialog->m_strListPath, fs::canonical(home) / "App/ListData.lsd");
+    for (const fs::path& path : {m_dialog->m_strListPath, m_dialog->m_strHelpPath})
+        EXPECT_EQ(path.native().find('?'), std::string::npos) << path;
+    std::vector<std::string> expected = shipped;
+    expected.push_back(kAdded);
+    EXPECT_EQ(DecodeRateList(ReadBytes(home / "App/ListData.lsd")), expected);
+    EXPECT_EQ(NamesIn(home / "App"), std::set<std::string>{"ListData.lsd"});
+    EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{});
+}
+
+// A list file the start could not read wholly, with the failure it reports.
+struct UnreadFile {
+    const char* what;
+    std::function<void(const ProgramFolder&)> make;
+    std::function<std::string(const std::string& listPath)> report; // empty: none
+};
+
+const UnreadFile kUnreadFiles[] = {
+    {"cut short",
+     [](const ProgramFolder& folder) {
+         const std::string whole = EncodeRateList({"0.035 一年定期", "0.04 两年定期"});
+         folder.Write(kList, whole.substr(0, whole.size() - 3));
+     },
+     [](const std::string&) { return std::string("试图越过其尾端对 一未命名文件 进行读写。"); }},
+    {"bytes after the list",
+     [](const ProgramFolder& folder) {
+         folder.Write(kList, EncodeRateList({"0.035 一年定期"}) + "more");
+     },
+     [](const std::string&) { return std::string(); }},
+    {"a link to a file outside App that is no list",
+     [](const ProgramFolder& folder) {
+         folder.Write("etc/passwd", "root:x:0:0:root:/root:/bin/bash\n");
+         fs::create_symlink(folder / "etc/passwd", folder / kList);
+     },
+     [](const std::string&) { return std::string("试图越过其尾端对 一未命名文件 进行读写。"); }},
+    {"a link to nothing",
+     [](const ProgramFolder& folder) { fs::create_symlink("../gone.lsd", folder / kList); },
+     [](const std::string& listPath) { return "没有找到 " + listPath + "。"; }},
+    {"a FIFO",
+     [](const ProgramFolder& folder) {
+         ASSERT_EQ(mkfifo(folder.PathText(kList).c_str(), 0666), 0);
+     },
+     [](const std::string& listPath) { return "对 " + listPath + " 的存取被拒绝。"; }},
+};
+
+// Which unread file, and whether the user adds an entry (or empties the list) before Esc.
+class UnreadList : public ProgramFiles,
+                   public testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(UnreadList, IsKeptWholeUnderANewNameWhenTheListIsWritten) {
+    const auto [index, adds] = GetParam();
+    const UnreadFile& file = kUnreadFiles[index];
+    SCOPED_TRACE(file.what);
+    fs::create_directory(folder / "etc");
+    file.make(folder);
+    const std::string before = Describe(folder / kList);
+    const auto outside = OutsideApp(folder.Path());
+
+    if (const std::string report = file.report(ListPath()); !report.empty())
+        modals.ExpectFailure(report);
+    Open();
+    modals.VerifyDone();
+    if (adds)
+        Add(kAdded);
+    else
+        DeleteAll();
+    const std::vector<std::string> list = ListShown();
+    const auto shown = Escape();
+
+    EXPECT_TRUE(m_dialog->IsEnded());
+    EXPECT_EQ(OutsideApp(folder.Path()), outside);
+    const std::vector<std::string> aside = MovedAside(folder);
+    if (!adds) {
+        // An empty list is not written over what could not be read.
+        EXPECT_EQ(shown.size(), 0u);
+        EXPECT_EQ(aside, std::vector<std::string>{});
+        EXPECT_EQ(Describe(folder / kList), before);
+        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{"ListData.lsd"});
+        return;
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Describe(folder / "App" / aside[0]), before);
+    EXPECT_EQ(Describe(folder / kList), "file holding " + EncodeRateList(list));
+    EXPECT_EQ(list.back(), kAdded);
+    EXPECT_EQ(NamesIn(folder / "App"), (std::set<std::string>{"ListData.lsd", aside[0]}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "提示");
+    EXPECT_EQ(shown[0].text,
+              "原有的利率列表文件未能完整读取，已改名为“" + aside[0] + "”保留在原文件夹中。");
+    EXPECT_EQ(shown[0].type, static_cast<unsigned>(MB_ICONINFORMATION));
+}
+
+INSTANTIATE_TEST_SUITE_P(StartsAndClosings, UnreadList,
+                         testing::Combine(testing::Range(0, int(std::size(kUnreadFiles))),
+                                          testing::Bool()));
+
+TEST_F(ProgramFiles, AnUnchangedListClosesWithoutWritingWhereNothingCanBeWritten) {
+    const std::pair<const char*, std::function<bool()>> places[] = {
+        {"a list file without write bits",
+         [this] { return chmod(folder.PathText(kList).c_str(), 0444) == 0; }},
+        {"a read-only file system",
+         [this] {
+             const std::string app = folder.PathText("App");
+             const std::string bytes = folder.Read(kList);
+             m_bMounted = mount("corvel-test", app.c_str(), "tmpfs", 0, "size=64k") == 0;
+             if (!m_bMounted)
+                 return false;
+             folder.Write(kList, bytes);
+             return mount(nullptr, app.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+         }},
+    };
+    for (const auto& [what, makeReadOnly] : places) {
+        SCOPED_TRACE(what);
+        WriteList({"0.035 一年定期", "0.04 两年定期"});
+        const std::string bytes = folder.Read(kList);
+        if (!makeReadOnly()) {
+            std::cout << "skipped: " << what << " cannot be made here\n";
+            continue;
+        }
+        Open();
+        // An entry added and deleted again leaves the list as the file holds it.
+        Add(kAdded);
+        SelectItem(2);
+        m_dialog->SendCommand(1010);
+        m_dialog->SendCommand(IDCANCEL);
+        EXPECT_TRUE(m_dialog->IsEnded());
+        EXPECT_EQ(folder.Read(kList), bytes);
+        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{"ListData.lsd"});
+        m_dialog.reset();
+        if (m_bMounted) {
+            umount2(folder.PathText("App").c_str(), MNT_DETACH);
+            m_bMounted = false;
+        }
+    }
+}
+
+TEST_F(ProgramFiles, StaleScratchFilesAreRemovedAtStart) {
+    WriteList({"0.035 一年定期"});
+    folder.Write("App/ListData.lsd.corvel-42", "left by a killed run");
+    folder.Write("App/ListData.lsd.corvel-43", "still being written");
+    const int writer = open(folder.PathText("App/ListData.lsd.corvel-43").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(writer, LOCK_EX | LOCK_NB), 0);
+    Open();
+    EXPECT_EQ(ListShown(), std::vector<std::string>{"0.035 一年定期"});
+    EXPECT_EQ(NamesIn(folder / "App"),
+              (std::set<std::string>{"ListData.lsd", "ListData.lsd.corvel-43"}));
+    close(writer);
+}
+
+} // namespace
