@@ -139,17 +139,27 @@ bool IsFourByteForm(const char* at, std::size_t left) {
     return left >= 4 && lead(0) && digit(1) && lead(2) && digit(3);
 }
 
-// A four-byte GB18030 form is the character it encodes; any other byte the code page cannot
-// read is escaped, so it comes back unchanged.
+bool IsTwoByteForm(const char* at, std::size_t left) {
+    const auto trail = left >= 2 ? Byte(at, 1) : 0;
+    return left >= 2 && Byte(at, 0) >= 0x81 && Byte(at, 0) <= 0xFE && trail >= 0x40 &&
+           trail <= 0xFE && trail != 0x7F;
+}
+
+// What the code page cannot read is read as GB18030 (its four-byte forms, and a few two-byte
+// characters the C library writes in code page 936 but does not read back), as long as the
+// character writes back as the same bytes. Any other byte is escaped, so it comes back
+// unchanged.
 std::size_t DecodeWhatGbkLacks(const char* at, std::size_t left, std::string& out) {
-    if (IsFourByteForm(at, left)) {
+    const std::size_t length = IsFourByteForm(at, left) ? 4 : IsTwoByteForm(at, left) ? 2 : 0;
+    if (length > 0) {
         thread_local Converter gb18030("UTF-8", "GB18030");
         std::string character;
-        gb18030.Run(std::string_view(at, 4), character,
-                    [](const char*, std::size_t, std::string&) -> std::size_t { return 4; });
-        if (!character.empty()) {
+        gb18030.Run(
+            std::string_view(at, length), character,
+            [](const char*, std::size_t left, std::string&) -> std::size_t { return left; });
+        if (!character.empty() && Utf8ToGbk(character) == std::string_view(at, length)) {
             out += character;
-            return 4;
+            return length;
         }
     }
     AppendUtf8(kByteEscape + Byte(at, 0), out);

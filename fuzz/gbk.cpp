@@ -36,9 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Bytes as text: every byte comes back through Unicode unchanged.
     Require(Utf8ToGbk(GbkToUtf8(bytes)) == bytes);
 
-    // Bytes as UTF-8: well-formed UTF-8 (no "?" was needed) comes back unchanged.
+    // Bytes as UTF-8: well-formed UTF-8 (no "?" was needed) comes back unchanged, but for a
+    // zero, which the text keeps as a byte that reads back escaped.
     const std::string gbk = Utf8ToGbk(bytes);
-    if (gbk.find('?') == std::string::npos)
+    if (gbk.find('?') == std::string::npos && bytes.find('\0') == std::string_view::npos)
         Require(GbkToUtf8(gbk) == bytes);
 
     // Wide text: a character the code page lacks becomes "?", never a byte that is no text.

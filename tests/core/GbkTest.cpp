@@ -20,6 +20,7 @@ TEST(Gbk, ConvertsBothWaysWithoutLoss) {
         {"GbkCharacters", "利率 0.035", "\xC0\xFB\xC2\xCA 0.035"},
         {"CharacterGbkLacksKeepsItsFourByteForm", "Jörg", "J\x81\x30\x8B\x32rg"},
         {"HangulKeepsItsFourByteForm", "한", "\x83\x36\x84\x33"},
+        {"TwoByteCharacterTheCodePageWritesButDoesNotRead", "䥽", "\xFE\x87"},
         {"EmojiKeepsItsFourByteForm", "😀", "\x94\x39\xFC\x36"},
         {"ByteThatIsNoCharacterIsEscaped", "a\uF7FFb",
          "a\xFF"
