@@ -8,12 +8,11 @@ namespace {
 
 struct Messages {
     const char* usage;
-    const char* version;
     const char* unknownOption;      // %s: the option
     const char* unexpectedArgument; // %s: the argument
     const char* tryHelp;
-    const char* noDisplayNamed;
-    const char* noDisplay;
+    const char* displayUnset;  // neither DISPLAY nor WAYLAND_DISPLAY is set
+    const char* displayFailed; // Qt could not open the display it was given
 };
 
 const Messages kEnglish = {
@@ -28,7 +27,6 @@ const Messages kEnglish = {
     "  --version   show the name and version and exit\n"
     "\n"
     "Qt's own options, such as -platform offscreen or -style fusion, go to Qt.\n",
-    "Corvel %s\n",
     "corvel: unknown option '%s'\n",
     "corvel: unexpected argument '%s'\n",
     "Try 'corvel --help' for more information.\n",
@@ -47,7 +45,6 @@ const Messages kChinese = {
     "  --version   显示程序名称和版本并退出\n"
     "\n"
     "Qt 自身的选项（如 -platform offscreen、-style fusion）交给 Qt 处理。\n",
-    "Corvel %s\n",
     "corvel：未知选项“%s”\n",
     "corvel：多余的参数“%s”\n",
     "请用“corvel --help”查看用法。\n",
@@ -92,12 +89,12 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf(messages.version, CORVEL_VERSION);
+            std::printf("Corvel %s\n", CORVEL_VERSION);
             return 0;
         }
     }
     if (!NamesPlatform(argc, argv) && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
-        std::fputs(messages.noDisplayNamed, stderr);
+        std::fputs(messages.displayUnset, stderr);
         return 1;
     }
     return std::nullopt;
@@ -114,6 +111,6 @@ std::optional<int> RejectLeftoverArguments(int argc, char** argv) {
 }
 
 void EndWithoutDisplay() {
-    std::fputs(UserMessages().noDisplay, stderr);
+    std::fputs(UserMessages().displayFailed, stderr);
     std::_Exit(1);
 }
