@@ -64,4 +64,6 @@ class CComboBox : public CControl {
 public:
     int AddString(const std::string& text);
     void SetCurSel(int index);
+    // The same prefix selection as the list box's.
+    int SelectString(const std::string& prefix);
 };

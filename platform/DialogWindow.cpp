@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QValidator>
+#include <limits>
 
 namespace {
 
@@ -71,6 +72,15 @@ protected:
         QListView::mouseDoubleClickEvent(event);
         if (event->button() == Qt::LeftButton)
             m_onDoubleClick();
+    }
+
+    // Qt's view selects a neighbour in place of a removed current row; a list box selects
+    // nothing, so a second "删除条目" cannot delete an item the user never picked.
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override {
+        const int current = currentIndex().row();
+        if (current >= start && current <= end)
+            selectionModel()->clear();
+        QListView::rowsAboutToBeRemoved(parent, start, end);
     }
 
 private:
@@ -144,6 +154,9 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, const Dia
                 widget = edit;
             } else {
                 auto* edit = new QLineEdit(face);
+                // No cut at Qt's default of 32767 characters: an entry taken from a list item
+                // is edited whole, however long.
+                edit->setMaxLength(std::numeric_limits<int>::max());
                 edit->setAlignment(alignment | Qt::AlignVCenter);
                 edit->setReadOnly(control.style & kReadOnly);
                 if (!(control.style & kAutoHScroll))
@@ -203,13 +216,13 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, const Dia
         if (control.kind == ControlKind::DropDownList)
             rect.setHeight(widget->sizeHint().height());
         widget->setGeometry(rect);
-        widget->setAccessibleName(
-            Text(control.accessibleName ? control.accessibleName : control.text)
-                .remove(QLatin1Char('&')));
+        // Buttons, labels and group boxes are read by the text they show, which changes.
         // Qt names a drop-down list by its current value on this desktop; what it is for goes
         // to its description, which screen readers also speak.
         if (control.kind == ControlKind::DropDownList)
             widget->setAccessibleDescription(Text(control.accessibleName));
+        else if (control.accessibleName)
+            widget->setAccessibleName(Text(control.accessibleName));
         if (control.kind == ControlKind::GroupBox)
             widget->lower();
         if (control.style & kHidden)
