@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -85,6 +86,33 @@ protected:
 
 private:
     std::function<void()> m_onDoubleClick;
+};
+
+// A label draws its lines of text a quarter of a line apart: the faces that stand in for the
+// Song face draw the hints' arrows as tall as a line, so they would touch the text beside them.
+class LabelView : public QLabel {
+public:
+    LabelView(const QString& text, Qt::Alignment alignment, QWidget* parent)
+        : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
+        setAlignment(alignment | Qt::AlignTop);
+        setWordWrap(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int flags = static_cast<int>(alignment()) | Qt::TextWordWrap;
+        QRect rest = contentsRect();
+        for (const QString& line : text().split(QLatin1Char('\n'))) {
+            style()->drawItemText(&painter, rest, flags, palette(), isEnabled(), line,
+                                  foregroundRole());
+            const int height =
+                std::max(metrics.boundingRect(rest, flags, line).height(), metrics.height());
+            rest.setTop(rest.top() + height + metrics.leading() + metrics.height() / 4);
+        }
+    }
 };
 
 Qt::WindowFlags FlagsOf(const DialogTemplate& dialogTemplate) {
@@ -185,6 +213,9 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, const Dia
             view->setSelectionMode(QAbstractItemView::SingleSelection);
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
             view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            // At scales such as 1.25 and 1.5 the inside of the view covers part of the style's
+            // frame; a style-sheet border is drawn whole.
+            view->setStyleSheet(QStringLiteral("QListView { border: 1px solid palette(mid); }"));
             widget = view;
             break;
         }
@@ -195,13 +226,9 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, const Dia
             widget = combo;
             break;
         }
-        case ControlKind::Label: {
-            auto* label = new QLabel(text, face);
-            label->setAlignment(alignment | Qt::AlignTop);
-            label->setWordWrap(true);
-            widget = label;
+        case ControlKind::Label:
+            widget = new LabelView(text, alignment, face);
             break;
-        }
         case ControlKind::GroupBox:
             widget = new QGroupBox(text, face);
             // The frame runs through the middle of the title, so the template's rectangle is
