@@ -10,13 +10,24 @@
 
 namespace {
 
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsLeadByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+// The one rule of the prefix selections: ASCII letters fold their case, and a two-byte
+// character is compared whole, as its second byte may look like an ASCII letter.
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
     if (prefix.size() > text.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const auto a = static_cast<unsigned char>(text[i]);
-        const auto b = static_cast<unsigned char>(prefix[i]);
-        if (a != b && !(a < 0x80 && b < 0x80 && std::tolower(a) == std::tolower(b)))
+        if (AsciiLower(text[i]) != AsciiLower(prefix[i]))
+            return false;
+        if (IsLeadByte(text[i]) && ++i < prefix.size() && text[i] != prefix[i])
             return false;
     }
     return true;
@@ -113,4 +124,14 @@ int CComboBox::AddString(const std::string& text) {
 
 void CComboBox::SetCurSel(int index) {
     m_pDialog->Window().Combo(m_nId).setCurrentIndex(index);
+}
+
+int CComboBox::SelectString(const std::string& prefix) {
+    QComboBox& combo = m_pDialog->Window().Combo(m_nId);
+    for (int i = 0; i < combo.count(); ++i)
+        if (StartsWithIgnoringCase(FromQt(combo.itemText(i)), prefix)) {
+            combo.setCurrentIndex(i);
+            return i;
+        }
+    return -1;
 }

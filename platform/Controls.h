@@ -48,8 +48,9 @@ public:
     void AppendItems(const std::function<void(std::vector<std::string>&)>& fill);
     int GetCurSel() const;
     void SetCurSel(int index);
-    // Selects the first item that begins with `prefix` (letters compared without regard to
-    // case); returns its index, or -1 when none does and the selection stays.
+    // Selects the first item that begins with `prefix` (ASCII letters compared without regard
+    // to case, two-byte characters whole); returns its index, or -1 when none does and the
+    // selection stays.
     int SelectString(const std::string& prefix);
 
 protected:
@@ -64,4 +65,6 @@ class CComboBox : public CControl {
 public:
     int AddString(const std::string& text);
     void SetCurSel(int index);
+    // The same prefix selection as the list box's.
+    int SelectString(const std::string& prefix);
 };

@@ -3,9 +3,6 @@
 #include "Controls.h"
 #include "Dialog.h"
 #include "DialogWindow.h"
-#include "QtText.h"
-
-#include <QComboBox>
 
 void CDataExchange::Control(int id, CControl& control) {
     if (control.IsAttached())
@@ -33,15 +30,10 @@ void CDataExchange::ListSelection(int id, std::string& value) {
 }
 
 void CDataExchange::ComboText(int id, std::string& value) {
-    QComboBox& combo = m_dialog.Window().Combo(id);
-    if (m_bSaveAndValidate) {
-        value = FromQt(combo.currentText());
-        return;
-    }
-    const QString prefix = ToQt(value);
-    for (int i = 0; i < combo.count(); ++i)
-        if (combo.itemText(i).startsWith(prefix, Qt::CaseInsensitive)) {
-            combo.setCurrentIndex(i);
-            return;
-        }
+    CComboBox combo;
+    combo.Attach(m_dialog, id);
+    if (m_bSaveAndValidate)
+        value = m_dialog.GetDlgItemText(id);
+    else
+        combo.SelectString(value);
 }

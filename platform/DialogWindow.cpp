@@ -17,12 +17,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QValidator>
+#include <limits>
 
 namespace {
 
@@ -73,8 +75,44 @@ protected:
             m_onDoubleClick();
     }
 
+    // Qt's view selects a neighbour in place of a removed current row; a list box selects
+    // nothing, so a second "删除条目" cannot delete an item the user never picked.
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override {
+        const int current = currentIndex().row();
+        if (current >= start && current <= end)
+            selectionModel()->clear();
+        QListView::rowsAboutToBeRemoved(parent, start, end);
+    }
+
 private:
     std::function<void()> m_onDoubleClick;
+};
+
+// A label draws its lines of text a quarter of a line apart: the faces that stand in for the
+// Song face draw the hints' arrows as tall as a line, so they would touch the text beside them.
+class LabelView : public QLabel {
+public:
+    LabelView(const QString& text, Qt::Alignment alignment, QWidget* parent)
+        : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
+        setAlignment(alignment | Qt::AlignTop);
+        setWordWrap(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int flags = static_cast<int>(alignment()) | Qt::TextWordWrap;
+        QRect rest = contentsRect();
+        for (const QString& line : text().split(QLatin1Char('\n'))) {
+            style()->drawItemText(&painter, rest, flags, palette(), isEnabled(), line,
+                                  foregroundRole());
+            const int height =
+                std::max(metrics.boundingRect(rest, flags, line).height(), metrics.height());
+            rest.setTop(rest.top() + height + metrics.leading() + metrics.height() / 4);
+        }
+    }
 };
 
 Qt::WindowFlags FlagsOf(const DialogTemplate& dialogTemplate) {
@@ -144,6 +182,9 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, const Dia
                 widget = edit;
             } else {
                 auto* edit = new QLineEdit(face);
+                // No cut at Qt's default of 32767 characters: an entry taken from a list item
+                // is edited whole, however long.
+                edit->setMaxLength(std::numeric_limits<int>::max());
                 edit->setAlignment(alignment | Qt::AlignVCenter);
                 edit->setReadOnly(control.style & kReadOnly);
                 if (!(control.style & kAutoHScroll))
@@ -172,6 +213,9 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, const Dia
             view->setSelectionMode(QAbstractItemView::SingleSelection);
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
             view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            // At scales such as 1.25 and 1.5 the inside of the view covers part of the style's
+            // frame; a style-sheet border is drawn whole.
+            view->setStyleSheet(QStringLiteral("QListView { border: 1px solid palette(mid); }"));
             widget = view;
             break;
         }
@@ -182,13 +226,9 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, const Dia
             widget = combo;
             break;
         }
-        case ControlKind::Label: {
-            auto* label = new QLabel(text, face);
-            label->setAlignment(alignment | Qt::AlignTop);
-            label->setWordWrap(true);
-            widget = label;
+        case ControlKind::Label:
+            widget = new LabelView(text, alignment, face);
             break;
-        }
         case ControlKind::GroupBox:
             widget = new QGroupBox(text, face);
             // The frame runs through the middle of the title, so the template's rectangle is
@@ -203,13 +243,13 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, const Dia
         if (control.kind == ControlKind::DropDownList)
             rect.setHeight(widget->sizeHint().height());
         widget->setGeometry(rect);
-        widget->setAccessibleName(
-            Text(control.accessibleName ? control.accessibleName : control.text)
-                .remove(QLatin1Char('&')));
+        // Buttons, labels and group boxes are read by the text they show, which changes.
         // Qt names a drop-down list by its current value on this desktop; what it is for goes
         // to its description, which screen readers also speak.
         if (control.kind == ControlKind::DropDownList)
             widget->setAccessibleDescription(Text(control.accessibleName));
+        else if (control.accessibleName)
+            widget->setAccessibleName(Text(control.accessibleName));
         if (control.kind == ControlKind::GroupBox)
             widget->lower();
         if (control.style & kHidden)

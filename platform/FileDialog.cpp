@@ -43,6 +43,8 @@ QFileDialog& CFileDialog::Prepare() {
     // The choosers take any name; opening a name that is not there is reported then.
     window.setFileMode(QFileDialog::AnyFile);
     window.setOption(QFileDialog::DontConfirmOverwrite, !(m_nFlags & OFN_OVERWRITEPROMPT));
+    // The chooser shows the description alone; the pattern in brackets still picks the files.
+    window.setOption(QFileDialog::HideNameFilterDetails);
     window.setNameFilter(ToQt(m_strFilterDescription) + QStringLiteral(" (") +
                          ToQt(m_strFilterPattern) + QLatin1Char(')'));
     window.setDefaultSuffix(ToQt(m_strDefaultExtension));

@@ -59,6 +59,8 @@ int QtModalHost::MessageBox(CDialog* owner, const std::string& text, const std::
     const ReactivateAfterwards reactivate;
     QMessageBox box(IconOf(type), ToQt(caption), ToQt(text), QMessageBox::NoButton,
                     WidgetOf(owner));
+    // File names and entries in the text are shown as they are, not read as markup.
+    box.setTextFormat(Qt::PlainText);
     if (type & MB_TOPMOST)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const unsigned buttons = type & 0x0F;

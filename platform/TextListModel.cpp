@@ -1,6 +1,27 @@
 #include "TextListModel.h"
 
+#include "Gbk.h"
 #include "QtText.h"
+
+namespace {
+
+// A row shows this many characters of its item at most. An item of megabytes, from a broken
+// or hostile rate table, would otherwise be converted and laid out whole at every repaint.
+constexpr qsizetype kShownCharacters = 256;
+
+QString Shown(const std::string& item) {
+    // A character takes at most two bytes, so these bytes hold the characters shown and tell
+    // whether more follow.
+    const std::size_t bytes = GbkCutLength(item, 2 * kShownCharacters);
+    QString shown = ToQt(item.substr(0, bytes));
+    if (shown.size() > kShownCharacters || bytes < item.size()) {
+        shown.truncate(kShownCharacters);
+        shown += QChar(0x2026); // …
+    }
+    return shown;
+}
+
+} // namespace
 
 int TextListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_items.size());
@@ -9,7 +30,7 @@ int TextListModel::rowCount(const QModelIndex& parent) const {
 QVariant TextListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return {};
-    return ToQt(m_items[static_cast<std::size_t>(index.row())]);
+    return Shown(m_items[static_cast<std::size_t>(index.row())]);
 }
 
 void TextListModel::Insert(int row, const std::string& text) {

@@ -1,5 +1,6 @@
 #pragma once
-// The rows of a list box: the texts themselves, shown as they come into view.
+// The rows of a list box: the texts themselves, shown as they come into view, each by its first
+// 256 characters at most.
 #include <QAbstractListModel>
 #include <functional>
 #include <string>

@@ -2,8 +2,10 @@
 
 Run by tools/check-accessibility, which starts the bus, a display and the program. Each window
 is opened from the keyboard (menu mnemonics, Esc), then every control in it must have a name and
-the expected controls must be there with their names and roles. Prints each window's tree and
-exits non-zero on the first window that fails.
+the expected controls must be there with their names and roles. Names that change with what a
+window shows are read after the change: the save-record dialog after a calculation, the add
+button in modify mode. Prints each window's tree and exits non-zero on the first window that
+fails.
 """
 import subprocess
 import sys
@@ -27,11 +29,15 @@ MAIN = ("Corvel V1.0", [
     ("push button", "添加到列表"), ("push button", "修改内容"), ("push button", "删除条目"),
     ("push button", "技术支持"), ("push button", "关于程序"),
 ])
+# Opened after computing 10000 × 0.035 × 1: the digit labels are read as they show.
 SAVE_RECORD = ("另存为利息信息", [
     ("text", "本金"), ("text", "利率"), ("text", "时间"), ("text", "利息"),
-    ("combo box", "时间单位"),
+    ("combo box", "时间单位"), ("label", "共 5 位数"), ("label", "共 3 位数"),
     ("push button", "保存到新文件"), ("push button", "追加到现有文件"), ("push button", "取消"),
 ])
+# The main window after "修改内容": the add button is read by its new caption.
+MODIFYING = ("Corvel V1.0", [("push button", "确认修改"), ("text", "输入预设利率")])
+COMPUTE_RESULT = ("计算利息", [("label", "利息：350.00，共 3 位数")])
 RECORD_MANAGER = ("records.tavo - 利息记录管理器", [
     ("menu item", "文件(F)"), ("menu item", "打开(O)"), ("menu item", "保存(S)"),
     ("menu item", "关闭(C)"), ("text", "利息记录"),
@@ -89,7 +95,8 @@ def window(app, caption, timeout=10):
     sys.exit(f"no window {caption!r} on the accessibility bus")
 
 
-def check(app, expected):
+def check(app, expected, absent=()):
+    """The window's controls have names, those expected are there and those absent are not."""
     caption, controls = expected
     win = window(app, caption)
     tree = list(walk(win))
@@ -101,14 +108,33 @@ def check(app, expected):
     found = {(role, name) for _, role, name, _ in tree}
     failures += [f"missing {role} {name!r}" for role, name in controls
                  if (role, name) not in found]
+    failures += [f"still {role} {name!r}" for role, name in absent if (role, name) in found]
     if failures:
         sys.exit(f"{win.name}: " + "; ".join(failures))
+
+
+def press(win, role, name):
+    """Presses a control through the bus, as a screen reader does."""
+    control = pyatspi.findDescendant(win, lambda n: n.getRoleName() == role and n.name == name)
+    if control is None:
+        sys.exit(f"{win.name}: no {role} {name!r} to press")
+    control.queryAction().doAction(0)
 
 
 def main():
     record = sys.argv[1]
     app = application()
     check(app, MAIN)
+    # The principal has the keyboard; Tab moves on and selects what the next edit holds.
+    key("ctrl+a")
+    for text in ("10000", "0.035", "1"):
+        if text != "10000":
+            key("Tab")
+        subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
+    key("Return")
+    check(app, COMPUTE_RESULT)
+    key("Return")
+    focus(MAIN[0])
     key("alt+f", "s")
     check(app, SAVE_RECORD)
     key("Escape")
@@ -128,6 +154,13 @@ def main():
     check(app, ABOUT)
     key("Escape")
     focus(MAIN[0])
+    main_window = window(app, MAIN[0])
+    rates = pyatspi.findDescendant(
+        main_window, lambda n: n.getRoleName() == "list" and n.name == "预设利率列表")
+    rates.queryTable().addRowSelection(1)
+    press(main_window, "push button", "修改内容")
+    time.sleep(0.3)
+    check(app, MODIFYING, absent=[("push button", "添加到列表")])
     key("Escape")
     print("every control has its name")
 

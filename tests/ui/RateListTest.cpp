@@ -1,7 +1,13 @@
 // The preset-rate list: its file at start and end, the ".lilv" commands and the list editor.
+#include "DialogWindow.h"
 #include "FileDialog.h"
 #include "Gbk.h"
 #include "MainWindowFixture.h"
+#include "SaveJieGuoDlg.h"
+#include "ScreenReader.h"
+#include "TextListModel.h"
+
+#include <functional>
 
 namespace {
 
@@ -140,6 +146,184 @@ TEST_F(RateList, ModifyAndDeleteNeedASelection) {
     dialog.m_listRates.SetCurSel(-1);
     ExpectWarning(kNoSelection);
     dialog.SendCommand(1009);
+}
+
+// Every command that removes or replaces rows leaves the selection the program chose: none
+// after a deletion or a new table, so a second press cannot act on an item the user never
+// picked; the new item after a confirmed modification.
+TEST_F(RateList, OnlyTheProgramChoosesTheSelectionWhenRowsGo) {
+    const Entries initial{"0.01 丄", "0.02 b", "0.03 c", "0.04 d"};
+    folder.Write("table.lilv", EncodeRateList({"0.1 x", "0.2 y"}));
+    struct Case {
+        const char* what;
+        std::function<void(CTavoDlg&)> act;
+        int selected; // -1: nothing
+    };
+    const Case cases[] = {
+        {"delete the first", [&](CTavoDlg& d) { SelectItem(0), d.SendCommand(1010); }, -1},
+        {"delete in the middle", [&](CTavoDlg& d) { SelectItem(1), d.SendCommand(1010); }, -1},
+        {"delete the last", [&](CTavoDlg& d) { SelectItem(3), d.SendCommand(1010); }, -1},
+        {"delete while modifying another",
+         [&](CTavoDlg& d) {
+             SelectItem(3), d.SendCommand(1009);
+             SelectItem(1), d.SendCommand(1010);
+         },
+         -1},
+        {"confirm a modification",
+         [&](CTavoDlg& d) {
+             SelectItem(2), d.SendCommand(1009);
+             Type(1006, "0.01 乤");
+             modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
+             d.SendCommand(1008);
+         },
+         2},
+        {"open a rate table",
+         [&](CTavoDlg& d) {
+             SelectItem(1);
+             modals.ExpectChooserChoosing(folder.PathText("table.lilv"));
+             d.SendCommand(32774);
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteList(initial);
+        CTavoDlg& dialog = Open();
+        c.act(dialog);
+        modals.VerifyDone();
+        EXPECT_EQ(dialog.m_listRates.GetCurSel(), c.selected);
+        Entries expected = ListShown();
+        if (c.selected < 0) {
+            for (const int command : {1010, 1009}) {
+                ExpectWarning(kNoSelection);
+                dialog.SendCommand(command);
+            }
+        } else {
+            expected.erase(expected.begin() + c.selected);
+            dialog.SendCommand(1010);
+            EXPECT_EQ(dialog.m_listRates.GetCurSel(), -1);
+        }
+        modals.VerifyDone();
+        Close();
+        EXPECT_EQ(ListOnDisk(), expected);
+    }
+}
+
+// Letters of ASCII are compared without regard to case; a two-byte character is compared
+// whole, so two whose second bytes look like the capital and small form of a letter differ.
+TEST_F(RateList, PrefixSelectionFoldsTheCaseOfAsciiLettersOnly) {
+    struct Case {
+        const char* item;
+        const char* prefix;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"0.035 Fixed", "0.035 fIXED", true},
+        {"abcxyz", "ABCXYZ", true},
+        {"Z 丄", "z 丄", true},
+        {"0.01 丄 q", "0.01 丄 Q", true},
+        {"0.01 丄", "0.01 丄", true},
+        {"0.01 丄", "0.01 乤", false}, // 81 41 and 81 61
+        {"0.01 乤", "0.01 丄", false},
+        {"乑", "亃", false},     // 81 5A and 81 7A
+        {"嶮 x", "巑 x", false}, // 8E 4D and 8E 6D
+        {"癆", "癮", false},     // B0 41 and B0 61
+        {"Ａ", "ａ", false},     // full-width letters are not ASCII
+        {"short", "shorter", false},
+    };
+    CTavoDlg& dialog = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        // In the list box.
+        dialog.m_listRates.ReplaceItems({"0.09 other", Utf8ToGbk(c.item)});
+        EXPECT_EQ(dialog.m_listRates.SelectString(Utf8ToGbk(c.prefix)), c.matches ? 1 : -1);
+        EXPECT_EQ(dialog.m_listRates.GetCurSel(), c.matches ? 1 : -1);
+        // In a drop-down list, by the outward exchange.
+        modals.ExpectDialog(137, [&](CDialog& opened) {
+            auto& saveRecord = static_cast<CSaveJieGuoDlg&>(opened);
+            saveRecord.m_comboUnit.AddString(Utf8ToGbk(c.item));
+            saveRecord.m_strUnit = Utf8ToGbk(c.prefix);
+            saveRecord.UpdateData(false);
+            EXPECT_EQ(GbkToUtf8(saveRecord.GetDlgItemText(1018)), c.matches ? c.item : "请选择");
+            saveRecord.SendCommand(IDCANCEL);
+        });
+        dialog.SendCommand(32773);
+        modals.VerifyDone();
+    }
+}
+
+// A broken or hostile table may hold an entry of megabytes: the list shows its first
+// characters only, while the entry stays whole for the editor and the file.
+TEST_F(RateList, AHugeEntryIsShownCappedAndKeptWhole) {
+    const std::string kOne = "一";
+    const auto repeat = [](const std::string& unit, std::size_t count) {
+        std::string text;
+        text.reserve(unit.size() * count);
+        for (std::size_t i = 0; i < count; ++i)
+            text += unit;
+        return text;
+    };
+    struct Case {
+        std::string entry; // UTF-8
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {repeat("x", 255), repeat("x", 255)},
+        {"x" + repeat(kOne, 127), "x" + repeat(kOne, 127)}, // 255 bytes
+        {repeat("x", 256), repeat("x", 256)},
+        {repeat("x", 257), repeat("x", 256) + "…"},
+        {repeat(kOne, 257), repeat(kOne, 256) + "…"},
+        {repeat("x", 64 << 10), repeat("x", 256) + "…"},
+        {"x" + repeat(kOne, 32767), "x" + repeat(kOne, 255) + "…"}, // 64 KiB less one byte
+        {repeat(kOne, 4 << 20), repeat(kOne, 256) + "…"},           // 8 MiB
+        {repeat("x", 8 << 20), repeat("x", 256) + "…"},
+    };
+    Entries entries;
+    for (const Case& c : cases)
+        entries.push_back(c.entry);
+    WriteList(entries);
+    CTavoDlg& dialog = Open();
+    const TextListModel& rows = dialog.Window().ListModel(1007);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const QModelIndex row = rows.index(static_cast<int>(i));
+        EXPECT_EQ(rows.data(row, Qt::DisplayRole).toString().toStdString(), cases[i].shown);
+        EXPECT_EQ(rows.data(row, Qt::AccessibleTextRole).toString().toStdString(), cases[i].shown);
+    }
+
+    // "修改内容" edits the 8 MiB entry whole, and the list file keeps it whole.
+    const int huge = static_cast<int>(std::size(cases)) - 2;
+    SelectItem(huge);
+    dialog.SendCommand(1009);
+    EXPECT_EQ(Text(1006), cases[huge].entry);
+    modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
+    dialog.SendCommand(1008);
+    Close();
+    EXPECT_EQ(ListOnDisk(), entries);
+}
+
+// A screen reader reads the add button by the caption it shows; the entry and the list keep
+// the names of what they are for.
+TEST_F(RateList, TheAddButtonIsReadByItsCaption) {
+    CTavoDlg& dialog = Open();
+    const std::pair<int, const char*> steps[] = {
+        {1009, "确认修改"},   // modify
+        {1008, "添加到列表"}, // confirm
+    };
+    EXPECT_EQ(AccessibleName(dialog, 1008), "添加到列表");
+    for (const auto& [command, caption] : steps) {
+        SCOPED_TRACE(caption);
+        SelectItem(1);
+        if (command == 1008)
+            modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
+        dialog.SendCommand(command);
+        EXPECT_EQ(Text(1008), caption);
+        EXPECT_EQ(AccessibleName(dialog, 1008), caption);
+        EXPECT_EQ(AccessibleName(dialog, 1006), "输入预设利率");
+        EXPECT_EQ(AccessibleName(dialog, 1007), "预设利率列表");
+        EXPECT_EQ(AccessibleName(dialog, 1009), "修改内容");
+    }
 }
 
 TEST_F(RateList, DoubleClickCopiesTheRateBeforeTheFirstSpace) {

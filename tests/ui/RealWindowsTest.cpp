@@ -1,9 +1,11 @@
 // End to end with Qt's real windows: the main window's own modal run, real message boxes, a
 // real file chooser and a real nested dialog, answered as a user would through the keyboard
 // and mouse.
+#include "Constants.h"
 #include "Gbk.h"
 #include "ModalWatcher.h"
 #include "ProgramFolder.h"
+#include "QtModalHost.h"
 #include "RateListFiles.h"
 #include "TavoDlg.h"
 
@@ -164,6 +166,31 @@ TEST_F(RealWindows, AFailureShowsARealStopBoxAndTheAboutBoxNests) {
     EXPECT_EQ(reported, "没有找到 " + folder.PathText("App/ListData.lsd") + "。");
     EXPECT_TRUE(DecodeRateList(folder.Read("App/ListData.lsd")).empty())
         << "closing wrote the list";
+}
+
+// A message names files and entries that the user chose; whatever they hold is shown as it is,
+// never read as markup.
+TEST(RealMessageBoxes, ShowTheirTextAsItIs) {
+    const QString text = QStringLiteral("已保存到“<b>粗体</b>  两个空格.tavo”文件中");
+    for (const unsigned type :
+         {unsigned{MB_OK}, unsigned{MB_ICONEXCLAMATION}, unsigned{MB_ICONINFORMATION},
+          unsigned{MB_ICONSTOP}, unsigned{MB_YESNOCANCEL | MB_ICONQUESTION}}) {
+        SCOPED_TRACE(type);
+        Qt::TextFormat format = Qt::AutoText;
+        ModalWatcher watcher;
+        watcher.Then([&](QWidget& window) {
+            auto* box = qobject_cast<QMessageBox*>(&window);
+            if (!box)
+                return false;
+            format = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->textFormat();
+            EXPECT_EQ(box->text(), text);
+            QTest::keyClick(box, Qt::Key_Escape);
+            return true;
+        });
+        QtModalHost host;
+        host.MessageBox(nullptr, Utf8ToGbk(text.toStdString()), Utf8ToGbk("提示"), type);
+        EXPECT_EQ(format, Qt::PlainText);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "MyFileDialog.h"
 #include "SaveJieGuoDlg.h"
+#include "ScreenReader.h"
 #include "SystemCalls.h"
 
 #include <cerrno>
@@ -231,6 +232,29 @@ TEST_F(SaveRecord, OnlyAClickIntoItsEditHidesACommaHint) {
             dialog.SendCommand(IDCANCEL);
         });
     }
+}
+
+// The digit labels exist to be read: a screen reader reads them as they are shown, the edits by
+// their labels and the unit list by its description.
+TEST_F(SaveRecord, AScreenReaderReadsWhatTheDialogShows) {
+    ComputeWorkedExample();
+    RunDialog([&](CSaveJieGuoDlg& dialog) {
+        const std::pair<int, const char*> names[] = {
+            {1017, "共 5 位数"},
+            {1015, "共 3 位数"},
+            {1010, "本金"},
+            {1013, "利息"},
+            {1, "保存到新文件"},
+            {kAppendButton, "追加到现有文件"},
+            {1020, "可以根据需要在这里添加逗号\n↓"},
+        };
+        for (const auto& [id, name] : names) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(AccessibleName(dialog, id), name);
+        }
+        EXPECT_EQ(AccessibleDescription(dialog, kUnitList), "时间单位");
+        dialog.SendCommand(IDCANCEL);
+    });
 }
 
 TEST_F(SaveRecord, CommasAreWrittenAsTypedWithTheLabelFromBefore) {
