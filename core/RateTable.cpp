@@ -53,6 +53,15 @@ public:
         return text;
     }
 
+    // Whether any byte is left after what was taken.
+    bool AtEnd() {
+        if (m_pos < m_end)
+            return false;
+        m_end = m_file.Read(m_chunk.data(), m_chunk.size());
+        m_pos = 0;
+        return m_end == 0;
+    }
+
     void Skip(std::uint64_t count) {
         while (count > 0) {
             const std::size_t piece = Available(count);
@@ -178,11 +187,12 @@ void WritePrefix(ChunkWriter& out, std::size_t length) {
 
 } // namespace
 
-void DecodeRateTable(ByteReader& file, std::vector<std::string>& entries) {
+bool DecodeRateTable(ByteReader& file, std::vector<std::string>& entries) {
     ChunkReader in(file);
     const auto count = static_cast<std::int32_t>(in.ReadLittleEndian(4));
     for (std::int32_t i = 0; i < count; ++i)
         entries.push_back(ReadEntry(in));
+    return in.AtEnd();
 }
 
 void EncodeRateTable(const std::vector<std::string>& entries, ByteWriter& file) {

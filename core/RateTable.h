@@ -22,9 +22,10 @@
 // Appends the file's entries to `entries` one by one, so that on a failure the entries decoded
 // before it stay. A wide entry becomes GBK, a character GBK lacks becoming "?". Every entry
 // stands only up to its first zero byte (or zero code unit), as the list holds zero-terminated
-// text. A count of 0 or less adds nothing; bytes after the last entry are ignored. Raises
-// CArchiveException(endOfFile) when the file ends early, and passes on the reader's failures.
-void DecodeRateTable(ByteReader& file, std::vector<std::string>& entries);
+// text. A count of 0 or less adds nothing; bytes after the last entry are ignored, and the
+// result says whether the file ended right after it. Raises CArchiveException(endOfFile) when
+// the file ends early, and passes on the reader's failures.
+bool DecodeRateTable(ByteReader& file, std::vector<std::string>& entries);
 
 // Writes the count and every entry through a 4096-byte buffer. The writer's failure passes on;
 // what was still in the buffer is then dropped.

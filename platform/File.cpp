@@ -85,6 +85,9 @@ int RefusalOf(const struct stat& info) {
 // Opens a regular file, never waiting on a FIFO or device; -1 with errno otherwise.
 int OpenRegular(const fs::path& name, int flags, mode_t mode = 0666) {
     const int fd = Sys().open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode);
+    // A FIFO without a reader, or a socket, is refused like any file that is no regular one.
+    if (fd < 0 && errno == ENXIO)
+        errno = EACCES;
     if (fd < 0)
         return fd;
     struct stat info;
@@ -442,8 +445,9 @@ fs::path MoveAside(const fs::path& name) {
 
 void RemoveStaleScratchFiles(const fs::path& target) {
     const std::string prefix = target.filename().native() + std::string(kScratchMark);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(target.parent_path(), error)) {
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().native();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
             name.find_first_not_of("0123456789", prefix.size()) != std::string::npos)

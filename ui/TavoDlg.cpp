@@ -116,9 +116,9 @@ void CTavoDlg::LoadRateList() {
     // Nothing at all at that name (not even a link) stands for an empty list.
     m_bListFileRead = !NameTaken(m_strListPath);
     CFile file(m_strListPath, CFile::modeRead);
-    m_listRates.AppendItems([&](std::vector<std::string>& items) { DecodeRateTable(file, items); });
-    char trailing;
-    const bool whole = file.Read(&trailing, 1) == 0;
+    bool whole = false;
+    m_listRates.AppendItems(
+        [&](std::vector<std::string>& items) { whole = DecodeRateTable(file, items); });
     file.Close();
     m_bListFileRead = whole;
 }

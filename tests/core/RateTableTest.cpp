@@ -373,3 +373,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<EndlessCase>& info) { return info.param.name; });
 
 } // namespace
+
+namespace {
+
+// The decoder tells whether the file ended right after its last entry, also when the bytes
+// after it arrived in the same read as the entry.
+TEST(RateTableDecode, TellsWhetherBytesFollowTheLastEntry) {
+    const std::string one = LittleEndian(1, 4) + '\x05' + "0.035";
+    const std::pair<std::string, bool> cases[] = {
+        {one, true},
+        {one + "more", false},
+        {LittleEndian(0, 4), true},
+        {LittleEndian(0, 4) + '\0', false},
+        {one + std::string(5000, 'x'), false},
+    };
+    for (const auto& [file, whole] : cases) {
+        MemoryReader reader(file);
+        std::vector<std::string> entries;
+        EXPECT_EQ(DecodeRateTable(reader, entries), whole) << file.size();
+    }
+}
+
+} // namespace

@@ -35,7 +35,6 @@ TEST_F(RateList, OddButValidFilesLoadAndAreRewrittenInCanonicalForm) {
     bytes += std::string("\xFF\x05\x00", 3) + "0.035";                    // an over-long prefix
     bytes += std::string("\xFF\xFE\xFF\x03\x31\x00\x2E\x00\x35\x00", 10); // wide "1.5"
     bytes += std::string("\x04\x61\x00\x62\x63", 5);                      // cut at its zero
-    bytes += "trailing bytes are ignored";
     folder.Write("App/ListData.lsd", bytes);
     Open();
     EXPECT_EQ(ListShown(), (Entries{"0.035", "1.5", "a"}));
