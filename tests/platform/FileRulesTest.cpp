@@ -29,13 +29,13 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
-// What a child gives when the operation it ran raised nothing.
+// The cause a child gives when its operation raised nothing.
 constexpr int kNoFailure = 100;
 
-// Runs `operation` in a child process, which may change its own user first (`asNobody`), and
-// gives the cause of the CFileException it raised, or kNoFailure. A child that has not ended
-// within five seconds (an open waiting on a FIFO) is stopped and gives -1.
-int CauseInChild(const std::function<void()>& operation, bool asNobody = false) {
+// Runs `body` in a child process, as nobody when `asNobody`, and gives what it returned. A
+// child that has not ended within five seconds (an open waiting on a FIFO) is stopped and
+// gives -1.
+int InChild(const std::function<int()>& body, bool asNobody = false) {
     const pid_t pid = fork();
     if (pid == 0) {
         alarm(5);
@@ -43,13 +43,10 @@ int CauseInChild(const std::function<void()>& operation, bool asNobody = false) 
             (setgroups(0, nullptr) != 0 || setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
              setresuid(kNobody, kNobody, kNobody) != 0))
             _exit(101);
-        int result = kNoFailure;
+        int result = 102;
         try {
-            operation();
-        } catch (const CFileException& failure) {
-            result = failure.m_cause;
+            result = body();
         } catch (...) {
-            result = 102;
         }
         _exit(result);
     }
@@ -65,6 +62,12 @@ std::optional<CFileException> FailureOf(const std::function<void()>& operation) 
         return failure;
     }
     return std::nullopt;
+}
+
+// The cause `operation` raises, or kNoFailure.
+int CauseOf(const std::function<void()>& operation) {
+    const auto failure = FailureOf(operation);
+    return failure ? failure->m_cause : kNoFailure;
 }
 
 void Replace(const fs::path& name, const std::string& bytes) {
@@ -147,8 +150,9 @@ TEST(FileRules, OnlyRegularFilesAreOpenedAndNothingWaits) {
             if (std::string(name) == "/dev/null" && std::string(what) == "rewrite")
                 continue; // the system's own device is only read and appended to
             SCOPED_TRACE(std::string(what) + " " + name);
-            EXPECT_EQ(CauseInChild([&, &operation = operation] { operation(name); }),
-                      CFileException::accessDenied);
+            EXPECT_EQ(
+                InChild([&, &operation = operation] { return CauseOf([&] { operation(name); }); }),
+                CFileException::accessDenied);
         }
     }
     close(listening);
@@ -257,7 +261,8 @@ TEST(FileRules, RewritesFollowLinksAndKeepWhatTheUserHad) {
         SCOPED_TRACE(c.what);
         ProgramFolder folder;
         c.make();
-        EXPECT_EQ(CauseInChild([&] { Replace(c.name, kNew); }, c.asNobody), c.cause);
+        EXPECT_EQ(InChild([&] { return CauseOf([&] { Replace(c.name, kNew); }); }, c.asNobody),
+                  c.cause);
         EXPECT_EQ(ReadBytes(c.name), c.cause == kNoFailure ? kNew : kOld);
         c.check();
         EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
@@ -283,7 +288,7 @@ TEST(FileRules, AFailedRewriteInPlacePutsBackTheOldBytesAndLength) {
          }},
     };
     for (const Failure& failure : failures) {
-        for (const std::string& bytes : {std::string(3 * kOld.size(), 'n'), std::string("n")}) {
+        for (const std::string& bytes : {std::string(3 * kOld.size(), 'n'), kNew}) {
             SCOPED_TRACE(std::string(failure.what) + ", new length " +
                          std::to_string(bytes.size()));
             ProgramFolder folder;
@@ -326,12 +331,14 @@ TEST(FileRules, AFailedAppendCutsOnlyItsOwnBytes) {
         ASSERT_GE(other, 0);
         CFile file("a.tavo", CFile::modeWrite);
         int n = 0;
-        PatchedWrite patched([&](int fd, const void* buffer, size_t count) -> ssize_t {
+        // The first piece goes to disk; then the other writer's line, and the disk is full.
+        PatchedWrite patched([&](int fd, const void* buffer, size_t) -> ssize_t {
             if (++n == 1)
                 return RealWrite(fd, buffer, 4);
-            if (!c.other.empty())
+            if (!c.other.empty()) {
                 EXPECT_EQ(RealWrite(other, c.other.data(), c.other.size()),
                           static_cast<ssize_t>(c.other.size()));
+            }
             return NoSpace();
         });
         const auto raised = FailureOf([&] { file.Append(appended.data(), appended.size()); });
@@ -469,8 +476,7 @@ TEST(FileRules, FileHoldsOnlyARegularFileWithExactlyThoseBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " holding \"" + c.bytes + "\"");
-        EXPECT_EQ(CauseInChild([&] { _exit(FileHolds(c.name, c.bytes) ? 1 : 0); }),
-                  c.holds ? 1 : 0);
+        EXPECT_EQ(InChild([&] { return FileHolds(c.name, c.bytes) ? 1 : 0; }), c.holds ? 1 : 0);
     }
 }
 
