@@ -137,7 +137,10 @@ TEST_F(SaveRecord, AppendingTwiceLeavesTwoBlocks) {
     ComputeWorkedExample();
     const std::string name = "记录.tavo";
     folder.Write(name, "");
-    for (const auto& [unit, time] : {std::pair{kYear, "1 年"}, std::pair{kDay, "1 天"}}) {
+    for (const auto& step : {std::pair{kYear, "1 年"}, std::pair{kDay, "1 天"}}) {
+        // Plain variables: clang 14 does not let a lambda capture a structured binding.
+        const Unit unit = step.first;
+        const std::string time = step.second;
         SCOPED_TRACE(time);
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             ChooseUnit(dialog, unit);
