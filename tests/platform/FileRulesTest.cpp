@@ -5,7 +5,7 @@
 #include "File.h"
 #include "Gbk.h"
 #include "ProgramFolder.h"
-#include "SystemCalls.h"
+#include "ScopedSystemCalls.h"
 
 #include <cerrno>
 #include <climits>
@@ -92,25 +92,19 @@ struct stat StatusOf(const fs::path& name) {
 }
 
 // Puts `write` in place of the system's write for its scope; it may call the real one.
-class PatchedWrite {
+class PatchedWrite : public ScopedSystemCalls {
 public:
     using Write = std::function<ssize_t(int, const void*, size_t)>;
-    explicit PatchedWrite(Write write) : m_saved(SystemCalls::Current().write) {
+    explicit PatchedWrite(Write write) {
         s_write = std::move(write);
-        SystemCalls::Current().write = [](int fd, const void* buffer, size_t count) {
+        Calls().write = [](int fd, const void* buffer, size_t count) {
             return s_write(fd, buffer, count);
         };
     }
-    ~PatchedWrite() {
-        SystemCalls::Current().write = m_saved;
-        s_write = nullptr;
-    }
-    PatchedWrite(const PatchedWrite&) = delete;
-    PatchedWrite& operator=(const PatchedWrite&) = delete;
+    ~PatchedWrite() { s_write = nullptr; }
 
 private:
     static inline Write s_write;
-    ssize_t (*m_saved)(int, const void*, size_t);
 };
 
 ssize_t RealWrite(int fd, const void* buffer, size_t count) {

@@ -4,7 +4,7 @@
 #include "Failures.h"
 #include "Gbk.h"
 #include "ProgramFolder.h"
-#include "SystemCalls.h"
+#include "ScopedSystemCalls.h"
 
 #include <cerrno>
 #include <functional>
@@ -14,15 +14,9 @@
 namespace {
 
 // Makes one system call fail with `error` for the test's scope.
-class FailingCall {
+class FailingCall : public ScopedSystemCalls {
 public:
-    FailingCall(std::function<void(SystemCalls&)> install) : m_saved(SystemCalls::Current()) {
-        install(SystemCalls::Current());
-    }
-    ~FailingCall() { SystemCalls::Current() = m_saved; }
-
-private:
-    SystemCalls m_saved;
+    FailingCall(std::function<void(SystemCalls&)> install) { install(Calls()); }
 };
 
 template <class F> CFileException CaughtFrom(F&& operation) {

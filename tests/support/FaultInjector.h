@@ -4,7 +4,7 @@
 // chosen errno, as a failing disk would: a failed open opens nothing, a failed write stores
 // nothing (or, for a short write, part of the bytes, with the next write failing), a failed
 // close still releases the descriptor. Header-only, so that any test binary can use it.
-#include "SystemCalls.h"
+#include "ScopedSystemCalls.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -52,9 +52,9 @@ public:
         bool shortWrite = false; // the write stores half, and the next write fails
     };
 
-    FaultInjector() : m_saved(SystemCalls::Current()) {
+    FaultInjector() {
         s_current = this;
-        SystemCalls& calls = SystemCalls::Current();
+        SystemCalls& calls = m_patched.Calls();
         calls.open = Open;
         calls.read = [](int fd, void* buffer, size_t count) -> ssize_t {
             return Fails(Call::read, fd) ? -1 : System().read(fd, buffer, count);
@@ -112,10 +112,7 @@ public:
             return Fails(Call::getcwd, -1) ? nullptr : System().getcwd(buffer, size);
         };
     }
-    ~FaultInjector() {
-        SystemCalls::Current() = m_saved;
-        s_current = nullptr;
-    }
+    ~FaultInjector() { s_current = nullptr; }
     FaultInjector(const FaultInjector&) = delete;
     FaultInjector& operator=(const FaultInjector&) = delete;
 
@@ -182,7 +179,7 @@ private:
 
     static inline FaultInjector* s_current = nullptr;
 
-    SystemCalls m_saved;
+    ScopedSystemCalls m_patched;
     std::vector<Record> m_calls;
     std::map<int, FileState> m_files;
     std::optional<Fault> m_fault;

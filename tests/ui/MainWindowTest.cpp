@@ -3,6 +3,7 @@
 #include "FailureReporter.h"
 #include "Gbk.h"
 #include "MainWindowFixture.h"
+#include "ScopedSystemCalls.h"
 #include "SystemCalls.h"
 
 #include <QGuiApplication>
@@ -164,15 +165,15 @@ TEST_F(MainWindow, AWriteFailureLeavesTheOldListWhole) {
     const std::string before = folder.Read("App/ListData.lsd");
     Type(1006, "0.02 两年");
     dialog.SendCommand(1008);
-    SystemCalls& calls = SystemCalls::Current();
-    const SystemCalls saved = calls;
-    calls.write = [](int, const void*, size_t) -> ssize_t {
-        errno = ENOSPC;
-        return -1;
-    };
-    modals.ExpectFailure("在存取 " + ListPath() + " 时磁盘已满。");
-    dialog.SendCommand(IDCANCEL);
-    calls = saved;
+    {
+        ScopedSystemCalls patched;
+        patched.Calls().write = [](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+        modals.ExpectFailure("在存取 " + ListPath() + " 时磁盘已满。");
+        dialog.SendCommand(IDCANCEL);
+    }
     EXPECT_FALSE(dialog.IsEnded());
     EXPECT_EQ(folder.Read("App/ListData.lsd"), before);
     EXPECT_EQ(std::filesystem::directory_iterator(folder / "App")->path().filename(),
@@ -214,15 +215,17 @@ TEST_F(MainWindow, NoFlagFileMeansNoReadMeAndNoReport) {
 
 TEST_F(MainWindow, AFailedFlagReadIsReportedWithoutANameAndSkipsTheList) {
     folder.Write("App/QiDong.init", "1");
-    SystemCalls& calls = SystemCalls::Current();
-    const SystemCalls saved = calls;
-    calls.read = [](int, void*, size_t) -> ssize_t {
-        errno = EIO;
-        return -1;
-    };
-    modals.ExpectFailure("在存取 一未命名文件 时一个硬件输入/输出错误被报告。");
-    CTavoDlg& dialog = Open();
-    calls = saved;
+    CTavoDlg* opened = nullptr;
+    {
+        ScopedSystemCalls patched;
+        patched.Calls().read = [](int, void*, size_t) -> ssize_t {
+            errno = EIO;
+            return -1;
+        };
+        modals.ExpectFailure("在存取 一未命名文件 时一个硬件输入/输出错误被报告。");
+        opened = &Open();
+    }
+    CTavoDlg& dialog = *opened;
     EXPECT_TRUE(ListShown().empty());
     EXPECT_EQ(folder.Read("App/QiDong.init"), "1");
     // The list file was never read, so closing does not write an empty list over it.
@@ -233,18 +236,20 @@ TEST_F(MainWindow, AFailedFlagReadIsReportedWithoutANameAndSkipsTheList) {
 }
 
 TEST_F(MainWindow, AnUnreadableListIsKeptUnlessTheUserMadeANewOne) {
-    SystemCalls& calls = SystemCalls::Current();
-    const SystemCalls saved = calls;
-    calls.open = [](const char* path, int flags, mode_t mode) {
-        if (std::string(path).ends_with("ListData.lsd")) {
-            errno = EIO;
-            return -1;
-        }
-        return SystemCalls::System().open(path, flags, mode);
-    };
-    modals.ExpectFailure("在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
-    CTavoDlg& dialog = Open();
-    calls = saved;
+    CTavoDlg* opened = nullptr;
+    {
+        ScopedSystemCalls patched;
+        patched.Calls().open = [](const char* path, int flags, mode_t mode) {
+            if (std::string(path).ends_with("ListData.lsd")) {
+                errno = EIO;
+                return -1;
+            }
+            return SystemCalls::System().open(path, flags, mode);
+        };
+        modals.ExpectFailure("在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
+        opened = &Open();
+    }
+    CTavoDlg& dialog = *opened;
     const std::string before = folder.Read("App/ListData.lsd");
     Type(1006, "0.02 两年");
     dialog.SendCommand(1008);

@@ -5,8 +5,8 @@
 #include "MainWindowFixture.h"
 #include "MyFileDialog.h"
 #include "SaveJieGuoDlg.h"
+#include "ScopedSystemCalls.h"
 #include "ScreenReader.h"
-#include "SystemCalls.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -43,18 +43,14 @@ void ChooseUnit(CSaveJieGuoDlg& dialog, Unit unit) {
 }
 
 // Makes writes fail as on a full disk while it lives.
-class FullDisk {
+class FullDisk : public ScopedSystemCalls {
 public:
-    FullDisk() : m_saved(SystemCalls::Current()) {
-        SystemCalls::Current().write = [](int, const void*, size_t) -> ssize_t {
+    FullDisk() {
+        Calls().write = [](int, const void*, size_t) -> ssize_t {
             errno = ENOSPC;
             return -1;
         };
     }
-    ~FullDisk() { SystemCalls::Current() = m_saved; }
-
-private:
-    SystemCalls m_saved;
 };
 
 class SaveRecord : public MainWindowFixture {
