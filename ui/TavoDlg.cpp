@@ -176,6 +176,7 @@ void CTavoDlg::OnCancel() {
 }
 
 void CTavoDlg::OnExit() {
+    // -1, not IDCANCEL: the program has always ended its run that way from the menu.
     if (SaveRateListForClosing())
         EndDialog(-1);
 }
@@ -185,7 +186,8 @@ void CTavoDlg::OnCompute() {
     const double product = InterestProduct(TextToNumber(m_strPrincipal), TextToNumber(m_strRate),
                                            TextToNumber(m_strTime));
     m_strInterest = FormatInterest(product);
-    // A product beyond a double is shown as a word, which has no digits to count.
+    // A product beyond a double is shown as a word, which has no digits to count. The count is
+    // the text's length less ".dd", so a minus sign counts as a digit, as it always has.
     m_nInterestDigits = std::isfinite(product) ? static_cast<int>(m_strInterest.size()) - 3 : 0;
     MessageBox("利息："_gbk + m_strInterest + "，"_gbk + DigitLabel(m_nInterestDigits),
                "计算利息"_gbk, MB_OK);
@@ -202,6 +204,7 @@ void CTavoDlg::OnReset() {
 }
 
 void CTavoDlg::OnHelpPage() {
+    // Asked hidden and unchecked, as the button always did; the desktop shows the page anyway.
     ShellOpen(this, m_strHelpPath, SW_HIDE);
 }
 
