@@ -175,8 +175,8 @@ void CDialog::SelectAllText(int id) {
     QWidget& widget = Window().ItemOrThrow(id);
     if (auto* edit = qobject_cast<QLineEdit*>(&widget))
         edit->selectAll();
-    else if (auto* edit = qobject_cast<QPlainTextEdit*>(&widget))
-        edit->selectAll();
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(&widget))
+        text->selectAll();
 }
 
 std::string CDialog::GetSelectedText(int id) const {

@@ -303,12 +303,12 @@ void DialogWindow::SetItemText(int id, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
         edit->setText(text);
         edit->setCursorPosition(0);
-    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(&widget)) {
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(&widget)) {
         // A record file of many megabytes takes the edit seconds to take in: say so.
         const bool large = text.size() > (1 << 20);
         if (large)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        edit->setPlainText(text);
+        plain->setPlainText(text);
         if (large)
             QGuiApplication::restoreOverrideCursor();
     } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {

@@ -194,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, RateTablePrefix,
                                          PrefixCase{65533, "\xFF\xFD\xFF"},
                                          PrefixCase{65534, "\xFF\xFF\xFF\xFE\xFF\x00\x00"s},
                                          PrefixCase{70000, "\xFF\xFF\xFF\x70\x11\x01\x00"s}),
-                         [](const auto& info) {
-                             return "Length" + std::to_string(info.param.length);
+                         [](const auto& test) {
+                             return "Length" + std::to_string(test.param.length);
                          });
 
 TEST(RateTableEncode, WritesCountThenPrefixedTextsInOrder) {
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Count(2) + kWideMarker + LongPrefix(5) + Utf16Bytes(u"ab\0cd"sv) +
                        BytePrefix(1) + "e",
                    {"ab", "e"}}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<DecodeCase>& test) { return test.param.name; });
 
 TEST(RateTableDecodeBoundaries, PrefixesAndTextsAcrossChunkBoundaries) {
     // The first entry's length moves the boundary at 4096 from before the second prefix,
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"SecondWideMarker",
                                 Count(1) + kWideMarker + kWideMarker + BytePrefix(1) + "a\0"s,
                                 CArchiveException::badIndex}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FailureCase>& test) { return test.param.name; });
 
 struct EndlessCase {
     const char* name;
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EndlessCase{"Narrow2Pow31", Count(1) + LongPrefix(0x80000000)},
                     EndlessCase{"Wide2Pow31Units",
                                 Count(1) + kWideMarker + LongPrefix(0x80000000)}),
-    [](const testing::TestParamInfo<EndlessCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<EndlessCase>& test) { return test.param.name; });
 
 } // namespace
 

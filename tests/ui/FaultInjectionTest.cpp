@@ -480,25 +480,26 @@ const Scenario kScenarios[] = {
      {kOtherRecord},
      false,
      [](FaultRun& run) {
-         InRecordManager(run, [](FaultRun& run, CDialog& manager) {
-             run.modals.choice = run.folder.PathText(kOtherRecord);
-             ManagerCommand(run, manager, 32776);
+         InRecordManager(run, [](FaultRun& inManager, CDialog& manager) {
+             inManager.modals.choice = inManager.folder.PathText(kOtherRecord);
+             ManagerCommand(inManager, manager, 32776);
          });
      }},
     {"记录管理器：保存(&S)",
      {kRecord},
      true,
      [](FaultRun& run) {
-         InRecordManager(run,
-                         [](FaultRun& run, CDialog& manager) { EditAndRun(run, manager, 32777); });
+         InRecordManager(run, [](FaultRun& inManager, CDialog& manager) {
+             EditAndRun(inManager, manager, 32777);
+         });
      }},
     {"记录管理器：关闭时保存",
      {kRecord},
      true,
      [](FaultRun& run) {
-         InRecordManager(run, [](FaultRun& run, CDialog& manager) {
-             run.modals.answer = IDYES;
-             EditAndRun(run, manager, IDCANCEL);
+         InRecordManager(run, [](FaultRun& inManager, CDialog& manager) {
+             inManager.modals.answer = IDYES;
+             EditAndRun(inManager, manager, IDCANCEL);
          });
      }},
 };

@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FlagCase{"oneAndMore", "1xyz", true, std::string("0\0yz", 4)},
                     FlagCase{"zero", std::string("0\0", 2), false, std::string("0\0", 2)},
                     FlagCase{"empty", "", false, ""}, FlagCase{"other", "2", false, "2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MainWindow, NoFlagFileMeansNoReadMeAndNoReport) {
     Open();
