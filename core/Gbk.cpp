@@ -156,7 +156,7 @@ std::size_t DecodeWhatGbkLacks(const char* at, std::size_t left, std::string& ou
         std::string character;
         gb18030.Run(
             std::string_view(at, length), character,
-            [](const char*, std::size_t left, std::string&) -> std::size_t { return left; });
+            [](const char*, std::size_t rest, std::string&) -> std::size_t { return rest; });
         if (!character.empty() && Utf8ToGbk(character) == std::string_view(at, length)) {
             out += character;
             return length;
