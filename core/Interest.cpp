@@ -250,7 +250,7 @@ std::string FormatInterest(double product) {
     }
 
     std::string result;
-    result.reserve(last - start + 2);
+    result.reserve(static_cast<std::size_t>(last - start) + 2);
     if (product < 0) {
         result += '-';
     }
