@@ -7,7 +7,6 @@
 #include "RecordFiles.h"
 #include "RecordText.h"
 #include "Resource.h"
-#include "TavoDlg.h"
 
 namespace {
 
@@ -45,8 +44,8 @@ const CCommandTable<CSaveJieGuoDlg> CSaveJieGuoDlg::kCommands = {
     {Notify::SelChange, kUnitList, &CSaveJieGuoDlg::OnUnitChange},
 };
 
-CSaveJieGuoDlg::CSaveJieGuoDlg(CTavoDlg* parent)
-    : CDialog(kSaveRecordDialog, parent), m_mainWindow(*parent) {}
+CSaveJieGuoDlg::CSaveJieGuoDlg(CDialog* parent, Calculation calculation)
+    : CDialog(kSaveRecordDialog, parent), m_calculation(std::move(calculation)) {}
 
 bool CSaveJieGuoDlg::OnNotify(Notify notify, int id) {
     return kCommands.Dispatch(*this, notify, id);
@@ -67,14 +66,14 @@ void CSaveJieGuoDlg::DoDataExchange(CDataExchange& dx) {
 
 bool CSaveJieGuoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    // The main window's fields as its last command left them, not what its edits show now.
-    m_strPrincipal = m_mainWindow.m_strPrincipal;
-    m_strRate = m_mainWindow.m_strRate;
-    m_strTime = m_mainWindow.m_strTime;
-    m_strInterest = m_mainWindow.m_strInterest;
+    // The calculation as the main window handed it over.
+    m_strPrincipal = m_calculation.principal;
+    m_strRate = m_calculation.rate;
+    m_strTime = m_calculation.time;
+    m_strInterest = m_calculation.interest;
     // Counted once, so commas the user adds later do not change them.
     m_strPrincipalDigits = DigitLabel(IntegerDigitCount(m_strPrincipal));
-    m_strInterestDigits = DigitLabel(m_mainWindow.m_nInterestDigits);
+    m_strInterestDigits = DigitLabel(m_calculation.interestDigits);
     UpdateData(false);
     m_strTimeNumber = m_strTime;
     m_comboUnit.AddString(NoUnit());

@@ -7,11 +7,18 @@
 
 #include <string>
 
-class CTavoDlg;
+// The main window's last calculation, as its fields hold it.
+struct Calculation {
+    std::string principal;
+    std::string rate;
+    std::string time;
+    std::string interest;
+    int interestDigits;
+};
 
 class CSaveJieGuoDlg : public CDialog {
 public:
-    explicit CSaveJieGuoDlg(CTavoDlg* parent);
+    CSaveJieGuoDlg(CDialog* parent, Calculation calculation);
 
     CEditBenJin m_editBenJin;
     CComboBox m_comboUnit;
@@ -40,7 +47,7 @@ private:
     bool TakeFieldsWithUnit();
     std::string Block() const;
 
-    CTavoDlg& m_mainWindow;
+    const Calculation m_calculation;
 
     static const CCommandTable<CSaveJieGuoDlg> kCommands;
 };

@@ -290,7 +290,9 @@ void CTavoDlg::OnUseRate() {
 }
 
 void CTavoDlg::OnSaveRecord() {
-    CSaveJieGuoDlg dialog(this);
+    // The fields as the last command left them, not what the edits show now.
+    CSaveJieGuoDlg dialog(this,
+                          {m_strPrincipal, m_strRate, m_strTime, m_strInterest, m_nInterestDigits});
     dialog.DoModal();
 }
 
