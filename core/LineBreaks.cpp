@@ -18,3 +18,23 @@ std::string ToEditLineBreaks(std::string_view text) {
     out.append(text.substr(start));
     return out;
 }
+
+std::string ToShownLineBreaks(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n')
+            shown += text[i];
+    return shown;
+}
+
+std::string ToTextLineBreaks(std::string_view shown) {
+    std::string text;
+    text.reserve(shown.size() + shown.size() / 16);
+    for (const char c : shown) {
+        if (c == '\n')
+            text += '\r';
+        text += c;
+    }
+    return text;
+}

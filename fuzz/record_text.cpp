@@ -45,6 +45,8 @@ void CheckLineBreaks(std::string_view text) {
             Require(i > 0 && edited[i - 1] == '\r');
     }
     Require(ToEditLineBreaks(edited) == edited);
+    // The edit shows it with LF alone and gives the same text back.
+    Require(ToTextLineBreaks(ToShownLineBreaks(edited)) == edited);
 }
 
 std::string Joined(std::string_view a, std::string_view b, std::string_view c) {

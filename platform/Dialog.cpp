@@ -6,6 +6,7 @@
 #include "DialogTemplate.h"
 #include "DialogWindow.h"
 #include "FailureReporter.h"
+#include "LineBreaks.h"
 #include "ModalHost.h"
 #include "QtText.h"
 
@@ -15,30 +16,6 @@
 #include <QPlainTextEdit>
 
 namespace {
-
-// A multi-line edit holds each line break as CR LF, as the program's text files do, while Qt
-// holds LF. The line breaks are changed on the GBK bytes, whose trail bytes are never CR or
-// LF, in one pass: QString::replace moves the rest of the text once for every thousand
-// matches, so its time grows with the square of a large record file's size.
-std::string WithoutCarriageReturns(const std::string& text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n')
-            shown += text[i];
-    return shown;
-}
-
-std::string WithCarriageReturns(const std::string& shown) {
-    std::string text;
-    text.reserve(shown.size() + shown.size() / 16);
-    for (const char c : shown) {
-        if (c == '\n')
-            text += '\r';
-        text += c;
-    }
-    return text;
-}
 
 bool IsMultiLineEdit(const QWidget& widget) {
     return qobject_cast<const QPlainTextEdit*>(&widget) != nullptr;
@@ -147,12 +124,12 @@ int CDialog::MessageBox(const std::string& text, const std::string& caption, uns
 
 std::string CDialog::GetDlgItemText(int id) const {
     const std::string text = FromQt(Window().ItemText(id));
-    return IsMultiLineEdit(Window().ItemOrThrow(id)) ? WithCarriageReturns(text) : text;
+    return IsMultiLineEdit(Window().ItemOrThrow(id)) ? ToTextLineBreaks(text) : text;
 }
 
 void CDialog::SetDlgItemText(int id, const std::string& text) {
     const bool multiLine = IsMultiLineEdit(Window().ItemOrThrow(id));
-    Window().SetItemText(id, ToQt(multiLine ? WithoutCarriageReturns(text) : text));
+    Window().SetItemText(id, ToQt(multiLine ? ToShownLineBreaks(text) : text));
 }
 
 void CDialog::ShowDlgItem(int id, bool show) {

@@ -36,4 +36,21 @@ TEST(LineBreaks, EditFormIsKept) {
     EXPECT_EQ(ToEditLineBreaks(edit), edit);
 }
 
+// The edit shows LF where the text holds CR LF, and gives CR LF back; a lone CR is no break.
+TEST(LineBreaks, TheEditShowsLfAndGivesCrLfBack) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"", ""},           {"a\r\nb\r\n", "a\nb\n"}, {"a\rb", "a\rb"},
+        {"\r\r\n", "\r\n"}, {"a\0\r\n"s, "a\0\n"s},   {"利息\r\n本金"_gbk, "利息\n本金"_gbk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(ToShownLineBreaks(c.text), c.shown);
+        const std::string edit = ToEditLineBreaks(c.text);
+        EXPECT_EQ(ToTextLineBreaks(ToShownLineBreaks(edit)), edit);
+    }
+}
+
 } // namespace
