@@ -7,11 +7,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
-constexpr std::size_t kChunkSize = 4096;
+constexpr std::size_t kChunkSize = std::size_t{256} << 10;
 // An entry's text must occupy fewer bytes than this in the file.
 constexpr std::uint64_t kTextLimit = std::uint64_t{1} << 31;
 
@@ -23,11 +25,12 @@ constexpr std::uint16_t kLongerPrefix = 0xFFFF;
     throw CArchiveException(cause);
 }
 
-// Hands out the file's bytes from 4096-byte chunks. It asks the file for more only when a chunk
-// is used up, and takes an empty answer as the end, so readers that answer in pieces work too.
+// Hands out the file's bytes from large chunks. It asks the file for more only when a chunk is
+// used up, and takes an empty answer as the end, so readers that answer in pieces work too.
 class ChunkReader {
 public:
-    explicit ChunkReader(ByteReader& file) : m_file(file) {}
+    explicit ChunkReader(ByteReader& file)
+        : m_file(file), m_chunk(std::make_unique_for_overwrite<char[]>(kChunkSize)) {}
 
     std::uint32_t ReadLittleEndian(std::size_t size) {
         std::uint32_t value = 0;
@@ -38,44 +41,38 @@ public:
         return value;
     }
 
-    // The next `count` bytes. The text grows only by what each chunk delivers; a text that lies
-    // within one chunk is built in one step.
-    std::string Take(std::uint64_t count) {
-        const std::size_t first = count > 0 ? Available(count) : 0;
-        std::string text(m_chunk.data() + m_pos, first);
-        m_pos += first;
-        for (std::uint64_t left = count - first; left > 0;) {
-            const std::size_t piece = Available(left);
-            text.append(m_chunk.data() + m_pos, piece);
+    // Hands the next `count` bytes to `take` in pieces, as the chunks deliver them.
+    template <class Consumer> void Take(std::uint64_t count, Consumer&& take) {
+        while (count > 0) {
+            const std::size_t piece = Available(count);
+            take(std::string_view(m_chunk.get() + m_pos, piece));
             m_pos += piece;
-            left -= piece;
+            count -= piece;
         }
-        return text;
+    }
+
+    void Skip(std::uint64_t count) {
+        Take(count, [](std::string_view) {});
     }
 
     // Whether any byte is left after what was taken.
     bool AtEnd() {
         if (m_pos < m_end)
             return false;
-        m_end = m_file.Read(m_chunk.data(), m_chunk.size());
-        m_pos = 0;
+        Refill();
         return m_end == 0;
     }
 
-    void Skip(std::uint64_t count) {
-        while (count > 0) {
-            const std::size_t piece = Available(count);
-            m_pos += piece;
-            count -= piece;
-        }
+private:
+    void Refill() {
+        m_end = m_file.Read(m_chunk.get(), kChunkSize);
+        m_pos = 0;
     }
 
-private:
     // How many of the `wanted` bytes are at hand, refilling the chunk when it is used up.
     std::size_t Available(std::uint64_t wanted) {
         if (m_pos == m_end) {
-            m_end = m_file.Read(m_chunk.data(), m_chunk.size());
-            m_pos = 0;
+            Refill();
             if (m_end == 0)
                 ThrowArchive(CArchiveException::endOfFile);
         }
@@ -83,9 +80,42 @@ private:
     }
 
     ByteReader& m_file;
-    std::array<char, kChunkSize> m_chunk;
+    std::unique_ptr<char[]> m_chunk;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
+};
+
+// Puts decoded text into the list. Its buffer first takes room for all that the file is expected
+// to hold, as text never takes more bytes than the file: a file of known length is read in one
+// allocation, without moving its text. Beyond that (a file whose length is not known, or that
+// grows while it is read) the room doubles, to at most twice the text.
+class TextSink {
+public:
+    TextSink(CRateList& entries, std::uint64_t expected)
+        : m_entries(entries), m_start(entries.TextSize()),
+          m_expected(std::min<std::uint64_t>(expected, CRateList::kMaxTextBytes)) {}
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+    // What was appended to an entry that a failure cut short goes.
+    ~TextSink() { m_entries.DiscardPending(); }
+
+    void Append(std::string_view bytes) {
+        const std::uint64_t need = m_entries.TextSize() + bytes.size();
+        if (need > m_entries.TextCapacity()) {
+            const std::uint64_t room =
+                std::max<std::uint64_t>(m_start + m_expected, 2 * m_entries.TextCapacity());
+            m_entries.ReserveText(static_cast<std::size_t>(
+                std::max(need, std::min<std::uint64_t>(room, CRateList::kMaxTextBytes))));
+        }
+        m_entries.AppendPending(bytes);
+    }
+
+    void Commit() { m_entries.CommitPending(); }
+
+private:
+    CRateList& m_entries;
+    std::uint64_t m_start;
+    std::uint64_t m_expected;
 };
 
 // A length, or nothing for the wide-text marker.
@@ -101,19 +131,21 @@ std::optional<std::uint32_t> ReadPrefix(ChunkReader& in) {
     return second;
 }
 
-std::string ReadText(ChunkReader& in, std::uint64_t byteCount) {
+void RequireTextBelowLimit(ChunkReader& in, std::uint64_t byteCount) {
     if (byteCount >= kTextLimit) {
         in.Skip(kTextLimit);
         ThrowArchive(CArchiveException::badIndex);
     }
-    return in.Take(byteCount);
 }
 
-std::string ReadWideText(ChunkReader& in) {
+void ReadWideText(ChunkReader& in, TextSink& sink) {
     const std::optional<std::uint32_t> units = ReadPrefix(in);
     if (!units)
         ThrowArchive(CArchiveException::badIndex);
-    const std::string bytes = ReadText(in, std::uint64_t{*units} * 2);
+    const std::uint64_t byteCount = std::uint64_t{*units} * 2;
+    RequireTextBelowLimit(in, byteCount);
+    std::string bytes;
+    in.Take(byteCount, [&](std::string_view piece) { bytes.append(piece); });
     std::u16string wide;
     wide.reserve(*units);
     for (std::size_t i = 0; i < bytes.size(); i += 2) {
@@ -123,31 +155,47 @@ std::string ReadWideText(ChunkReader& in) {
             break;
         wide.push_back(unit);
     }
-    return Utf16ToGbk(wide);
+    sink.Append(Utf16ToGbk(wide));
 }
 
-std::string ReadEntry(ChunkReader& in) {
-    const std::optional<std::uint32_t> length = ReadPrefix(in);
-    if (!length)
-        return ReadWideText(in);
-    std::string text = ReadText(in, *length);
-    text.resize(std::strlen(text.c_str()));
-    return text;
+// The text up to its first zero byte goes to the list; the rest is only read past.
+void ReadNarrowText(ChunkReader& in, std::uint32_t length, TextSink& sink) {
+    RequireTextBelowLimit(in, length);
+    bool cut = false;
+    in.Take(length, [&](std::string_view piece) {
+        if (cut)
+            return;
+        if (const void* zero = std::memchr(piece.data(), 0, piece.size())) {
+            piece = piece.substr(
+                0, static_cast<std::size_t>(static_cast<const char*>(zero) - piece.data()));
+            cut = true;
+        }
+        sink.Append(piece);
+    });
 }
 
-// Collects the output in a 4096-byte chunk and hands each full chunk to the file.
+void ReadEntry(ChunkReader& in, TextSink& sink) {
+    if (const std::optional<std::uint32_t> length = ReadPrefix(in))
+        ReadNarrowText(in, *length, sink);
+    else
+        ReadWideText(in, sink);
+    sink.Commit();
+}
+
+// Collects the output in a chunk and hands each full chunk to the file.
 class ChunkWriter {
 public:
-    explicit ChunkWriter(ByteWriter& file) : m_file(file) {}
+    explicit ChunkWriter(ByteWriter& file)
+        : m_file(file), m_chunk(std::make_unique_for_overwrite<char[]>(kChunkSize)) {}
 
     void Put(const char* bytes, std::size_t size) {
         while (size > 0) {
-            const std::size_t piece = std::min(size, m_chunk.size() - m_used);
-            std::memcpy(m_chunk.data() + m_used, bytes, piece);
+            const std::size_t piece = std::min(size, kChunkSize - m_used);
+            std::memcpy(m_chunk.get() + m_used, bytes, piece);
             m_used += piece;
             bytes += piece;
             size -= piece;
-            if (m_used == m_chunk.size())
+            if (m_used == kChunkSize)
                 Flush();
         }
     }
@@ -161,13 +209,13 @@ public:
 
     void Flush() {
         if (m_used > 0)
-            m_file.Write(m_chunk.data(), m_used);
+            m_file.Write(m_chunk.get(), m_used);
         m_used = 0;
     }
 
 private:
     ByteWriter& m_file;
-    std::array<char, kChunkSize> m_chunk;
+    std::unique_ptr<char[]> m_chunk;
     std::size_t m_used = 0;
 };
 
@@ -187,18 +235,19 @@ void WritePrefix(ChunkWriter& out, std::size_t length) {
 
 } // namespace
 
-bool DecodeRateTable(ByteReader& file, std::vector<std::string>& entries) {
+bool DecodeRateTable(ByteReader& file, CRateList& entries) {
     ChunkReader in(file);
+    TextSink sink(entries, file.ExpectedSize());
     const auto count = static_cast<std::int32_t>(in.ReadLittleEndian(4));
     for (std::int32_t i = 0; i < count; ++i)
-        entries.push_back(ReadEntry(in));
+        ReadEntry(in, sink);
     return in.AtEnd();
 }
 
-void EncodeRateTable(const std::vector<std::string>& entries, ByteWriter& file) {
+void EncodeRateTable(const CRateList& entries, ByteWriter& file) {
     ChunkWriter out(file);
     out.PutLittleEndian(static_cast<std::uint32_t>(entries.size()), 4);
-    for (const std::string& entry : entries) {
+    for (const std::string_view entry : entries) {
         WritePrefix(out, entry.size());
         out.Put(entry.data(), entry.size());
     }

@@ -83,7 +83,9 @@ int RefusalOf(const struct stat& info) {
 }
 
 // Opens a regular file, never waiting on a FIFO or device; -1 with errno otherwise.
-int OpenRegular(const fs::path& name, int flags, mode_t mode = 0666) {
+// `length`, when given, gets the file's length at the open.
+int OpenRegular(const fs::path& name, int flags, mode_t mode = 0666,
+                std::uint64_t* length = nullptr) {
     const int fd = Sys().open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode);
     // A FIFO without a reader, or a socket, is refused like any file that is no regular one.
     if (fd < 0 && errno == ENXIO)
@@ -97,6 +99,8 @@ int OpenRegular(const fs::path& name, int flags, mode_t mode = 0666) {
         errno = refusal;
         return -1;
     }
+    if (length)
+        *length = static_cast<std::uint64_t>(info.st_size);
     return fd;
 }
 
@@ -227,7 +231,7 @@ bool CFile::Open(const fs::path& name, unsigned flags) {
     if (flags & modeCreate)
         osFlags |= O_CREAT | O_TRUNC;
     m_strFullPath = FullPathOf(name);
-    m_fd = OpenRegular(name, osFlags);
+    m_fd = OpenRegular(name, osFlags, 0666, &m_nLengthAtOpen);
     return m_fd >= 0;
 }
 

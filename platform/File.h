@@ -32,6 +32,8 @@ public:
     bool Open(const std::filesystem::path& name, unsigned flags);
 
     std::size_t Read(void* buffer, std::size_t count) override;
+    // The length the file had when it was opened.
+    std::uint64_t ExpectedSize() const override { return m_nLengthAtOpen; }
     void Write(const void* buffer, std::size_t count) override;
     std::uint64_t GetLength() const;
     void SeekToBegin();
@@ -45,6 +47,7 @@ private:
     void CloseQuietly();
 
     int m_fd = -1;
+    std::uint64_t m_nLengthAtOpen = 0;
     std::filesystem::path m_strFullPath;
 };
 

@@ -117,8 +117,7 @@ void CTavoDlg::LoadRateList() {
     m_bListFileRead = !NameTaken(m_strListPath);
     CFile file(m_strListPath, CFile::modeRead);
     bool whole = false;
-    m_listRates.AppendItems(
-        [&](std::vector<std::string>& items) { whole = DecodeRateTable(file, items); });
+    m_listRates.AppendItems([&](CRateList& items) { whole = DecodeRateTable(file, items); });
     file.Close();
     m_bListFileRead = whole;
 }
@@ -324,7 +323,7 @@ void CTavoDlg::OnOpenRateTable() {
     // The chosen file is decoded whole before it replaces the list, so a broken file leaves
     // the user's list as it was.
     CFile file(chooser.GetFileName(), CFile::modeRead);
-    std::vector<std::string> entries;
+    CRateList entries;
     DecodeRateTable(file, entries);
     file.Close();
     m_listRates.ReplaceItems(std::move(entries));
