@@ -9,8 +9,12 @@
 // can make the program take more than about 1.1 GiB for its list.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
+#include <new>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +56,10 @@ public:
 
     CRateList() = default;
     CRateList(std::initializer_list<std::string_view> entries);
+    CRateList(const CRateList& other);
+    CRateList(CRateList&& other) noexcept;
+    CRateList& operator=(CRateList other) noexcept;
+    ~CRateList() = default;
     // Any range of texts.
     template <class Range> explicit CRateList(const Range& entries) {
         for (const auto& entry : entries)
@@ -62,7 +70,7 @@ public:
     bool empty() const { return m_ends.empty(); }
     std::string_view operator[](std::size_t index) const {
         const std::uint32_t begin = index == 0 ? 0 : m_ends[index - 1];
-        return {m_text.data() + begin, m_ends[index] - begin};
+        return {m_text.get() + begin, m_ends[index] - begin};
     }
     // Raises std::out_of_range for an index past the end.
     std::string_view at(std::size_t index) const;
@@ -80,16 +88,46 @@ public:
     // For decoders, which build an entry from the pieces a file delivers: AppendPending adds
     // text to an entry not yet in the list, CommitPending puts that entry at the end, and
     // DiscardPending drops it. Nothing else may change the list while an entry is pending.
-    void AppendPending(std::string_view bytes);
-    void CommitPending();
+    // Inline: a decoder calls them for every entry.
+    void AppendPending(std::string_view bytes) {
+        if (bytes.empty())
+            return;
+        if (bytes.size() > m_textCapacity - m_textSize)
+            GrowText(bytes.size());
+        std::memmove(m_text.get() + m_textSize, bytes.data(), bytes.size());
+        m_textSize += bytes.size();
+    }
+    void CommitPending() {
+        if (size() == kMaxEntries)
+            throw std::bad_alloc();
+        m_ends.push_back(static_cast<std::uint32_t>(m_textSize));
+    }
     void DiscardPending();
+    // The room after the text (TextCapacity() - TextSize() bytes), where a decoder may write
+    // text directly.
+    char* SpareText() { return m_text.get() + m_textSize; }
+    // Makes the first `bytes` of the spare room pending text and commits entries that end at
+    // `ends` (offsets into the text, rising, the last at the text's new end), which must not be
+    // more than EntriesLeft().
+    void AppendEntries(std::size_t bytes, std::span<const std::uint32_t> ends) {
+        m_textSize += bytes;
+        m_ends.insert(m_ends.end(), ends.begin(), ends.end());
+    }
+    std::size_t EntriesLeft() const { return kMaxEntries - size(); }
     // The text buffer's size, pending bytes included, and its room; ReserveText makes room for
     // exactly `bytes` in all, so that a decoder can bound what the list takes.
-    std::size_t TextSize() const { return m_text.size(); }
-    std::size_t TextCapacity() const { return m_text.capacity(); }
+    std::size_t TextSize() const { return m_textSize; }
+    std::size_t TextCapacity() const { return m_textCapacity; }
     void ReserveText(std::size_t bytes);
 
 private:
-    std::vector<char> m_text;
+    // Room for `more` bytes beyond the text, at least doubling the room.
+    void GrowText(std::size_t more);
+    void MoveTextTo(std::size_t capacity);
+
+    // The text is held in a bare buffer: appending a short entry is then one memcpy.
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_textSize = 0;
+    std::size_t m_textCapacity = 0;
     std::vector<std::uint32_t> m_ends;
 };

@@ -14,6 +14,12 @@
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{256} << 10;
+// Short texts are copied in blocks of this size, which may reach past their end.
+constexpr std::size_t kBlock = 16;
+// Zero bytes are looked for this many bytes ahead at a time, more than any short text.
+constexpr std::size_t kScan = 4096;
+// Short entries are taken this many at a time.
+constexpr std::size_t kBatch = 512;
 // An entry's text must occupy fewer bytes than this in the file.
 constexpr std::uint64_t kTextLimit = std::uint64_t{1} << 31;
 
@@ -30,7 +36,7 @@ constexpr std::uint16_t kLongerPrefix = 0xFFFF;
 class ChunkReader {
 public:
     explicit ChunkReader(ByteReader& file)
-        : m_file(file), m_chunk(std::make_unique_for_overwrite<char[]>(kChunkSize)) {}
+        : m_file(file), m_chunk(std::make_unique_for_overwrite<char[]>(kChunkSize + kBlock)) {}
 
     std::uint32_t ReadLittleEndian(std::size_t size) {
         std::uint32_t value = 0;
@@ -62,6 +68,11 @@ public:
         Refill();
         return m_end == 0;
     }
+
+    // The bytes read and not yet taken, without asking the file for more. A block may be read
+    // from any of them: the chunk has a block's room after its end.
+    std::string_view AtHand() const { return {m_chunk.get() + m_pos, m_end - m_pos}; }
+    void Advance(std::size_t count) { m_pos += count; }
 
 private:
     void Refill() {
@@ -108,6 +119,58 @@ public:
                 std::max(need, std::min<std::uint64_t>(room, CRateList::kMaxTextBytes))));
         }
         m_entries.AppendPending(bytes);
+    }
+
+    // Appends the text up to its first zero byte; true when there was one.
+    bool AppendUpToZero(std::string_view bytes) {
+        const void* zero = std::memchr(bytes.data(), 0, bytes.size());
+        Append(zero ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) -
+                                                               bytes.data()))
+                    : bytes);
+        return zero != nullptr;
+    }
+
+    // Takes, at most `wanted`, the entries at the start of `atHand` that have a one-byte prefix
+    // and lie there whole, as nearly all do, in one loop over local state (a list reached
+    // through a reference would be reloaded after every byte written). Zero bytes are looked
+    // for in windows of many texts at once, and each text is copied in blocks of a fixed size.
+    // Stops early near the end of the list's room, where whole blocks no longer fit. Returns the
+    // entries taken and sets `used` to the bytes they took.
+    std::size_t TakeShortEntries(std::string_view atHand, std::size_t wanted, std::size_t& used) {
+        std::array<std::uint32_t, kBatch> ends;
+        const std::size_t most = std::min({wanted, ends.size(), m_entries.EntriesLeft()});
+        const char* in = atHand.data();
+        const char* const inEnd = in + atHand.size();
+        char* const outBegin = m_entries.SpareText();
+        char* out = outBegin;
+        char* const outEnd = out + (m_entries.TextCapacity() - m_entries.TextSize());
+        auto textEnd = static_cast<std::uint32_t>(m_entries.TextSize());
+        // No byte from `text` up to here is zero; a zero byte or the end of what was scanned.
+        const char* clear = in;
+        std::size_t taken = 0;
+        while (taken < most && in < inEnd) {
+            const auto length = static_cast<unsigned char>(*in);
+            if (length == kLongPrefix || length >= inEnd - in ||
+                static_cast<std::size_t>(outEnd - out) < length + kBlock)
+                break;
+            const char* text = in + 1;
+            if (clear < text + length) {
+                const std::size_t window = std::min(static_cast<std::size_t>(inEnd - text), kScan);
+                const void* zero = std::memchr(text, 0, window);
+                clear = zero ? static_cast<const char*>(zero) : text + window;
+            }
+            const std::size_t kept =
+                clear < text + length ? static_cast<std::size_t>(clear - text) : length;
+            for (std::size_t at = 0; at < kept; at += kBlock)
+                std::memcpy(out + at, text + at, kBlock);
+            out += kept;
+            textEnd += static_cast<std::uint32_t>(kept);
+            ends[taken++] = textEnd;
+            in = text + length;
+        }
+        m_entries.AppendEntries(static_cast<std::size_t>(out - outBegin), {ends.data(), taken});
+        used = static_cast<std::size_t>(in - atHand.data());
+        return taken;
     }
 
     void Commit() { m_entries.CommitPending(); }
@@ -163,14 +226,8 @@ void ReadNarrowText(ChunkReader& in, std::uint32_t length, TextSink& sink) {
     RequireTextBelowLimit(in, length);
     bool cut = false;
     in.Take(length, [&](std::string_view piece) {
-        if (cut)
-            return;
-        if (const void* zero = std::memchr(piece.data(), 0, piece.size())) {
-            piece = piece.substr(
-                0, static_cast<std::size_t>(static_cast<const char*>(zero) - piece.data()));
-            cut = true;
-        }
-        sink.Append(piece);
+        if (!cut)
+            cut = sink.AppendUpToZero(piece);
     });
 }
 
@@ -239,8 +296,16 @@ bool DecodeRateTable(ByteReader& file, CRateList& entries) {
     ChunkReader in(file);
     TextSink sink(entries, file.ExpectedSize());
     const auto count = static_cast<std::int32_t>(in.ReadLittleEndian(4));
-    for (std::int32_t i = 0; i < count; ++i)
-        ReadEntry(in, sink);
+    for (auto left = static_cast<std::size_t>(std::max(count, 0)); left > 0;) {
+        std::size_t used = 0;
+        std::size_t taken = sink.TakeShortEntries(in.AtHand(), left, used);
+        in.Advance(used);
+        if (taken == 0) {
+            ReadEntry(in, sink);
+            taken = 1;
+        }
+        left -= taken;
+    }
     return in.AtEnd();
 }
 

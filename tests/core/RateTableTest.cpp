@@ -361,7 +361,7 @@ TEST_P(RateTableReject, RaisesWithoutSizingFromTheLength) {
     MemoryReader reader(GetParam().file);
     g_largestAllocation = 0;
     EXPECT_EQ(DecodeFailure(reader), GetParam().cause);
-    EXPECT_LE(g_largestAllocation.load(), kChunk);
+    EXPECT_LT(g_largestAllocation.load(), 2 * kChunk); // the read chunk, not the length
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -395,7 +395,7 @@ TEST_P(RateTableOverLimit, BadIndexOnceTheLimitHasArrived) {
     g_largestAllocation = 0;
     EXPECT_EQ(DecodeFailure(reader), CArchiveException::badIndex);
     EXPECT_GE(reader.Delivered(), GetParam().head.size() + (std::uint64_t{1} << 31));
-    EXPECT_LE(g_largestAllocation.load(), kChunk);
+    EXPECT_LT(g_largestAllocation.load(), 2 * kChunk); // the read chunk, not the length
 }
 
 INSTANTIATE_TEST_SUITE_P(
