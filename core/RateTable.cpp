@@ -257,6 +257,19 @@ public:
         }
     }
 
+    // An entry of a one-byte prefix that fits in the chunk, as nearly every entry does, in one
+    // step; false leaves it to WritePrefix and Put. (memmove, as memcpy of a bounded size would
+    // be inlined as a slow string instruction.)
+    bool PutShortEntry(std::string_view entry) {
+        if (entry.size() >= kLongPrefix || kChunkSize - m_used <= entry.size())
+            return false;
+        char* at = m_chunk.get() + m_used;
+        *at = static_cast<char>(entry.size());
+        std::memmove(at + 1, entry.data(), entry.size());
+        m_used += 1 + entry.size();
+        return true;
+    }
+
     void PutLittleEndian(std::uint32_t value, std::size_t size) {
         std::array<char, 4> bytes;
         for (std::size_t i = 0; i < size; ++i)
@@ -313,6 +326,8 @@ void EncodeRateTable(const CRateList& entries, ByteWriter& file) {
     ChunkWriter out(file);
     out.PutLittleEndian(static_cast<std::uint32_t>(entries.size()), 4);
     for (const std::string_view entry : entries) {
+        if (out.PutShortEntry(entry))
+            continue;
         WritePrefix(out, entry.size());
         out.Put(entry.data(), entry.size());
     }
