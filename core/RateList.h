@@ -23,9 +23,11 @@ public:
     static constexpr std::size_t kMaxEntries = 16'000'000;
     static constexpr std::size_t kMaxTextBytes = std::size_t{1} << 30;
 
+    // Yields each entry's text; a proxy iterator, as the texts are views made on the way.
     class const_iterator {
     public:
-        using iterator_category = std::random_access_iterator_tag;
+        using iterator_concept = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
         using value_type = std::string_view;
         using difference_type = std::ptrdiff_t;
         using pointer = void;
@@ -42,10 +44,6 @@ public:
             const_iterator old = *this;
             ++m_index;
             return old;
-        }
-        difference_type operator-(const const_iterator& other) const {
-            return static_cast<difference_type>(m_index) -
-                   static_cast<difference_type>(other.m_index);
         }
         bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
 
