@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-std::vector<std::string> RateEntries(int count) {
+CRateList RateEntries(int count) {
     const std::string& tail = " 年利率 预设条目"_gbk;
-    std::vector<std::string> entries;
-    entries.reserve(static_cast<std::size_t>(count));
+    CRateList entries;
     for (int i = 0; i < count; ++i) {
         std::string number = std::to_string(i);
         entries.push_back("0.035 " + std::string(7 - std::min<std::size_t>(7, number.size()), '0') +

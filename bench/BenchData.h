@@ -1,11 +1,13 @@
 #pragma once
 // What the benchmarks work on: rate lists and record files of chosen sizes, made alike by
 // every benchmark program, and the sizes to run at.
+#include "RateList.h"
+
 #include <string>
 #include <vector>
 
 // `count` rate list entries of about 30 GBK bytes each, all different.
-std::vector<std::string> RateEntries(int count);
+CRateList RateEntries(int count);
 // Record blocks, whole, up to about `bytes` bytes of GBK text.
 std::string RecordText(long bytes);
 

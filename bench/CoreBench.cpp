@@ -94,10 +94,10 @@ void RegisterRateTable(const fs::path& folder) {
         AddBenchmark("ratetable/decode" + size, [path](benchmark::State& state) {
             for (auto _ : state) {
                 CFile file(path, CFile::modeRead);
-                std::vector<std::string> entries;
+                CRateList entries;
                 DecodeRateTable(file, entries);
                 file.Close();
-                benchmark::DoNotOptimize(entries.data());
+                benchmark::DoNotOptimize(entries.TextSize());
             }
         });
         AddBenchmark("ratetable/rawread" + size, [path](benchmark::State& state) {
@@ -105,7 +105,7 @@ void RegisterRateTable(const fs::path& folder) {
                 benchmark::DoNotOptimize(ReadBytes(path).data());
         });
         AddBenchmark(("ratetable/encode" + size), [count, written](benchmark::State& state) {
-            const std::vector<std::string> entries = RateEntries(static_cast<int>(count));
+            const CRateList entries = RateEntries(static_cast<int>(count));
             for (auto _ : state) {
                 CFile file(written, CFile::modeCreate | CFile::modeWrite);
                 EncodeRateTable(entries, file);

@@ -2,6 +2,7 @@
 // What the codecs read from and write to: an open file, or a test's buffer.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@ public:
     virtual ~ByteReader() = default;
     // Reads up to `count` bytes; fewer only at the end of the data.
     virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+    // How many bytes the reads are expected to deliver in all, when that is known (a file's
+    // length), else 0. Only a hint for sizing buffers: the data may still end sooner or go on.
+    virtual std::uint64_t ExpectedSize() const { return 0; }
 };
 
 class ByteWriter {
@@ -42,6 +46,7 @@ public:
         m_bytes.remove_prefix(n);
         return n;
     }
+    std::uint64_t ExpectedSize() const override { return m_bytes.size(); }
 
 private:
     std::string_view m_bytes;

@@ -7,11 +7,19 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
-constexpr std::size_t kChunkSize = 4096;
+constexpr std::size_t kChunkSize = std::size_t{256} << 10;
+// Short texts are copied in blocks of this size, which may reach past their end.
+constexpr std::size_t kBlock = 16;
+// Zero bytes are looked for this many bytes ahead at a time, more than any short text.
+constexpr std::size_t kScan = 4096;
+// Short entries are taken this many at a time.
+constexpr std::size_t kBatch = 512;
 // An entry's text must occupy fewer bytes than this in the file.
 constexpr std::uint64_t kTextLimit = std::uint64_t{1} << 31;
 
@@ -23,11 +31,12 @@ constexpr std::uint16_t kLongerPrefix = 0xFFFF;
     throw CArchiveException(cause);
 }
 
-// Hands out the file's bytes from 4096-byte chunks. It asks the file for more only when a chunk
-// is used up, and takes an empty answer as the end, so readers that answer in pieces work too.
+// Hands out the file's bytes from large chunks. It asks the file for more only when a chunk is
+// used up, and takes an empty answer as the end, so readers that answer in pieces work too.
 class ChunkReader {
 public:
-    explicit ChunkReader(ByteReader& file) : m_file(file) {}
+    explicit ChunkReader(ByteReader& file)
+        : m_file(file), m_chunk(std::make_unique_for_overwrite<char[]>(kChunkSize + kBlock)) {}
 
     std::uint32_t ReadLittleEndian(std::size_t size) {
         std::uint32_t value = 0;
@@ -38,44 +47,43 @@ public:
         return value;
     }
 
-    // The next `count` bytes. The text grows only by what each chunk delivers; a text that lies
-    // within one chunk is built in one step.
-    std::string Take(std::uint64_t count) {
-        const std::size_t first = count > 0 ? Available(count) : 0;
-        std::string text(m_chunk.data() + m_pos, first);
-        m_pos += first;
-        for (std::uint64_t left = count - first; left > 0;) {
-            const std::size_t piece = Available(left);
-            text.append(m_chunk.data() + m_pos, piece);
+    // Hands the next `count` bytes to `take` in pieces, as the chunks deliver them.
+    template <class Consumer> void Take(std::uint64_t count, Consumer&& take) {
+        while (count > 0) {
+            const std::size_t piece = Available(count);
+            take(std::string_view(m_chunk.get() + m_pos, piece));
             m_pos += piece;
-            left -= piece;
+            count -= piece;
         }
-        return text;
+    }
+
+    void Skip(std::uint64_t count) {
+        Take(count, [](std::string_view) {});
     }
 
     // Whether any byte is left after what was taken.
     bool AtEnd() {
         if (m_pos < m_end)
             return false;
-        m_end = m_file.Read(m_chunk.data(), m_chunk.size());
-        m_pos = 0;
+        Refill();
         return m_end == 0;
     }
 
-    void Skip(std::uint64_t count) {
-        while (count > 0) {
-            const std::size_t piece = Available(count);
-            m_pos += piece;
-            count -= piece;
-        }
-    }
+    // The bytes read and not yet taken, without asking the file for more. A block may be read
+    // from any of them: the chunk has a block's room after its end.
+    std::string_view AtHand() const { return {m_chunk.get() + m_pos, m_end - m_pos}; }
+    void Advance(std::size_t count) { m_pos += count; }
 
 private:
+    void Refill() {
+        m_end = m_file.Read(m_chunk.get(), kChunkSize);
+        m_pos = 0;
+    }
+
     // How many of the `wanted` bytes are at hand, refilling the chunk when it is used up.
     std::size_t Available(std::uint64_t wanted) {
         if (m_pos == m_end) {
-            m_end = m_file.Read(m_chunk.data(), m_chunk.size());
-            m_pos = 0;
+            Refill();
             if (m_end == 0)
                 ThrowArchive(CArchiveException::endOfFile);
         }
@@ -83,9 +91,94 @@ private:
     }
 
     ByteReader& m_file;
-    std::array<char, kChunkSize> m_chunk;
+    std::unique_ptr<char[]> m_chunk;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
+};
+
+// Puts decoded text into the list. Its buffer first takes room for all that the file is expected
+// to hold, as text never takes more bytes than the file: a file of known length is read in one
+// allocation, without moving its text. Beyond that (a file whose length is not known, or that
+// grows while it is read) the room doubles, to at most twice the text.
+class TextSink {
+public:
+    TextSink(CRateList& entries, std::uint64_t expected)
+        : m_entries(entries), m_start(entries.TextSize()),
+          m_expected(std::min<std::uint64_t>(expected, CRateList::kMaxTextBytes)) {}
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+    // What was appended to an entry that a failure cut short goes.
+    ~TextSink() { m_entries.DiscardPending(); }
+
+    void Append(std::string_view bytes) {
+        const std::uint64_t need = m_entries.TextSize() + bytes.size();
+        if (need > m_entries.TextCapacity()) {
+            const std::uint64_t room =
+                std::max<std::uint64_t>(m_start + m_expected, 2 * m_entries.TextCapacity());
+            m_entries.ReserveText(static_cast<std::size_t>(
+                std::max(need, std::min<std::uint64_t>(room, CRateList::kMaxTextBytes))));
+        }
+        m_entries.AppendPending(bytes);
+    }
+
+    // Appends the text up to its first zero byte; true when there was one.
+    bool AppendUpToZero(std::string_view bytes) {
+        const void* zero = std::memchr(bytes.data(), 0, bytes.size());
+        Append(zero ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) -
+                                                               bytes.data()))
+                    : bytes);
+        return zero != nullptr;
+    }
+
+    // Takes, at most `wanted`, the entries at the start of `atHand` that have a one-byte prefix
+    // and lie there whole, as nearly all do, in one loop over local state (a list reached
+    // through a reference would be reloaded after every byte written). Zero bytes are looked
+    // for in windows of many texts at once, and each text is copied in blocks of a fixed size.
+    // Stops early near the end of the list's room, where whole blocks no longer fit. Returns the
+    // entries taken and sets `used` to the bytes they took.
+    std::size_t TakeShortEntries(std::string_view atHand, std::size_t wanted, std::size_t& used) {
+        std::array<std::uint32_t, kBatch> ends;
+        const std::size_t most = std::min({wanted, ends.size(), m_entries.EntriesLeft()});
+        const char* in = atHand.data();
+        const char* const inEnd = in + atHand.size();
+        char* const outBegin = m_entries.SpareText();
+        char* out = outBegin;
+        char* const outEnd = out + (m_entries.TextCapacity() - m_entries.TextSize());
+        auto textEnd = static_cast<std::uint32_t>(m_entries.TextSize());
+        // No byte from `text` up to here is zero; a zero byte or the end of what was scanned.
+        const char* clear = in;
+        std::size_t taken = 0;
+        while (taken < most && in < inEnd) {
+            const auto length = static_cast<unsigned char>(*in);
+            if (length == kLongPrefix || length >= inEnd - in ||
+                static_cast<std::size_t>(outEnd - out) < length + kBlock)
+                break;
+            const char* text = in + 1;
+            if (clear < text + length) {
+                const std::size_t window = std::min(static_cast<std::size_t>(inEnd - text), kScan);
+                const void* zero = std::memchr(text, 0, window);
+                clear = zero ? static_cast<const char*>(zero) : text + window;
+            }
+            const std::size_t kept =
+                clear < text + length ? static_cast<std::size_t>(clear - text) : length;
+            for (std::size_t at = 0; at < kept; at += kBlock)
+                std::memcpy(out + at, text + at, kBlock);
+            out += kept;
+            textEnd += static_cast<std::uint32_t>(kept);
+            ends[taken++] = textEnd;
+            in = text + length;
+        }
+        m_entries.AppendEntries(static_cast<std::size_t>(out - outBegin), {ends.data(), taken});
+        used = static_cast<std::size_t>(in - atHand.data());
+        return taken;
+    }
+
+    void Commit() { m_entries.CommitPending(); }
+
+private:
+    CRateList& m_entries;
+    std::uint64_t m_start;
+    std::uint64_t m_expected;
 };
 
 // A length, or nothing for the wide-text marker.
@@ -101,19 +194,21 @@ std::optional<std::uint32_t> ReadPrefix(ChunkReader& in) {
     return second;
 }
 
-std::string ReadText(ChunkReader& in, std::uint64_t byteCount) {
+void RequireTextBelowLimit(ChunkReader& in, std::uint64_t byteCount) {
     if (byteCount >= kTextLimit) {
         in.Skip(kTextLimit);
         ThrowArchive(CArchiveException::badIndex);
     }
-    return in.Take(byteCount);
 }
 
-std::string ReadWideText(ChunkReader& in) {
+void ReadWideText(ChunkReader& in, TextSink& sink) {
     const std::optional<std::uint32_t> units = ReadPrefix(in);
     if (!units)
         ThrowArchive(CArchiveException::badIndex);
-    const std::string bytes = ReadText(in, std::uint64_t{*units} * 2);
+    const std::uint64_t byteCount = std::uint64_t{*units} * 2;
+    RequireTextBelowLimit(in, byteCount);
+    std::string bytes;
+    in.Take(byteCount, [&](std::string_view piece) { bytes.append(piece); });
     std::u16string wide;
     wide.reserve(*units);
     for (std::size_t i = 0; i < bytes.size(); i += 2) {
@@ -123,33 +218,56 @@ std::string ReadWideText(ChunkReader& in) {
             break;
         wide.push_back(unit);
     }
-    return Utf16ToGbk(wide);
+    sink.Append(Utf16ToGbk(wide));
 }
 
-std::string ReadEntry(ChunkReader& in) {
-    const std::optional<std::uint32_t> length = ReadPrefix(in);
-    if (!length)
-        return ReadWideText(in);
-    std::string text = ReadText(in, *length);
-    text.resize(std::strlen(text.c_str()));
-    return text;
+// The text up to its first zero byte goes to the list; the rest is only read past.
+void ReadNarrowText(ChunkReader& in, std::uint32_t length, TextSink& sink) {
+    RequireTextBelowLimit(in, length);
+    bool cut = false;
+    in.Take(length, [&](std::string_view piece) {
+        if (!cut)
+            cut = sink.AppendUpToZero(piece);
+    });
 }
 
-// Collects the output in a 4096-byte chunk and hands each full chunk to the file.
+void ReadEntry(ChunkReader& in, TextSink& sink) {
+    if (const std::optional<std::uint32_t> length = ReadPrefix(in))
+        ReadNarrowText(in, *length, sink);
+    else
+        ReadWideText(in, sink);
+    sink.Commit();
+}
+
+// Collects the output in a chunk and hands each full chunk to the file.
 class ChunkWriter {
 public:
-    explicit ChunkWriter(ByteWriter& file) : m_file(file) {}
+    explicit ChunkWriter(ByteWriter& file)
+        : m_file(file), m_chunk(std::make_unique_for_overwrite<char[]>(kChunkSize)) {}
 
     void Put(const char* bytes, std::size_t size) {
         while (size > 0) {
-            const std::size_t piece = std::min(size, m_chunk.size() - m_used);
-            std::memcpy(m_chunk.data() + m_used, bytes, piece);
+            const std::size_t piece = std::min(size, kChunkSize - m_used);
+            std::memcpy(m_chunk.get() + m_used, bytes, piece);
             m_used += piece;
             bytes += piece;
             size -= piece;
-            if (m_used == m_chunk.size())
+            if (m_used == kChunkSize)
                 Flush();
         }
+    }
+
+    // An entry of a one-byte prefix that fits in the chunk, as nearly every entry does, in one
+    // step; false leaves it to WritePrefix and Put. (memmove, as memcpy of a bounded size would
+    // be inlined as a slow string instruction.)
+    bool PutShortEntry(std::string_view entry) {
+        if (entry.size() >= kLongPrefix || kChunkSize - m_used <= entry.size())
+            return false;
+        char* at = m_chunk.get() + m_used;
+        *at = static_cast<char>(entry.size());
+        std::memmove(at + 1, entry.data(), entry.size());
+        m_used += 1 + entry.size();
+        return true;
     }
 
     void PutLittleEndian(std::uint32_t value, std::size_t size) {
@@ -161,13 +279,13 @@ public:
 
     void Flush() {
         if (m_used > 0)
-            m_file.Write(m_chunk.data(), m_used);
+            m_file.Write(m_chunk.get(), m_used);
         m_used = 0;
     }
 
 private:
     ByteWriter& m_file;
-    std::array<char, kChunkSize> m_chunk;
+    std::unique_ptr<char[]> m_chunk;
     std::size_t m_used = 0;
 };
 
@@ -187,18 +305,29 @@ void WritePrefix(ChunkWriter& out, std::size_t length) {
 
 } // namespace
 
-bool DecodeRateTable(ByteReader& file, std::vector<std::string>& entries) {
+bool DecodeRateTable(ByteReader& file, CRateList& entries) {
     ChunkReader in(file);
+    TextSink sink(entries, file.ExpectedSize());
     const auto count = static_cast<std::int32_t>(in.ReadLittleEndian(4));
-    for (std::int32_t i = 0; i < count; ++i)
-        entries.push_back(ReadEntry(in));
+    for (auto left = static_cast<std::size_t>(std::max(count, 0)); left > 0;) {
+        std::size_t used = 0;
+        std::size_t taken = sink.TakeShortEntries(in.AtHand(), left, used);
+        in.Advance(used);
+        if (taken == 0) {
+            ReadEntry(in, sink);
+            taken = 1;
+        }
+        left -= taken;
+    }
     return in.AtEnd();
 }
 
-void EncodeRateTable(const std::vector<std::string>& entries, ByteWriter& file) {
+void EncodeRateTable(const CRateList& entries, ByteWriter& file) {
     ChunkWriter out(file);
     out.PutLittleEndian(static_cast<std::uint32_t>(entries.size()), 4);
-    for (const std::string& entry : entries) {
+    for (const std::string_view entry : entries) {
+        if (out.PutShortEntry(entry))
+            continue;
         WritePrefix(out, entry.size());
         out.Put(entry.data(), entry.size());
     }

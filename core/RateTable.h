@@ -13,11 +13,16 @@
 //    byte count exceeds 32 bits). The verdict comes only once the file has delivered 2^31 bytes
 //    of that text, which are skipped rather than kept; a file that ends first is endOfFile, like
 //    any file that ends before its count or inside an entry.
-// Text is kept only as its bytes arrive, so a file never costs more memory than it holds.
+// Text is kept only as its bytes arrive, in the list's one buffer, which first takes room for
+// what the file is expected to hold (its length, when the reader knows it) and beyond that
+// doubles: the entries of a file of known length cost at most its bytes plus 8 bytes an entry
+// (twice its bytes plus 8 an entry when the length is not known). A file whose entries go beyond
+// the list's cap (CRateList::kMaxEntries entries or kMaxTextBytes of text) raises
+// std::bad_alloc, "内存不足。", with the entries before it kept.
+//
+// Files are read and written in chunks of 256 KiB.
 #include "ByteStream.h"
-
-#include <string>
-#include <vector>
+#include "RateList.h"
 
 // Appends the file's entries to `entries` one by one, so that on a failure the entries decoded
 // before it stay. A wide entry becomes GBK, a character GBK lacks becoming "?". Every entry
@@ -25,8 +30,8 @@
 // text. A count of 0 or less adds nothing; bytes after the last entry are ignored, and the
 // result says whether the file ended right after it. Raises CArchiveException(endOfFile) when
 // the file ends early, and passes on the reader's failures.
-bool DecodeRateTable(ByteReader& file, std::vector<std::string>& entries);
+bool DecodeRateTable(ByteReader& file, CRateList& entries);
 
-// Writes the count and every entry through a 4096-byte buffer. The writer's failure passes on;
+// Writes the count and every entry through a 256 KiB buffer. The writer's failure passes on;
 // what was still in the buffer is then dropped.
-void EncodeRateTable(const std::vector<std::string>& entries, ByteWriter& file);
+void EncodeRateTable(const CRateList& entries, ByteWriter& file);

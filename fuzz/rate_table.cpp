@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -36,14 +35,14 @@ public:
     std::string m_bytes;
 };
 
-std::vector<std::string> Decode(std::string_view bytes, std::size_t piece) {
+CRateList Decode(std::string_view bytes, std::size_t piece) {
     MemoryReader reader(bytes, piece);
-    std::vector<std::string> entries;
+    CRateList entries;
     DecodeRateTable(reader, entries);
     return entries;
 }
 
-std::string Encode(const std::vector<std::string>& entries) {
+std::string Encode(const CRateList& entries) {
     MemoryWriter writer;
     EncodeRateTable(entries, writer);
     return writer.m_bytes;
@@ -61,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // 1 to 256 bytes per read, or 4096 when the byte is zero.
     const auto pieceByte = input.Take<std::uint8_t>();
     const std::size_t piece = pieceByte == 0 ? 4096 : pieceByte;
-    std::vector<std::string> entries;
+    CRateList entries;
     try {
         entries = Decode(input.Rest(), piece);
     } catch (const CArchiveException& failure) {
@@ -69,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 failure.m_cause == CArchiveException::badIndex);
         return 0;
     }
-    for (const std::string& entry : entries)
-        Require(entry.find('\0') == std::string::npos);
+    for (const std::string_view entry : entries)
+        Require(entry.find('\0') == std::string_view::npos);
     const std::string encoded = Encode(entries);
     Require(Decode(encoded, piece) == entries);
     Require(Encode(Decode(encoded, 4096)) == encoded);

@@ -21,7 +21,7 @@ bool IsLeadByte(char c) {
 
 // The one rule of the prefix selections: ASCII letters fold their case, and a two-byte
 // character is compared whole, as its second byte may look like an ASCII letter.
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     if (prefix.size() > text.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -57,21 +57,21 @@ int CListBox::GetCount() const {
     return static_cast<int>(m_model->Items().size());
 }
 
-const std::string& CListBox::GetText(int index) const {
+std::string_view CListBox::GetText(int index) const {
     return m_model->Items().at(static_cast<std::size_t>(index));
 }
 
-const std::vector<std::string>& CListBox::Items() const {
+const CRateList& CListBox::Items() const {
     return m_model->Items();
 }
 
-int CListBox::AddString(const std::string& text) {
+int CListBox::AddString(std::string_view text) {
     const int row = GetCount();
     m_model->Insert(row, text);
     return row;
 }
 
-void CListBox::InsertString(int index, const std::string& text) {
+void CListBox::InsertString(int index, std::string_view text) {
     if (index >= 0 && index <= GetCount())
         m_model->Insert(index, text);
 }
@@ -81,11 +81,11 @@ void CListBox::DeleteString(int index) {
         m_model->Remove(index);
 }
 
-void CListBox::ReplaceItems(std::vector<std::string> items) {
+void CListBox::ReplaceItems(CRateList items) {
     m_model->Replace(std::move(items));
 }
 
-void CListBox::AppendItems(const std::function<void(std::vector<std::string>&)>& fill) {
+void CListBox::AppendItems(const std::function<void(CRateList&)>& fill) {
     m_model->Append(fill);
 }
 
@@ -107,7 +107,7 @@ void CListBox::SetCurSel(int index) {
 }
 
 int CListBox::SelectString(const std::string& prefix) {
-    const std::vector<std::string>& items = m_model->Items();
+    const CRateList& items = m_model->Items();
     for (std::size_t i = 0; i < items.size(); ++i)
         if (StartsWithIgnoringCase(items[i], prefix)) {
             SetCurSel(static_cast<int>(i));

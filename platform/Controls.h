@@ -1,9 +1,11 @@
 #pragma once
 // Control objects: a window class keeps one as a field and binds it to its control with
 // CDataExchange::Control, to use the control's own operations or answer its mouse.
+#include "RateList.h"
+
 #include <functional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 class CDialog;
 class TextListModel;
@@ -37,15 +39,16 @@ public:
 class CListBox : public CControl {
 public:
     int GetCount() const;
-    const std::string& GetText(int index) const;
-    const std::vector<std::string>& Items() const;
-    int AddString(const std::string& text);
-    void InsertString(int index, const std::string& text);
+    // Valid until the list changes.
+    std::string_view GetText(int index) const;
+    const CRateList& Items() const;
+    int AddString(std::string_view text);
+    void InsertString(int index, std::string_view text);
     void DeleteString(int index);
     // Replaces every item at once.
-    void ReplaceItems(std::vector<std::string> items);
+    void ReplaceItems(CRateList items);
     // Lets `fill` append items; what it appended stays even when it raises a failure.
-    void AppendItems(const std::function<void(std::vector<std::string>&)>& fill);
+    void AppendItems(const std::function<void(CRateList&)>& fill);
     int GetCurSel() const;
     void SetCurSel(int index);
     // Selects the first item that begins with `prefix` (ASCII letters compared without regard

@@ -23,7 +23,7 @@ void CDataExchange::ListSelection(int id, std::string& value) {
     list.Attach(m_dialog, id);
     if (m_bSaveAndValidate) {
         const int selected = list.GetCurSel();
-        value = selected < 0 ? std::string() : list.GetText(selected);
+        value = selected < 0 ? std::string() : std::string(list.GetText(selected));
     } else if (!value.empty()) {
         list.SelectString(value);
     }

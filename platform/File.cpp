@@ -25,6 +25,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <random>
@@ -83,7 +84,9 @@ int RefusalOf(const struct stat& info) {
 }
 
 // Opens a regular file, never waiting on a FIFO or device; -1 with errno otherwise.
-int OpenRegular(const fs::path& name, int flags, mode_t mode = 0666) {
+// `length`, when given, gets the file's length at the open.
+int OpenRegular(const fs::path& name, int flags, mode_t mode = 0666,
+                std::uint64_t* length = nullptr) {
     const int fd = Sys().open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode);
     // A FIFO without a reader, or a socket, is refused like any file that is no regular one.
     if (fd < 0 && errno == ENXIO)
@@ -97,6 +100,8 @@ int OpenRegular(const fs::path& name, int flags, mode_t mode = 0666) {
         errno = refusal;
         return -1;
     }
+    if (length)
+        *length = static_cast<std::uint64_t>(info.st_size);
     return fd;
 }
 
@@ -227,7 +232,7 @@ bool CFile::Open(const fs::path& name, unsigned flags) {
     if (flags & modeCreate)
         osFlags |= O_CREAT | O_TRUNC;
     m_strFullPath = FullPathOf(name);
-    m_fd = OpenRegular(name, osFlags);
+    m_fd = OpenRegular(name, osFlags, 0666, &m_nLengthAtOpen);
     return m_fd >= 0;
 }
 
@@ -405,26 +410,49 @@ void CReplaceFile::CommitInPlace() {
 }
 
 bool FileHolds(const fs::path& name, std::string_view bytes) {
-    // Only a look: whatever goes wrong here means "write", so it stays outside the calls a
-    // test makes fail, and the write that follows meets and reports any real failure.
-    const SystemCalls& system = SystemCalls::System();
-    const int fd = system.open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
-    if (fd < 0)
-        return false;
+    CFileComparison comparison(name);
+    comparison.Write(bytes.data(), bytes.size());
+    return comparison.Holds();
+}
+
+// Only a look: whatever goes wrong here means "write", so it stays outside the calls a test
+// makes fail, and the write that follows meets and reports any real failure.
+CFileComparison::CFileComparison(const fs::path& name)
+    : m_fd(SystemCalls::System().open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0)) {
     struct stat info;
-    bool same = system.fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                static_cast<std::uint64_t>(info.st_size) == bytes.size();
-    std::string held(same ? bytes.size() : 0, '\0');
+    m_bSame = m_fd >= 0 && SystemCalls::System().fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+CFileComparison::~CFileComparison() {
+    if (m_fd >= 0)
+        SystemCalls::System().close(m_fd);
+}
+
+void CFileComparison::Write(const void* buffer, std::size_t count) {
+    if (!m_bSame)
+        return;
+    m_held.resize(count);
     std::size_t got = 0;
-    while (same && got < held.size()) {
-        const ssize_t n = system.read(fd, held.data() + got, held.size() - got);
+    while (m_bSame && got < count) {
+        const ssize_t n = SystemCalls::System().read(m_fd, m_held.data() + got, count - got);
         if (n < 0 && errno == EINTR)
             continue;
-        same = n > 0;
-        got += same ? static_cast<std::size_t>(n) : 0;
+        m_bSame = n > 0;
+        got += m_bSame ? static_cast<std::size_t>(n) : 0;
     }
-    system.close(fd);
-    return same && held == bytes;
+    m_bSame = m_bSame && (count == 0 || std::memcmp(m_held.data(), buffer, count) == 0);
+}
+
+bool CFileComparison::Holds() {
+    if (!m_bSame)
+        return false;
+    // Nothing may follow what was written.
+    char more;
+    ssize_t n;
+    do
+        n = SystemCalls::System().read(m_fd, &more, 1);
+    while (n < 0 && errno == EINTR);
+    return n == 0;
 }
 
 fs::path MoveAside(const fs::path& name) {

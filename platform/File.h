@@ -32,6 +32,8 @@ public:
     bool Open(const std::filesystem::path& name, unsigned flags);
 
     std::size_t Read(void* buffer, std::size_t count) override;
+    // The length the file had when it was opened.
+    std::uint64_t ExpectedSize() const override { return m_nLengthAtOpen; }
     void Write(const void* buffer, std::size_t count) override;
     std::uint64_t GetLength() const;
     void SeekToBegin();
@@ -45,6 +47,7 @@ private:
     void CloseQuietly();
 
     int m_fd = -1;
+    std::uint64_t m_nLengthAtOpen = 0;
     std::filesystem::path m_strFullPath;
 };
 
@@ -79,6 +82,26 @@ bool NameTaken(const std::filesystem::path& name);
 
 // Whether `name` is a regular file holding exactly `bytes`.
 bool FileHolds(const std::filesystem::path& name, std::string_view bytes);
+
+// Compares what is written to it with a file's bytes a piece at a time, so that a long text
+// can be compared as it is made, never held whole. Like FileHolds only a look: whatever goes
+// wrong means that the file differs.
+class CFileComparison : public ByteWriter {
+public:
+    explicit CFileComparison(const std::filesystem::path& name);
+    ~CFileComparison() override;
+    CFileComparison(const CFileComparison&) = delete;
+    CFileComparison& operator=(const CFileComparison&) = delete;
+
+    void Write(const void* buffer, std::size_t count) override;
+    // Whether the file is a regular file holding exactly the bytes written, and no more.
+    bool Holds();
+
+private:
+    int m_fd = -1;
+    bool m_bSame = false;
+    std::string m_held; // the file's piece for the last write
+};
 
 // Moves whatever stands at `name` (a file or a link itself) to a free name beside it that
 // tells when; returns that name.

@@ -9,11 +9,11 @@ namespace {
 // or hostile rate table, would otherwise be converted and laid out whole at every repaint.
 constexpr qsizetype kShownCharacters = 256;
 
-QString Shown(const std::string& item) {
+QString Shown(std::string_view item) {
     // A character takes at most two bytes, so these bytes hold the characters shown and tell
     // whether more follow.
     const std::size_t bytes = GbkCutLength(item, 2 * kShownCharacters);
-    QString shown = ToQt(item.substr(0, bytes));
+    QString shown = ToQt(std::string(item.substr(0, bytes)));
     if (shown.size() > kShownCharacters || bytes < item.size()) {
         shown.truncate(kShownCharacters);
         shown += QChar(0x2026); // …
@@ -33,25 +33,27 @@ QVariant TextListModel::data(const QModelIndex& index, int role) const {
     return Shown(m_items[static_cast<std::size_t>(index.row())]);
 }
 
-void TextListModel::Insert(int row, const std::string& text) {
+void TextListModel::Insert(int row, std::string_view text) {
+    // The view must not hear of a row that the cap then refuses.
+    m_items.RequireRoom(text.size());
     beginInsertRows({}, row, row);
-    m_items.insert(m_items.begin() + row, text);
+    m_items.insert(static_cast<std::size_t>(row), text);
     endInsertRows();
 }
 
 void TextListModel::Remove(int row) {
     beginRemoveRows({}, row, row);
-    m_items.erase(m_items.begin() + row);
+    m_items.erase(static_cast<std::size_t>(row));
     endRemoveRows();
 }
 
-void TextListModel::Replace(std::vector<std::string> items) {
+void TextListModel::Replace(CRateList items) {
     beginResetModel();
     m_items = std::move(items);
     endResetModel();
 }
 
-void TextListModel::Append(const std::function<void(std::vector<std::string>&)>& fill) {
+void TextListModel::Append(const std::function<void(CRateList&)>& fill) {
     struct EndReset {
         TextListModel* model;
         ~EndReset() { model->endResetModel(); }

@@ -1,10 +1,11 @@
 #pragma once
-// The rows of a list box: the texts themselves, shown as they come into view, each by its first
-// 256 characters at most.
+// The rows of a list box: the texts themselves, kept as one list of bytes, shown as they come
+// into view, each by its first 256 characters at most.
+#include "RateList.h"
+
 #include <QAbstractListModel>
 #include <functional>
-#include <string>
-#include <vector>
+#include <string_view>
 
 class TextListModel : public QAbstractListModel {
 public:
@@ -13,13 +14,13 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    const std::vector<std::string>& Items() const { return m_items; }
-    void Insert(int row, const std::string& text);
+    const CRateList& Items() const { return m_items; }
+    void Insert(int row, std::string_view text);
     void Remove(int row);
-    void Replace(std::vector<std::string> items);
+    void Replace(CRateList items);
     // Lets `fill` append to the items; what it appended stays when it raises.
-    void Append(const std::function<void(std::vector<std::string>&)>& fill);
+    void Append(const std::function<void(CRateList&)>& fill);
 
 private:
-    std::vector<std::string> m_items;
+    CRateList m_items;
 };

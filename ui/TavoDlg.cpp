@@ -117,8 +117,7 @@ void CTavoDlg::LoadRateList() {
     m_bListFileRead = !NameTaken(m_strListPath);
     CFile file(m_strListPath, CFile::modeRead);
     bool whole = false;
-    m_listRates.AppendItems(
-        [&](std::vector<std::string>& items) { whole = DecodeRateTable(file, items); });
+    m_listRates.AppendItems([&](CRateList& items) { whole = DecodeRateTable(file, items); });
     file.Close();
     m_bListFileRead = whole;
 }
@@ -127,17 +126,20 @@ std::filesystem::path CTavoDlg::SaveRateList() {
     // A list file that could not be read at start is not written over with an empty list.
     if (!m_bListFileRead && m_listRates.GetCount() == 0)
         return {};
-    StringWriter encoded;
-    EncodeRateTable(m_listRates.Items(), encoded);
-    if (m_bListFileRead && FileHolds(m_strListPath, encoded.Bytes()))
-        return {};
+    if (m_bListFileRead) {
+        // Compared piece by piece as it is encoded: a list of millions is never held twice.
+        CFileComparison held(m_strListPath);
+        EncodeRateTable(m_listRates.Items(), held);
+        if (held.Holds())
+            return {};
+    }
     // What could not be read is kept whole, and nothing is written through it.
     std::filesystem::path aside;
     if (!m_bListFileRead && NameTaken(m_strListPath))
         aside = MoveAside(m_strListPath);
     m_bListFileRead = true;
     CReplaceFile file(m_strListPath);
-    file.Write(encoded.Bytes().data(), encoded.Bytes().size());
+    EncodeRateTable(m_listRates.Items(), file);
     file.Commit();
     return aside;
 }
@@ -329,7 +331,7 @@ void CTavoDlg::OnOpenRateTable() {
     // The chosen file is decoded whole before it replaces the list, so a broken file leaves
     // the user's list as it was.
     CFile file(chooser.GetFileName(), CFile::modeRead);
-    std::vector<std::string> entries;
+    CRateList entries;
     DecodeRateTable(file, entries);
     file.Close();
     m_listRates.ReplaceItems(std::move(entries));

@@ -6,30 +6,51 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <new>
+#include <stdexcept>
 
-// The largest single allocation since the last reset: the decoder must not size its text from a
-// length that the file does not back with bytes.
+// What the program holds from the heap, counted by a header before each block: the largest
+// single allocation since the last reset (the decoder must not size its text from a length that
+// the file does not back with bytes), and the bytes held now and at most.
 static std::atomic<std::size_t> g_largestAllocation{0};
+static std::atomic<std::size_t> g_heldBytes{0};
+static std::atomic<std::size_t> g_peakHeldBytes{0};
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+static void RaiseToAtLeast(std::atomic<std::size_t>& value, std::size_t candidate) {
+    std::size_t seen = value.load();
+    while (candidate > seen && !value.compare_exchange_weak(seen, candidate)) {
+    }
+}
 
 void* operator new(std::size_t size) {
-    std::size_t seen = g_largestAllocation.load();
-    while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size)) {
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
+    RaiseToAtLeast(g_largestAllocation, size);
+    auto* block = static_cast<char*>(std::malloc(size + kHeader));
+    if (!block)
+        throw std::bad_alloc();
+    std::memcpy(block, &size, sizeof size);
+    RaiseToAtLeast(g_peakHeldBytes, g_heldBytes += size);
+    return block + kHeader;
 }
 // Kept out of line: inlined, the compiler would see new paired with free and warn.
 [[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
+    if (!memory)
+        return;
+    char* block = static_cast<char*>(memory) - kHeader;
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    g_heldBytes -= size;
+    std::free(block);
 }
 [[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
+    operator delete(memory);
 }
 
 namespace {
@@ -37,7 +58,7 @@ namespace {
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 
-constexpr std::size_t kChunk = 4096;
+constexpr std::size_t kChunk = std::size_t{256} << 10;
 
 // Serves `data`, at most `piece` bytes per call, like a file that answers in pieces.
 class MemoryReader : public ByteReader {
@@ -140,9 +161,14 @@ std::string TextOfLength(std::size_t length) {
     return text;
 }
 
-std::vector<std::string> Decode(ByteReader& reader, std::vector<std::string> entries = {}) {
+std::vector<std::string> Texts(const CRateList& list) {
+    return {list.begin(), list.end()};
+}
+
+std::vector<std::string> Decode(ByteReader& reader, const std::vector<std::string>& before = {}) {
+    CRateList entries(before);
     DecodeRateTable(reader, entries);
-    return entries;
+    return Texts(entries);
 }
 
 std::vector<std::string> Decode(const std::string& file) {
@@ -152,19 +178,24 @@ std::vector<std::string> Decode(const std::string& file) {
 
 std::string Encode(const std::vector<std::string>& entries) {
     MemoryWriter writer;
-    EncodeRateTable(entries, writer);
+    EncodeRateTable(CRateList(entries), writer);
     return writer.Data();
 }
 
-CArchiveException::Cause DecodeFailure(ByteReader& reader) {
+CArchiveException::Cause DecodeFailure(ByteReader& reader, CRateList& entries) {
     try {
-        Decode(reader);
+        DecodeRateTable(reader, entries);
     } catch (const CArchiveException& failure) {
         EXPECT_TRUE(failure.m_strFileName.empty());
         return failure.m_cause;
     }
     ADD_FAILURE() << "the decoder did not fail";
     return CArchiveException::none;
+}
+
+CArchiveException::Cause DecodeFailure(ByteReader& reader) {
+    CRateList entries;
+    return DecodeFailure(reader, entries);
 }
 
 // ---- Round trips through the canonical prefixes ----
@@ -179,7 +210,7 @@ class RateTablePrefix : public testing::TestWithParam<PrefixCase> {};
 TEST_P(RateTablePrefix, EncodesCanonicallyAndDecodesBack) {
     const std::vector<std::string> entries{TextOfLength(GetParam().length)};
     MemoryWriter writer;
-    EncodeRateTable(entries, writer);
+    EncodeRateTable(CRateList(entries), writer);
     EXPECT_EQ(writer.Data(), Count(1) + GetParam().prefix + entries[0]);
     for (const std::size_t size : writer.Sizes()) {
         EXPECT_GT(size, 0u);
@@ -212,9 +243,9 @@ TEST(RateTableEncode, EmptyListIsCountZero) {
 
 TEST(RateTableEncode, WriterFailurePassesOnAfterTheFirstChunk) {
     MemoryWriter writer(2);
-    const std::vector<std::string> entries(3, TextOfLength(3000));
+    const std::vector<std::string> entries(3, TextOfLength(kChunk / 2 + 1000));
     try {
-        EncodeRateTable(entries, writer);
+        EncodeRateTable(CRateList(entries), writer);
         ADD_FAILURE() << "the writer's failure was lost";
     } catch (const CFileException& failure) {
         EXPECT_EQ(failure.m_cause, CFileException::diskFull);
@@ -267,14 +298,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DecodeCase>& test) { return test.param.name; });
 
 TEST(RateTableDecodeBoundaries, PrefixesAndTextsAcrossChunkBoundaries) {
-    // The first entry's length moves the boundary at 4096 from before the second prefix,
-    // through it, into its text; the wide third entry then crosses 8192 at either parity.
-    for (std::size_t first = kChunk - 4 - 3 - 9; first <= kChunk - 4 - 3 + 1; ++first) {
+    // The first entry's length moves the first chunk's end from before the second prefix,
+    // through it, into its text; the second chunk's end falls into the second text, and the
+    // wide third entry's units stand at either parity.
+    for (std::size_t first = kChunk - 4 - 7 - 9; first <= kChunk - 4 - 7 + 1; ++first) {
         SCOPED_TRACE(first);
         const std::string a = TextOfLength(first);
-        const std::string b(5000, 'b');
+        const std::string b(kChunk + 904, 'b');
         const std::u16string c(600, u'利');
-        const std::string file = Count(3) + WordPrefix(first) + a + LongPrefix(b.size()) + b +
+        const std::string file = Count(3) + LongPrefix(first) + a + LongPrefix(b.size()) + b +
                                  kWideMarker + WordPrefix(c.size()) + Utf16Bytes(c);
         EXPECT_EQ(Decode(file), (std::vector<std::string>{a, b, Utf16ToGbk(c)}));
     }
@@ -301,7 +333,7 @@ TEST(RateTableDecodeBoundaries, TruncatedAnywhereKeepsTheWholeEntriesBeforeTheCu
         for (const std::size_t piece : {kChunk, std::size_t{7}}) {
             SCOPED_TRACE(testing::Message() << "cut " << cut << " piece " << piece);
             MemoryReader reader(file.substr(0, cut), piece);
-            std::vector<std::string> decoded;
+            CRateList decoded;
             try {
                 DecodeRateTable(reader, decoded);
                 ADD_FAILURE() << "a truncated file decoded";
@@ -309,7 +341,8 @@ TEST(RateTableDecodeBoundaries, TruncatedAnywhereKeepsTheWholeEntriesBeforeTheCu
                 EXPECT_EQ(failure.m_cause, CArchiveException::endOfFile);
             }
             const auto whole = std::upper_bound(ends.begin(), ends.end(), cut) - ends.begin();
-            EXPECT_EQ(decoded, std::vector<std::string>(entries.begin(), entries.begin() + whole));
+            EXPECT_EQ(Texts(decoded),
+                      std::vector<std::string>(entries.begin(), entries.begin() + whole));
         }
     }
 }
@@ -328,7 +361,7 @@ TEST_P(RateTableReject, RaisesWithoutSizingFromTheLength) {
     MemoryReader reader(GetParam().file);
     g_largestAllocation = 0;
     EXPECT_EQ(DecodeFailure(reader), GetParam().cause);
-    EXPECT_LT(g_largestAllocation.load(), 64 * kChunk);
+    EXPECT_LT(g_largestAllocation.load(), 2 * kChunk); // the read chunk, not the length
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -362,7 +395,7 @@ TEST_P(RateTableOverLimit, BadIndexOnceTheLimitHasArrived) {
     g_largestAllocation = 0;
     EXPECT_EQ(DecodeFailure(reader), CArchiveException::badIndex);
     EXPECT_GE(reader.Delivered(), GetParam().head.size() + (std::uint64_t{1} << 31));
-    EXPECT_LT(g_largestAllocation.load(), 64 * kChunk);
+    EXPECT_LT(g_largestAllocation.load(), 2 * kChunk); // the read chunk, not the length
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -389,8 +422,130 @@ TEST(RateTableDecode, TellsWhetherBytesFollowTheLastEntry) {
     };
     for (const auto& [file, whole] : cases) {
         MemoryReader reader(file);
-        std::vector<std::string> entries;
+        CRateList entries;
         EXPECT_EQ(DecodeRateTable(reader, entries), whole) << file.size();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A file whose length the decoder knows beforehand, as it knows an opened file's.
+class KnownLengthReader : public MemoryReader {
+public:
+    explicit KnownLengthReader(const std::string& data)
+        : MemoryReader(data), m_length(data.size()) {}
+    std::uint64_t ExpectedSize() const override { return m_length; }
+
+private:
+    std::uint64_t m_length;
+};
+
+std::string Repeated(const std::string& unit, std::size_t count) {
+    std::string bytes;
+    bytes.reserve(unit.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes += unit;
+    return bytes;
+}
+
+// A hostile count: the most entries a file can claim.
+const std::string kClaimsAll = Count(std::numeric_limits<std::int32_t>::max());
+
+// Whatever a file holds, the list made from it takes at most the file's bytes plus 8 bytes an
+// entry when its length is known, as an opened file's is (twice the bytes when not). While it
+// grows, old and new buffers are held for a moment, beside the read chunk.
+struct BoundCase {
+    const char* name;
+    std::string file; // each claims more entries than it holds, so decoding ends at its end
+};
+
+class RateTableMemory : public testing::TestWithParam<BoundCase> {};
+
+TEST_P(RateTableMemory, TheListTakesAtMostTheFilesBytesAndEightBytesAnEntry) {
+    const std::string& file = GetParam().file;
+    for (const bool lengthKnown : {false, true}) {
+        SCOPED_TRACE(lengthKnown ? "length known" : "length unknown");
+        MemoryReader unknown(file);
+        KnownLengthReader known(file);
+        ByteReader& reader = lengthKnown ? static_cast<ByteReader&>(known) : unknown;
+        auto list = std::make_unique<CRateList>();
+        const std::size_t before = g_heldBytes.load();
+        g_peakHeldBytes = before;
+        EXPECT_EQ(DecodeFailure(reader, *list), CArchiveException::endOfFile);
+        const std::size_t bound = (lengthKnown ? 1 : 2) * file.size() + 8 * list->size();
+        EXPECT_GT(list->size(), 10'000u);
+        EXPECT_LE(g_heldBytes.load() - before, bound);
+        EXPECT_LE(g_peakHeldBytes.load() - before, 2 * bound + kChunk);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RateTableMemory,
+    testing::Values(BoundCase{"Zeros", kClaimsAll + std::string(4'000'000, '\0')},
+                    BoundCase{"OneByteEntries",
+                              kClaimsAll + Repeated(BytePrefix(1) + "a", 1'500'000)},
+                    BoundCase{"LongEntries",
+                              kClaimsAll + Repeated(BytePrefix(254) + TextOfLength(254), 40'000)},
+                    BoundCase{"EntriesCutAtZero",
+                              kClaimsAll + Repeated(BytePrefix(9) + "0.03\0abcd"s, 500'000)},
+                    BoundCase{"WideEntries", kClaimsAll + Repeated(kWideMarker + BytePrefix(3) +
+                                                                       Utf16Bytes(u"利率x"),
+                                                                   200'000)}),
+    [](const testing::TestParamInfo<BoundCase>& info) { return info.param.name; });
+
+// Past the list's cap a file stops with "内存不足。" (std::bad_alloc), and the entries before
+// the cap stay for the list to show.
+TEST(RateTableCap, StopsAtTheEntryCapKeepingTheEntriesBefore) {
+    const std::string digits = "0123456789";
+    std::string file = kClaimsAll;
+    file.reserve(file.size() + 2 * (CRateList::kMaxEntries + 1));
+    for (std::size_t i = 0; i <= CRateList::kMaxEntries; ++i)
+        (file += '\x01') += digits[i % digits.size()];
+    KnownLengthReader reader(file);
+    CRateList list{"已有"_gbk};
+    EXPECT_THROW(DecodeRateTable(reader, list), std::bad_alloc);
+    ASSERT_EQ(list.size(), CRateList::kMaxEntries);
+    EXPECT_EQ(list[0], "已有"_gbk);
+    EXPECT_EQ(list[1], "0");
+    EXPECT_EQ(list[CRateList::kMaxEntries - 1],
+              std::string(1, digits[(CRateList::kMaxEntries - 2) % 10]));
+    EXPECT_EQ(list.TextSize(), 4 + CRateList::kMaxEntries - 1);
+    // A list at its cap takes no more from the program either.
+    EXPECT_THROW(list.push_back("0.035"), std::bad_alloc);
+    EXPECT_THROW(list.insert(0, "0.035"), std::bad_alloc);
+    EXPECT_EQ(list.size(), CRateList::kMaxEntries);
+    EXPECT_EQ(list[0], "已有"_gbk);
+}
+
+// Editing in the middle keeps every other entry as it was.
+TEST(RateList, InsertAndEraseAnywhere) {
+    struct Step {
+        const char* what;
+        std::function<void(CRateList&)> edit;
+        std::vector<std::string> after;
+    };
+    const Step steps[] = {
+        {"insert first", [](CRateList& l) { l.insert(0, "z"); }, {"z", "a", "bb", "", "ccc"}},
+        {"insert in the middle",
+         [](CRateList& l) { l.insert(2, "yy"); },
+         {"a", "bb", "yy", "", "ccc"}},
+        {"insert empty", [](CRateList& l) { l.insert(1, ""); }, {"a", "", "bb", "", "ccc"}},
+        {"insert last", [](CRateList& l) { l.insert(4, "x"); }, {"a", "bb", "", "ccc", "x"}},
+        {"erase first", [](CRateList& l) { l.erase(0); }, {"bb", "", "ccc"}},
+        {"erase the empty one", [](CRateList& l) { l.erase(2); }, {"a", "bb", "ccc"}},
+        {"erase last", [](CRateList& l) { l.erase(3); }, {"a", "bb", ""}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        CRateList list{"a", "bb", "", "ccc"};
+        step.edit(list);
+        EXPECT_EQ(Texts(list), step.after);
+        EXPECT_EQ(list, CRateList(step.after));
+        list.push_back("end");
+        EXPECT_EQ(list.at(list.size() - 1), "end");
+        EXPECT_THROW(list.at(list.size()), std::out_of_range);
     }
 }
 

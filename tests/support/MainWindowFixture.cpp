@@ -4,7 +4,7 @@
 
 std::vector<std::string> MainWindowFixture::ListShown() const {
     std::vector<std::string> entries;
-    for (const std::string& entry : m_dialog->m_listRates.Items())
+    for (const std::string_view entry : m_dialog->m_listRates.Items())
         entries.push_back(GbkToUtf8(entry));
     return entries;
 }

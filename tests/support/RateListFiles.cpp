@@ -5,7 +5,7 @@
 #include "RateTable.h"
 
 std::string EncodeRateList(const std::vector<std::string>& utf8Entries) {
-    std::vector<std::string> entries;
+    CRateList entries;
     for (const std::string& entry : utf8Entries)
         entries.push_back(Utf8ToGbk(entry));
     StringWriter writer;
@@ -15,9 +15,10 @@ std::string EncodeRateList(const std::vector<std::string>& utf8Entries) {
 
 std::vector<std::string> DecodeRateList(const std::string& bytes) {
     StringReader reader(bytes);
+    CRateList decoded;
+    DecodeRateTable(reader, decoded);
     std::vector<std::string> entries;
-    DecodeRateTable(reader, entries);
-    for (std::string& entry : entries)
-        entry = GbkToUtf8(entry);
+    for (const std::string_view entry : decoded)
+        entries.push_back(GbkToUtf8(entry));
     return entries;
 }

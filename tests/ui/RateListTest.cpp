@@ -1,5 +1,7 @@
 // The preset-rate list: its file at start and end, the ".lilv" commands and the list editor.
+#include "RateList.h"
 #include "DialogWindow.h"
+#include "FailureReporter.h"
 #include "FileDialog.h"
 #include "Gbk.h"
 #include "MainWindowFixture.h"
@@ -7,6 +9,7 @@
 #include "ScreenReader.h"
 #include "TextListModel.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -424,6 +427,49 @@ TEST_F(RateList, AMillionEntriesLoadReplaceAndSave) {
     EXPECT_EQ(GbkToUtf8(dialog.m_listRates.GetText(999'999)), "0.04 两年");
     Close();
     EXPECT_EQ(folder.Read("App/ListData.lsd"), folder.Read("big.lilv"));
+}
+
+// A list file of more entries than the list's cap loads up to the cap and says "内存不足。".
+// Like every list file not read cleanly it is never written through: the list goes to a new
+// file and the old one is kept whole beside it. "打开利率表" on such a table changes nothing.
+TEST_F(RateList, AListPastTheCapLoadsUpToItAndIsNotWrittenThrough) {
+    constexpr std::size_t kCap = CRateList::kMaxEntries;
+    const auto littleEndian = [](std::uint32_t value) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>(value >> (8 * i));
+        return bytes;
+    };
+    std::string entries = std::string("\x05") + "0.035";
+    entries.reserve(entries.size() + 2 * kCap);
+    for (std::size_t i = 1; i <= kCap; ++i)
+        (entries += '\x01') += 'a';
+    const std::string file = littleEndian(0x7FFFFFFF) + entries;
+    folder.Write("App/ListData.lsd", file);
+    folder.Write("past-cap.lilv", file);
+    const auto expectOutOfMemory = [&] {
+        modals.ExpectMessage(GbkToUtf8(ProgramName()), "内存不足。",
+                             MB_ICONEXCLAMATION | MB_TOPMOST | MB_OK);
+    };
+
+    expectOutOfMemory();
+    CTavoDlg& dialog = Open();
+    modals.VerifyDone();
+    ASSERT_EQ(dialog.m_listRates.GetCount(), static_cast<int>(kCap));
+    EXPECT_EQ(dialog.m_listRates.GetText(0), "0.035");
+    EXPECT_EQ(dialog.m_listRates.GetText(static_cast<int>(kCap) - 1), "a");
+
+    modals.ExpectChooserChoosing(folder.PathText("past-cap.lilv"));
+    expectOutOfMemory();
+    dialog.SendCommand(32774);
+    modals.VerifyDone();
+    EXPECT_EQ(dialog.m_listRates.GetCount(), static_cast<int>(kCap));
+
+    const std::filesystem::path aside = dialog.SaveRateList();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(ReadBytes(aside), file);
+    EXPECT_EQ(folder.Read("App/ListData.lsd"),
+              littleEndian(kCap) + entries.substr(0, entries.size() - 2));
 }
 
 } // namespace

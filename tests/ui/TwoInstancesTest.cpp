@@ -51,8 +51,10 @@ TEST(TwoInstances, ClosingAtTheSameMomentLeavesOneWholeListNeverAMix) {
     CTavoDlg other;
     one.Create();
     other.Create();
-    one.m_listRates.ReplaceItems(std::vector<std::string>(first.size(), Utf8ToGbk(first[0])));
-    other.m_listRates.ReplaceItems(std::vector<std::string>(second.size(), Utf8ToGbk(second[0])));
+    one.m_listRates.ReplaceItems(
+        CRateList(std::vector<std::string>(first.size(), Utf8ToGbk(first[0]))));
+    other.m_listRates.ReplaceItems(
+        CRateList(std::vector<std::string>(second.size(), Utf8ToGbk(second[0]))));
     const std::string whole[] = {EncodeRateList(first), EncodeRateList(second)};
 
     const auto saveRepeatedly = [](CTavoDlg& window) {
