@@ -7,6 +7,7 @@
 #include "DialogWindow.h"
 #include "FailureReporter.h"
 #include "ModalHost.h"
+#include "Progress.h"
 #include "QtText.h"
 
 #include <QIcon>
@@ -77,6 +78,8 @@ void CDialog::Create() {
 
 int CDialog::DoModal() {
     Create();
+    if (m_bEnded)
+        return m_nEndCode;
     return ModalHost::Current().RunDialog(*this);
 }
 
@@ -153,6 +156,14 @@ std::string CDialog::GetDlgItemText(int id) const {
 void CDialog::SetDlgItemText(int id, const std::string& text) {
     const bool multiLine = IsMultiLineEdit(Window().ItemOrThrow(id));
     Window().SetItemText(id, ToQt(multiLine ? WithoutCarriageReturns(text) : text));
+}
+
+bool CDialog::LoadDlgItemText(int id, const std::string& text, CProgress& progress) {
+    const QString shown = ToQt(WithoutCarriageReturns(text));
+    return Window().LoadItemText(id, shown, [&](qsizetype done) {
+        return progress.Step(progress.Total() * static_cast<std::uint64_t>(done) /
+                             static_cast<std::uint64_t>(shown.size()));
+    });
 }
 
 void CDialog::ShowDlgItem(int id, bool show) {
