@@ -2,10 +2,12 @@
 
 #include "CommandLine.h"
 #include "FailureReporter.h"
+#include "PngIcon.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProxyStyle>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTranslator>
@@ -51,6 +53,22 @@ void HandleTerminateSignals() {
     sigaction(SIGHUP, &action, nullptr);
 }
 
+// The style as Qt makes it, but for the icon of a menu bar's overflow button, which every menu
+// bar asks for when it is made: Qt reads its PNG files in a way that loads every image-format
+// plugin at start. Here they are read as the PNG files they are.
+class MenuBarStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (which != SP_ToolBarHorizontalExtensionButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        // The program's windows run left to right.
+        const QString name = QStringLiteral(":/qt-project.org/styles/commonstyle/images/"
+                                            "toolbar-ext-h-%1.png");
+        return PngIcon({name.arg(8), name.arg(16), name.arg(32)});
+    }
+};
+
 } // namespace
 
 CWinApp::CWinApp() {
@@ -72,6 +90,7 @@ int RunApplication(int argc, char** argv) {
     qInstallMessageHandler(g_qtMessages);
     if (const auto status = RejectLeftoverArguments(argc, argv))
         return *status;
+    QApplication::setStyle(new MenuBarStyle);
     // Qt's own words (the chooser's questions, an edit's context menu) in Chinese, like ours.
     QTranslator qtWords;
     if (qtWords.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),

@@ -7,12 +7,11 @@
 #include "DialogWindow.h"
 #include "FailureReporter.h"
 #include "ModalHost.h"
+#include "PngIcon.h"
 #include "Progress.h"
 #include "QtText.h"
 
-#include <QIcon>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPlainTextEdit>
 
 namespace {
@@ -200,9 +199,7 @@ std::string CDialog::GetSelectedText(int id) const {
 }
 
 void CDialog::SetIcon(const char* iconResource) {
-    // Read as one image through the image readers the toolkit has loaded already: an icon made
-    // from the file name would load an icon-engine plugin at start for nothing more.
-    Window().setWindowIcon(QIcon(QPixmap(QString::fromUtf8(iconResource))));
+    Window().setWindowIcon(PngIcon({QString::fromUtf8(iconResource)}));
 }
 
 void CDialog::SetWindowText(const std::string& caption) {
