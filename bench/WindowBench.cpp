@@ -33,6 +33,7 @@
 #include <fstream>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -164,10 +165,15 @@ void RegisterRecords(const fs::path& scratch, BenchModals& modals) {
                 }
             },
             true);
-        AddBenchmark("record/close" + size, TimeManagerCommand(folder, record, modals, IDCANCEL),
-                     true);
-        AddBenchmark("record/save" + size, TimeManagerCommand(folder, record, modals, kSaveRecord),
-                     true);
+        // Closing takes microseconds and each pass first opens the manager for a second: a set
+        // number of passes, where the library would ask for enough to fill half a second.
+        for (const auto& [name, command] :
+             {std::pair{"record/close", IDCANCEL}, std::pair{"record/save", kSaveRecord}}) {
+            benchmark::internal::Benchmark* added = AddBenchmark(
+                name + size, TimeManagerCommand(folder, record, modals, command), true);
+            if (!SmokeRun())
+                added->Iterations(5);
+        }
         AddBenchmark(
             "record/floor" + size,
             [record](benchmark::State& state) {

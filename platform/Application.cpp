@@ -85,6 +85,9 @@ CWinApp* CWinApp::Current() {
 }
 
 int RunApplication(int argc, char** argv) {
+    // The menu is part of the window, whose controls are placed below it; a desktop's global menu
+    // bar would take it out. Qt also asks the session bus for one at start.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     g_qtMessages = qInstallMessageHandler(EndOnFatalStart);
     QApplication application(argc, argv);
     qInstallMessageHandler(g_qtMessages);

@@ -25,6 +25,14 @@ QWidget* WidgetOf(CDialog* owner) {
     return owner && owner->IsWindowVisible() ? &owner->Window() : nullptr;
 }
 
+// The shown window nearest to `owner`: a dialog still being made shows its progress over the
+// window it was opened from.
+QWidget* ShownWidgetOf(CDialog* owner) {
+    while (owner && !owner->IsWindowVisible())
+        owner = owner->GetParent();
+    return WidgetOf(owner);
+}
+
 QMessageBox::Icon IconOf(unsigned type) {
     switch (type & 0xF0) {
     case MB_ICONSTOP:
@@ -61,7 +69,7 @@ class QtProgressWindow : public ProgressWindow {
 public:
     QtProgressWindow(CDialog* owner, const std::string& text, bool cancellable)
         : m_dialog(ToQt(text), cancellable ? QStringLiteral("取消") : QString(), 0, kSteps,
-                   WidgetOf(owner)) {
+                   ShownWidgetOf(owner)) {
         m_dialog.setWindowTitle(ToQt(ProgramName()));
         m_dialog.setWindowModality(Qt::ApplicationModal);
         m_dialog.setMinimumDuration(500);
