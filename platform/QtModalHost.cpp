@@ -83,6 +83,10 @@ public:
     bool Step(std::uint64_t done, std::uint64_t total) override {
         const int value = total == 0 ? kSteps : static_cast<int>(done * kSteps / total);
         m_dialog.setValue(value);
+        // Until the dialog shows, the windows still repaint at every step (what a chooser
+        // covered comes back at once); input waits for the work's end.
+        if (!m_dialog.isVisible())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return !m_dialog.wasCanceled();
     }
 
