@@ -69,7 +69,32 @@ public:
     }
 };
 
+// Loads Qt's words before the first context menu is made, then steps aside.
+class QtWordsAtFirstMenu : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ContextMenu) {
+            LoadQtWords();
+            qApp->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void LoadQtWords() {
+    static QTranslator* words = nullptr;
+    if (words)
+        return;
+    words = new QTranslator(qApp);
+    if (words->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                    QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(words);
+}
 
 CWinApp::CWinApp() {
     g_pApp = this;
@@ -94,11 +119,7 @@ int RunApplication(int argc, char** argv) {
     if (const auto status = RejectLeftoverArguments(argc, argv))
         return *status;
     QApplication::setStyle(new MenuBarStyle);
-    // Qt's own words (the chooser's questions, an edit's context menu) in Chinese, like ours.
-    QTranslator qtWords;
-    if (qtWords.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtWords);
+    application.installEventFilter(new QtWordsAtFirstMenu(&application));
     QApplication::setQuitOnLastWindowClosed(false);
     HandleTerminateSignals();
     QObject::connect(&application, &QGuiApplication::commitDataRequest, [](QSessionManager&) {

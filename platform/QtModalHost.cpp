@@ -1,5 +1,6 @@
 #include "QtModalHost.h"
 
+#include "Application.h"
 #include "Constants.h"
 #include "Dialog.h"
 #include "DialogWindow.h"
@@ -128,6 +129,7 @@ int QtModalHost::MessageBox(CDialog* owner, const std::string& text, const std::
 
 int QtModalHost::RunFileDialog(CFileDialog& chooser) {
     const ReactivateAfterwards reactivate;
+    LoadQtWords();
     QFileDialog& window = chooser.Prepare();
     if (window.exec() != QDialog::Accepted || window.selectedFiles().isEmpty())
         return IDCANCEL;
