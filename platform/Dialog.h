@@ -57,7 +57,7 @@ public:
     // The edit's selected text, whole or in part.
     std::string GetSelectedText(int id) const;
 
-    // The window's icon, large and small, from a resource path.
+    // The window's icon, large and small, from the path of a PNG resource.
     void SetIcon(const char* iconResource);
     void SetWindowText(const std::string& caption);
     std::string GetWindowText() const;

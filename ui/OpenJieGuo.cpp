@@ -16,7 +16,8 @@ namespace {
 
 constexpr int kTextEdit = 1017;
 
-// A text of this many bytes may take the edit half a second to take in.
+// From this many bytes on, taking a text in or writing it out steps a progress dialog, which
+// shows once the work looks like taking over half a second.
 constexpr std::uint64_t kLongText = 64 * 1024;
 
 const std::string& CaptionSuffix() {
