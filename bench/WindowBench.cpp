@@ -2,11 +2,17 @@
 //   window/open/N        the main window made and initialised with a rate list of N entries
 //   window/close/N       closing it: the list written back
 //   window/replace/N     "打开利率表" replacing a list of N entries with another of N
-//   record/open/MB       "打开利息记录": from the command to the record manager ready to show
-//   record/close/MB      closing the record manager without an edit
-//   record/save/MB       saving it
-//   record/floor/MB      reading the same bytes, converting them and setting them into a bare
+//   record/open/KIB      "打开利息记录": from the command to the record manager ready to show
+//   record/close/KIB     closing the record manager without an edit
+//   record/save/KIB      saving it
+//   record/floor/KIB     reading the same bytes, converting them and setting them into a bare
 //                        plain-text edit
+// With the arguments "peak KIND" it opens the record manager once on the largest record file of
+// a kind it opens and prints "peak:record/KIND" with the whole program's peak resident memory
+// (KiB), its resident memory before (KiB), the file's size (bytes) and the opening's time (ms):
+//   records   2 MiB of record blocks
+//   breaks    150000 lines, every one empty
+//   line      2 MiB in one line
 #include "BenchData.h"
 #include "BenchModals.h"
 #include "BenchRegister.h"
@@ -14,15 +20,20 @@
 #include "File.h"
 #include "Gbk.h"
 #include "RateTable.h"
+#include "RecordFiles.h"
 #include "TavoDlg.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -131,12 +142,11 @@ auto TimeManagerCommand(const fs::path& folder, const std::string& record, Bench
 }
 
 void RegisterRecords(const fs::path& scratch, BenchModals& modals) {
-    for (long megabytes : SizesForRun({1, 10, 50}, 0)) {
-        const std::string size = "/" + std::to_string(megabytes);
+    for (long kibibytes : SizesForRun({256, 1024, 2048}, 1)) {
+        const std::string size = "/" + std::to_string(kibibytes);
         const fs::path folder = ProgramFolderWith(scratch, 5);
         const std::string record = (scratch / ("record" + size.substr(1) + ".tavo")).string();
-        // A smoke run takes a few blocks.
-        WriteBytes(record, RecordText(megabytes > 0 ? megabytes << 20 : 1000));
+        WriteBytes(record, RecordText(kibibytes << 10));
         AddBenchmark(
             "record/open" + size,
             [folder, record, &modals](benchmark::State& state) {
@@ -155,10 +165,15 @@ void RegisterRecords(const fs::path& scratch, BenchModals& modals) {
                 }
             },
             true);
-        AddBenchmark("record/close" + size, TimeManagerCommand(folder, record, modals, IDCANCEL),
-                     true);
-        AddBenchmark("record/save" + size, TimeManagerCommand(folder, record, modals, kSaveRecord),
-                     true);
+        // Closing takes microseconds and each pass first opens the manager for a second: a set
+        // number of passes, where the library would ask for enough to fill half a second.
+        for (const auto& [name, command] :
+             {std::pair{"record/close", IDCANCEL}, std::pair{"record/save", kSaveRecord}}) {
+            benchmark::internal::Benchmark* added = AddBenchmark(
+                name + size, TimeManagerCommand(folder, record, modals, command), true);
+            if (!SmokeRun())
+                added->Iterations(5);
+        }
         AddBenchmark(
             "record/floor" + size,
             [record](benchmark::State& state) {
@@ -175,15 +190,63 @@ void RegisterRecords(const fs::path& scratch, BenchModals& modals) {
     }
 }
 
+// A status line of /proc/self/status, in KiB.
+long StatusKib(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+std::string LargestRecordFile(const std::string& kind) {
+    const std::size_t bytes = kRecordFileBytesLimit;
+    if (kind == "records")
+        return RecordText(static_cast<long>(bytes));
+    if (kind == "breaks")
+        return std::string(kRecordFileLinesLimit - 1, '\n');
+    std::string line;
+    const std::string& word = "利率 0.035 "_gbk;
+    while (line.size() + word.size() <= bytes)
+        line += word;
+    return line;
+}
+
+void PrintPeak(const fs::path& scratch, const std::string& kind) {
+    const fs::path folder = ProgramFolderWith(scratch, 5);
+    const std::string record = (scratch / "largest.tavo").string();
+    const std::string bytes = LargestRecordFile(kind);
+    WriteBytes(record, bytes);
+    BenchModals modals;
+    auto window = OpenMainWindow(folder);
+    const long before = StatusKib("VmRSS:");
+    double seconds = 0;
+    const auto start = Clock::now();
+    modals.ChooseFile(record);
+    modals.DriveDialog([&](CDialog& manager) {
+        seconds = Seconds(start);
+        manager.SendCommand(IDCANCEL);
+    });
+    window->SendCommand(kOpenRecord);
+    std::printf("peak:record/%s %ld %ld %zu %.1f\n", kind.c_str(), StatusKib("VmHWM:"), before,
+                bytes.size(), seconds * 1000);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
     const fs::path scratch =
         fs::temp_directory_path() / ("corvel-bench-windows-" + std::to_string(getpid()));
     fs::create_directories(scratch);
+    if (argc == 3 && std::strcmp(argv[1], "peak") == 0) {
+        PrintPeak(scratch, argv[2]);
+        fs::current_path(fs::temp_directory_path());
+        fs::remove_all(scratch);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
     {
         BenchModals modals;
         RegisterRateList(scratch, modals);

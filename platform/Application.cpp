@@ -2,10 +2,12 @@
 
 #include "CommandLine.h"
 #include "FailureReporter.h"
+#include "PngIcon.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProxyStyle>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTranslator>
@@ -51,7 +53,48 @@ void HandleTerminateSignals() {
     sigaction(SIGHUP, &action, nullptr);
 }
 
+// The style as Qt makes it, but for the icon of a menu bar's overflow button, which every menu
+// bar asks for when it is made: Qt reads its PNG files in a way that loads every image-format
+// plugin at start. Here they are read as the PNG files they are.
+class MenuBarStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (which != SP_ToolBarHorizontalExtensionButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        // The program's windows run left to right.
+        const QString name = QStringLiteral(":/qt-project.org/styles/commonstyle/images/"
+                                            "toolbar-ext-h-%1.png");
+        return PngIcon({name.arg(8), name.arg(16), name.arg(32)});
+    }
+};
+
+// Loads Qt's words before the first context menu is made, then steps aside.
+class QtWordsAtFirstMenu : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ContextMenu) {
+            LoadQtWords();
+            qApp->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void LoadQtWords() {
+    static QTranslator* words = nullptr;
+    if (words)
+        return;
+    words = new QTranslator(qApp);
+    if (words->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                    QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(words);
+}
 
 CWinApp::CWinApp() {
     g_pApp = this;
@@ -67,16 +110,16 @@ CWinApp* CWinApp::Current() {
 }
 
 int RunApplication(int argc, char** argv) {
+    // The menu is part of the window, whose controls are placed below it; a desktop's global menu
+    // bar would take it out. Qt also asks the session bus for one at start.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     g_qtMessages = qInstallMessageHandler(EndOnFatalStart);
     QApplication application(argc, argv);
     qInstallMessageHandler(g_qtMessages);
     if (const auto status = RejectLeftoverArguments(argc, argv))
         return *status;
-    // Qt's own words (the chooser's questions, an edit's context menu) in Chinese, like ours.
-    QTranslator qtWords;
-    if (qtWords.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtWords);
+    QApplication::setStyle(new MenuBarStyle);
+    application.installEventFilter(new QtWordsAtFirstMenu(&application));
     QApplication::setQuitOnLastWindowClosed(false);
     HandleTerminateSignals();
     QObject::connect(&application, &QGuiApplication::commitDataRequest, [](QSessionManager&) {

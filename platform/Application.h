@@ -23,3 +23,7 @@ public:
 
 // Runs the application object under the toolkit; main's whole body.
 int RunApplication(int argc, char** argv);
+
+// Puts Qt's own words (a chooser's questions, an edit's context menu) in Chinese, like the
+// program's, from here on. They are read when first needed: the first window shows none.
+void LoadQtWords();

@@ -8,11 +8,11 @@
 #include "FailureReporter.h"
 #include "LineBreaks.h"
 #include "ModalHost.h"
+#include "PngIcon.h"
+#include "Progress.h"
 #include "QtText.h"
 
-#include <QIcon>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPlainTextEdit>
 
 namespace {
@@ -54,6 +54,8 @@ void CDialog::Create() {
 
 int CDialog::DoModal() {
     Create();
+    if (m_bEnded)
+        return m_nEndCode;
     return ModalHost::Current().RunDialog(*this);
 }
 
@@ -132,6 +134,14 @@ void CDialog::SetDlgItemText(int id, const std::string& text) {
     Window().SetItemText(id, ToQt(multiLine ? ToShownLineBreaks(text) : text));
 }
 
+bool CDialog::LoadDlgItemText(int id, const std::string& text, CProgress& progress) {
+    const QString shown = ToQt(WithoutCarriageReturns(text));
+    return Window().LoadItemText(id, shown, [&](qsizetype done) {
+        return progress.Step(progress.Total() * static_cast<std::uint64_t>(done) /
+                             static_cast<std::uint64_t>(shown.size()));
+    });
+}
+
 void CDialog::ShowDlgItem(int id, bool show) {
     Window().ItemOrThrow(id).setVisible(show);
 }
@@ -166,9 +176,7 @@ std::string CDialog::GetSelectedText(int id) const {
 }
 
 void CDialog::SetIcon(const char* iconResource) {
-    // Read as one image through the image readers the toolkit has loaded already: an icon made
-    // from the file name would load an icon-engine plugin at start for nothing more.
-    Window().setWindowIcon(QIcon(QPixmap(QString::fromUtf8(iconResource))));
+    Window().setWindowIcon(PngIcon({QString::fromUtf8(iconResource)}));
 }
 
 void CDialog::SetWindowText(const std::string& caption) {

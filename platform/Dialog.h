@@ -12,6 +12,7 @@
 struct DialogTemplate;
 class CControl;
 class CDataExchange;
+class CProgress;
 class DialogWindow;
 
 class CDialog {
@@ -21,7 +22,8 @@ public:
     CDialog(const CDialog&) = delete;
     CDialog& operator=(const CDialog&) = delete;
 
-    // Builds the window, runs its initialisation and runs it modally; returns its end code.
+    // Builds the window, runs its initialisation and runs it modally; returns its end code. A
+    // dialog that ended during its initialisation is never shown.
     int DoModal();
     // The first half of DoModal: builds and initialises the window without running it, so a
     // test can drive it. The window is centred unless its initialisation failed.
@@ -44,6 +46,9 @@ public:
     // Controls by ID.
     std::string GetDlgItemText(int id) const;
     void SetDlgItemText(int id, const std::string& text);
+    // Sets a multi-line edit's text a piece at a time, stepping `progress` through the text's
+    // bytes. False when the user cancelled: the edit keeps its text.
+    bool LoadDlgItemText(int id, const std::string& text, CProgress& progress);
     void ShowDlgItem(int id, bool show);
     bool IsDlgItemVisible(int id) const;
     void GotoDlgCtrl(int id);
@@ -52,7 +57,7 @@ public:
     // The edit's selected text, whole or in part.
     std::string GetSelectedText(int id) const;
 
-    // The window's icon, large and small, from a resource path.
+    // The window's icon, large and small, from the path of a PNG resource.
     void SetIcon(const char* iconResource);
     void SetWindowText(const std::string& caption);
     std::string GetWindowText() const;

@@ -18,13 +18,18 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QValidator>
+#include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -319,6 +324,40 @@ void DialogWindow::SetItemText(int id, const QString& text) {
         group->setTitle(text);
     }
     m_bSettingText = false;
+}
+
+bool DialogWindow::LoadItemText(int id, const QString& text,
+                                const std::function<bool(qsizetype)>& step) {
+    auto* edit = qobject_cast<QPlainTextEdit*>(&ItemOrThrow(id));
+    if (!edit)
+        throw std::logic_error("control " + std::to_string(id) + " is not a multi-line edit");
+    // The text goes into a document of its own, which takes the shown one's place only once it
+    // is whole: a load stopped half way leaves the edit as it was.
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setDefaultFont(edit->font());
+    document->setUndoRedoEnabled(false);
+    QTextCursor end(document.get());
+    // Pieces end at a line break: a line taken in several pieces is laid out again for each.
+    constexpr qsizetype kPiece = 64 * 1024;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype next = std::min(at + kPiece, text.size());
+        if (next < text.size()) {
+            const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), next);
+            next = lineEnd < 0 ? text.size() : lineEnd + 1;
+        }
+        end.insertText(text.sliced(at, next - at));
+        at = next;
+        if (!step(at))
+            return false;
+    }
+    document->setUndoRedoEnabled(true);
+    document->setParent(edit);
+    m_bSettingText = true;
+    // The edit deletes the document it had when that one was its own child.
+    edit->setDocument(document.release());
+    m_bSettingText = false;
+    return true;
 }
 
 QListView& DialogWindow::ListView(int id) const {

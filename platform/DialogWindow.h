@@ -2,6 +2,7 @@
 // The widgets of one dialog, built from its template in dialog units. It hands every user
 // action to its CDialog as a notification.
 #include <QDialog>
+#include <functional>
 #include <map>
 
 class CDialog;
@@ -26,6 +27,10 @@ public:
     QString ItemText(int id) const;
     // Sets a control's text as the program, not the user: no change notification follows.
     void SetItemText(int id, const QString& text);
+    // Sets a multi-line edit's text as SetItemText does, a piece at a time, calling `step` with
+    // the characters taken so far after each. When `step` returns false the edit keeps the text
+    // it had and false is returned.
+    bool LoadItemText(int id, const QString& text, const std::function<bool(qsizetype)>& step);
 
     QListView& ListView(int id) const;
     TextListModel& ListModel(int id) const;

@@ -1,5 +1,6 @@
 #include "ModalHost.h"
 
+#include "Progress.h"
 #include "QtModalHost.h"
 
 namespace {
@@ -11,6 +12,10 @@ ModalHost* g_pInstalled = nullptr;
 ModalHost& ModalHost::Current() {
     static QtModalHost real;
     return g_pInstalled ? *g_pInstalled : real;
+}
+
+std::unique_ptr<ProgressWindow> ModalHost::BeginProgress(CDialog*, const std::string&, bool) {
+    return nullptr;
 }
 
 ScopedModalHost::ScopedModalHost(ModalHost& host) : m_pPrevious(g_pInstalled) {

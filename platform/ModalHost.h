@@ -1,12 +1,14 @@
 #pragma once
 // Every modal moment of the program passes through the current host: message boxes, file
-// choosers, nested dialogs and the shell. The program uses the real one; a test puts its own
-// in place for a scope and answers each moment itself.
+// choosers, nested dialogs, progress dialogs and the shell. The program uses the real one; a test
+// puts its own in place for a scope and answers each moment itself.
 #include <filesystem>
+#include <memory>
 #include <string>
 
 class CDialog;
 class CFileDialog;
+class ProgressWindow;
 
 class ModalHost {
 public:
@@ -20,6 +22,10 @@ public:
     virtual int RunDialog(CDialog& dialog) = 0;
     // Asks the desktop to open a document; false when it could not.
     virtual bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand) = 0;
+    // A progress dialog for long work, saying `text`. A host that shows none lets the work run
+    // to its end.
+    virtual std::unique_ptr<ProgressWindow> BeginProgress(CDialog* owner, const std::string& text,
+                                                          bool cancellable);
 
     static ModalHost& Current();
 };

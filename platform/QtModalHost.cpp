@@ -1,9 +1,12 @@
 #include "QtModalHost.h"
 
+#include "Application.h"
 #include "Constants.h"
 #include "Dialog.h"
 #include "DialogWindow.h"
+#include "FailureReporter.h"
 #include "FileDialog.h"
+#include "Progress.h"
 #include "QtText.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QUrl>
 
@@ -20,6 +24,14 @@ namespace {
 
 QWidget* WidgetOf(CDialog* owner) {
     return owner && owner->IsWindowVisible() ? &owner->Window() : nullptr;
+}
+
+// The shown window nearest to `owner`: a dialog still being made shows its progress over the
+// window it was opened from.
+QWidget* ShownWidgetOf(CDialog* owner) {
+    while (owner && !owner->IsWindowVisible())
+        owner = owner->GetParent();
+    return WidgetOf(owner);
 }
 
 QMessageBox::Icon IconOf(unsigned type) {
@@ -50,6 +62,39 @@ public:
 
 private:
     QPointer<QWidget> m_window;
+};
+
+// Qt's progress dialog, shown once the work looks like taking over half a second. While it is
+// shown every step lets the windows repaint; it takes all input, so nothing else can start.
+class QtProgressWindow : public ProgressWindow {
+public:
+    QtProgressWindow(CDialog* owner, const std::string& text, bool cancellable)
+        : m_dialog(ToQt(text), cancellable ? QStringLiteral("取消") : QString(), 0, kSteps,
+                   ShownWidgetOf(owner)) {
+        m_dialog.setWindowTitle(ToQt(ProgramName()));
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setAutoReset(false);
+        m_dialog.setAutoClose(false);
+        if (!cancellable)
+            m_dialog.setCancelButton(nullptr);
+        m_dialog.setValue(0);
+    }
+
+    bool Step(std::uint64_t done, std::uint64_t total) override {
+        const int value = total == 0 ? kSteps : static_cast<int>(done * kSteps / total);
+        m_dialog.setValue(value);
+        // Until the dialog shows, the windows still repaint at every step (what a chooser
+        // covered comes back at once); input waits for the work's end.
+        if (!m_dialog.isVisible())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    static constexpr int kSteps = 1000;
+    ReactivateAfterwards m_reactivate;
+    QProgressDialog m_dialog;
 };
 
 } // namespace
@@ -84,6 +129,7 @@ int QtModalHost::MessageBox(CDialog* owner, const std::string& text, const std::
 
 int QtModalHost::RunFileDialog(CFileDialog& chooser) {
     const ReactivateAfterwards reactivate;
+    LoadQtWords();
     QFileDialog& window = chooser.Prepare();
     if (window.exec() != QDialog::Accepted || window.selectedFiles().isEmpty())
         return IDCANCEL;
@@ -101,4 +147,9 @@ bool QtModalHost::ShellOpen(CDialog*, const std::filesystem::path& path, int) {
     // there cannot be opened.
     const QString file = QFile::decodeName(path.c_str());
     return QFileInfo::exists(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+std::unique_ptr<ProgressWindow> QtModalHost::BeginProgress(CDialog* owner, const std::string& text,
+                                                           bool cancellable) {
+    return std::make_unique<QtProgressWindow>(owner, text, cancellable);
 }

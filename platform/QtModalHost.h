@@ -1,5 +1,6 @@
 #pragma once
-// The real modal moments: Qt's message boxes and choosers, and the desktop's opener.
+// The real modal moments: Qt's message boxes, choosers and progress dialogs, and the desktop's
+// opener.
 #include "ModalHost.h"
 
 class QtModalHost : public ModalHost {
@@ -9,4 +10,6 @@ public:
     int RunFileDialog(CFileDialog& chooser) override;
     int RunDialog(CDialog& dialog) override;
     bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand) override;
+    std::unique_ptr<ProgressWindow> BeginProgress(CDialog* owner, const std::string& text,
+                                                  bool cancellable) override;
 };

@@ -134,4 +134,4 @@ const DialogTemplate kRecordManagerDialog = {
     },
 };
 
-const char* const kProgramIconPath = ":/corvel.svg";
+const char* const kProgramIconPath = ":/corvel.png";

@@ -4,13 +4,21 @@
 #include "File.h"
 #include "Gbk.h"
 #include "LineBreaks.h"
+#include "Progress.h"
 #include "RecordFiles.h"
 #include "Resource.h"
 #include "TavoDlg.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 constexpr int kTextEdit = 1017;
+
+// From this many bytes on, taking a text in or writing it out steps a progress dialog, which
+// shows once the work looks like taking over half a second.
+constexpr std::uint64_t kLongText = 64 * 1024;
 
 const std::string& CaptionSuffix() {
     return " - 利息记录管理器"_gbk;
@@ -41,7 +49,11 @@ void COpenJieGuo::DoDataExchange(CDataExchange& dx) {
 
 bool COpenJieGuo::OnInitDialog() {
     CDialog::OnInitDialog();
-    ShowText(m_mainWindow.m_strRecordText);
+    m_strFileName = m_strTitle;
+    if (!ShowText(m_mainWindow.m_strRecordText, m_strFileName)) {
+        EndDialog(IDCANCEL);
+        return false;
+    }
     m_strTitleModified = m_strTitle;
     m_strTitle += CaptionSuffix();
     SetWindowText(m_strTitle);
@@ -49,19 +61,25 @@ bool COpenJieGuo::OnInitDialog() {
     return true;
 }
 
-void COpenJieGuo::ShowText(std::string_view bytes) {
+bool COpenJieGuo::ShowText(std::string_view bytes, const std::string& name) {
     // The edit gives every line break back as CR LF; a file with LF or CR alone must not look
     // changed for that.
-    m_strText = ToEditLineBreaks(bytes);
-    UpdateData(false);
+    const std::string text = ToEditLineBreaks(bytes);
+    CProgress progress(this, "正在打开 "_gbk + name + "……"_gbk, text.size(), kLongText,
+                       CProgress::Cancel::Offered);
+    if (!LoadDlgItemText(kTextEdit, text, progress))
+        return false;
     // What the edit gives back is what a later exchange compares with.
     UpdateData(true);
     m_strLoadedText = m_strText;
+    m_bEdited = false;
+    return true;
 }
 
 void COpenJieGuo::OnTextChange() {
     SetWindowText(m_strTitleModified);
     m_bSaved = 0;
+    m_bEdited = true;
 }
 
 void COpenJieGuo::OnOpenFile() {
@@ -70,28 +88,38 @@ void COpenJieGuo::OnOpenFile() {
     CRecordOpenDialog chooser(this);
     if (chooser.DoModal() != IDOK)
         return;
-    // Read first: a file that cannot be read leaves the manager as it was.
+    // Read first: a file that cannot be read, or whose opening is cancelled, leaves the manager
+    // as it was.
     const std::string text = ReadRecordFile(chooser.GetFileName());
-    m_strPath = chooser.GetPathName();
     const std::string name = DisplayName(chooser.GetFileName());
+    if (!ShowText(text, name))
+        return;
+    m_strPath = chooser.GetPathName();
+    m_strFileName = name;
     m_strTitle = name + CaptionSuffix();
     SetWindowText(m_strTitle);
     m_strTitleModified = name + ModifiedCaptionSuffix();
-    ShowText(text);
 }
 
 void COpenJieGuo::OnSaveFile() {
     // The file is replaced only once the new text is wholly written.
     CReplaceFile file(m_strPath);
     UpdateData(true);
-    file.Write(m_strText.data(), m_strText.size());
+    CProgress progress(this, "正在保存 "_gbk + m_strFileName + "……"_gbk, m_strText.size(),
+                       kLongText, CProgress::Cancel::NotOffered);
+    constexpr std::size_t kPiece = 256 * 1024;
+    for (std::size_t at = 0; at < m_strText.size(); at += kPiece) {
+        const std::size_t piece = std::min(kPiece, m_strText.size() - at);
+        file.Write(m_strText.data() + at, piece);
+        progress.Step(at + piece);
+    }
     file.Commit();
     SetWindowText(m_strTitle);
     m_bSaved = 1;
 }
 
 bool COpenJieGuo::LetTextGo() {
-    if (m_bSaved == 1)
+    if (m_bSaved == 1 || !m_bEdited)
         return true;
     UpdateData(true);
     // Compared with the text as loaded: edits undone by hand need no saving.

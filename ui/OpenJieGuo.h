@@ -33,14 +33,19 @@ private:
     void OnSaveFile();
     void OnTextChange();
 
-    // Puts a file's text into the edit as the text to compare with. Every byte is kept: a zero
-    // byte or a byte that is no GBK character shows as a mark and is written back unchanged.
-    void ShowText(std::string_view bytes);
+    // Puts the text of the file `name` into the edit as the text to compare with, showing its
+    // progress. Every byte is kept: a zero byte or a byte that is no GBK character shows as a
+    // mark and is written back unchanged. False when the user cancelled: nothing changed.
+    bool ShowText(std::string_view bytes, const std::string& name);
     // Whether the current text may go: it has no unsaved changes, or the user had it saved or
     // chose to drop it. False when the user cancelled.
     bool LetTextGo();
 
     CTavoDlg& m_mainWindow;
+    std::string m_strFileName;
+    // Whether the user changed the text since it was loaded; a text never changed needs no
+    // comparing, however large.
+    bool m_bEdited = false;
 
     static const CCommandTable<COpenJieGuo> kCommands;
 };

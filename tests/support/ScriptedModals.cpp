@@ -5,8 +5,46 @@
 #include "FailureReporter.h"
 #include "FileDialog.h"
 #include "Gbk.h"
+#include "Progress.h"
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// Answers the steps of a piece of work: each must come further than the one before and stay
+// within the whole; at the step the script names, the user cancels.
+class ScriptedProgress : public ProgressWindow {
+public:
+    explicit ScriptedProgress(std::optional<int> cancelAtStep) : m_cancelAtStep(cancelAtStep) {}
+
+    ~ScriptedProgress() override {
+        if (m_cancelAtStep)
+            EXPECT_TRUE(m_bCancelled) << "the work ended after " << m_steps
+                                      << " steps, before the cancel at step " << *m_cancelAtStep;
+        else
+            EXPECT_TRUE(m_steps > 0 && m_done == m_total) << "the work did not report its end";
+    }
+
+    bool Step(std::uint64_t done, std::uint64_t total) override {
+        EXPECT_FALSE(m_bCancelled) << "a step after the user cancelled";
+        EXPECT_GT(done, m_done) << "a step that came no further";
+        EXPECT_LE(done, total);
+        m_done = done;
+        m_total = total;
+        ++m_steps;
+        m_bCancelled = m_cancelAtStep == m_steps;
+        return !m_bCancelled;
+    }
+
+private:
+    std::optional<int> m_cancelAtStep;
+    bool m_bCancelled = false;
+    int m_steps = 0;
+    std::uint64_t m_done = 0;
+    std::uint64_t m_total = 0;
+};
+
+} // namespace
 
 ScriptedModals::ScriptedModals() : m_scope(*this) {}
 
@@ -89,6 +127,19 @@ ScriptedModals& ScriptedModals::ExpectDialog(int templateId, std::function<void(
     return *this;
 }
 
+ScriptedModals& ScriptedModals::ExpectProgress(const std::string& text, bool cancellable,
+                                               std::optional<int> cancelAtStep) {
+    Moment moment;
+    moment.what = "progress dialog: " + text;
+    moment.progress = [=](const std::string& shownText, bool shownCancellable) {
+        EXPECT_EQ(GbkToUtf8(shownText), text);
+        EXPECT_EQ(shownCancellable, cancellable) << "Cancel offered in: " << text;
+        return std::make_unique<ScriptedProgress>(cancelAtStep);
+    };
+    m_expected.push_back(std::move(moment));
+    return *this;
+}
+
 ScriptedModals& ScriptedModals::ExpectShellOpen(const std::string& path, int showCommand,
                                                 bool opened) {
     Moment moment;
@@ -147,4 +198,16 @@ bool ScriptedModals::ShellOpen(CDialog*, const std::filesystem::path& path, int 
         return false;
     }
     return moment->shell(path, showCommand);
+}
+
+std::unique_ptr<ProgressWindow> ScriptedModals::BeginProgress(CDialog*, const std::string& text,
+                                                              bool cancellable) {
+    const std::string came = "progress dialog: " + GbkToUtf8(text);
+    const auto moment = Next(came);
+    if (!moment || !moment->progress) {
+        if (moment)
+            ADD_FAILURE() << "expected " << moment->what << ", came " << came;
+        return nullptr;
+    }
+    return moment->progress(text, cancellable);
 }

@@ -25,6 +25,11 @@ public:
     ScriptedModals& ExpectChooserCancelled();
     // A nested dialog of this template, driven by `drive`, which must end it.
     ScriptedModals& ExpectDialog(int templateId, std::function<void(CDialog&)> drive);
+    // A progress dialog with this text, offering Cancel or not. With `cancelAtStep` the user
+    // cancels when the work reports that step, counted from 1; without it the work must run to
+    // its end.
+    ScriptedModals& ExpectProgress(const std::string& text, bool cancellable,
+                                   std::optional<int> cancelAtStep = std::nullopt);
     // A request to the shell to open this document; `opened` is the desktop's answer.
     ScriptedModals& ExpectShellOpen(const std::string& path, int showCommand, bool opened = true);
 
@@ -36,6 +41,8 @@ public:
     int RunFileDialog(CFileDialog& chooser) override;
     int RunDialog(CDialog& dialog) override;
     bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand) override;
+    std::unique_ptr<ProgressWindow> BeginProgress(CDialog* owner, const std::string& text,
+                                                  bool cancellable) override;
 
 private:
     struct Moment {
@@ -44,6 +51,7 @@ private:
         std::function<int(CFileDialog&)> chooser;
         std::function<int(CDialog&)> dialog;
         std::function<bool(const std::filesystem::path&, int)> shell;
+        std::function<std::unique_ptr<ProgressWindow>(const std::string&, bool)> progress;
     };
     std::optional<Moment> Next(const std::string& came);
 

@@ -2,6 +2,7 @@
 #include "Constants.h"
 #include "FileDialog.h"
 #include "Gbk.h"
+#include "LineBreaks.h"
 #include "MainWindowFixture.h"
 
 #include <filesystem>
@@ -54,9 +55,13 @@ protected:
         folder.Write(kSecond, Utf8ToGbk(kSecondText));
     }
 
-    // Opens `name` through the main window's menu; `drive` must close the manager.
-    void RunManager(const std::string& name, const std::function<void(CDialog&)>& drive) {
+    // Opens `name` through the main window's menu; `drive` must close the manager. A large file
+    // shows the progress of its opening first.
+    void RunManager(const std::string& name, const std::function<void(CDialog&)>& drive,
+                    bool large = false) {
         modals.ExpectChooserChoosing(folder.PathText(name));
+        if (large)
+            modals.ExpectProgress("正在打开 " + name + "……", true);
         modals.ExpectDialog(139, drive);
         m_dialog->SendCommand(kOpenRecordCommand);
         modals.VerifyDone();
@@ -297,6 +302,134 @@ TEST_F(RecordManager, NamesOutsideGbkAreReadAndShownAsTheyAre) {
         });
         EXPECT_EQ(OnDisk(name), "新的文本");
     }
+}
+
+// `line` repeated until the text holds `bytes` bytes; the last copy may be cut short.
+std::string Repeated(const std::string& line, std::size_t bytes) {
+    std::string text;
+    text.reserve(bytes + line.size());
+    while (text.size() < bytes)
+        text += line;
+    text.resize(bytes);
+    return text;
+}
+
+const std::string kRecordLine = Utf8ToGbk("本金：10000，利率：0.035，时间：1 年，利息：350.00\r\n");
+
+std::string TooLargeReport(const std::string& name) {
+    return name + " 太大，无法打开：利息记录管理器只能打开不超过 2 MB、150000 行的记录文件。";
+}
+
+// Beyond 2 MB or 150000 lines a record file is refused before it is read in: the main window
+// opens no manager and an open manager keeps its file.
+TEST_F(RecordManager, AFileBeyondTheLimitsIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"one byte over 2 MB", Repeated(kRecordLine, (2 << 20) + 1)},
+        {"150001 lines, CR LF", Repeated("\r\n", 2 * 150000) + "x"},
+        {"150001 lines, LF alone", std::string(150000, '\n')},
+        {"150001 lines, CR alone", std::string(150000, '\r')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("大.tavo", c.bytes);
+        modals.ExpectChooserChoosing(folder.PathText("大.tavo"));
+        modals.ExpectFailure(TooLargeReport("大.tavo"));
+        m_dialog->SendCommand(kOpenRecordCommand);
+        modals.VerifyDone();
+
+        RunManager(kFirst, [&](CDialog& manager) {
+            modals.ExpectChooserChoosing(folder.PathText("大.tavo"));
+            modals.ExpectFailure(TooLargeReport("大.tavo"));
+            manager.SendCommand(kOpenFile);
+            EXPECT_FALSE(manager.IsEnded());
+            EXPECT_EQ(Shown(manager), kFirstShown);
+            EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
+            manager.SendCommand(IDCANCEL);
+            EXPECT_TRUE(manager.IsEnded());
+        });
+        EXPECT_TRUE(folder.Read("大.tavo") == c.bytes);
+        EXPECT_EQ(OnDisk(kFirst), kFirstText);
+    }
+}
+
+// Up to the limits a file opens, with a progress dialog once it is large, and is kept whole.
+TEST_F(RecordManager, AFileAtTheLimitsOpensWithItsProgress) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"2 MB", Repeated(kRecordLine, 2 << 20)},
+        {"150000 lines", std::string(149999, '\n')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("大.tavo", c.bytes);
+        RunManager(
+            "大.tavo",
+            [&](CDialog& manager) {
+                EXPECT_TRUE(manager.GetDlgItemText(kTextEdit) == ToEditLineBreaks(c.bytes));
+                EXPECT_EQ(Caption(manager), "大.tavo - 利息记录管理器");
+                manager.SendCommand(IDCANCEL);
+                EXPECT_TRUE(manager.IsEnded());
+            },
+            true);
+    }
+}
+
+// Cancel in the progress dialog of an opening leaves everything as it was: from the main window
+// no manager opens; in the manager its file, text and caption stay, and saving writes to it.
+TEST_F(RecordManager, CancellingAnOpeningLeavesEverythingAsItWas) {
+    const std::string large = Repeated(kRecordLine, 300 * 1024);
+    folder.Write("大.tavo", large);
+    for (const int step : {1, 2}) {
+        SCOPED_TRACE(step);
+        modals.ExpectChooserChoosing(folder.PathText("大.tavo"));
+        modals.ExpectProgress("正在打开 大.tavo……", true, step);
+        m_dialog->SendCommand(kOpenRecordCommand);
+        modals.VerifyDone();
+
+        folder.Write(kFirst, Utf8ToGbk(kFirstText));
+        RunManager(kFirst, [&](CDialog& manager) {
+            Edit(manager, "改过的\n");
+            ExpectQuestion(IDNO);
+            modals.ExpectChooserChoosing(folder.PathText("大.tavo"));
+            modals.ExpectProgress("正在打开 大.tavo……", true, step);
+            manager.SendCommand(kOpenFile);
+            EXPECT_FALSE(manager.IsEnded());
+            EXPECT_EQ(Shown(manager), "改过的\n");
+            EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
+            manager.SendCommand(kSaveFile);
+            EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
+            manager.SendCommand(IDCANCEL);
+            EXPECT_TRUE(manager.IsEnded());
+        });
+        EXPECT_EQ(OnDisk(kFirst), "改过的\r\n");
+        EXPECT_TRUE(folder.Read("大.tavo") == large);
+    }
+}
+
+// Saving a large text shows its progress, without Cancel: a save stopped half way would leave
+// the user unsure of what the file holds.
+TEST_F(RecordManager, SavingALargeTextShowsItsProgress) {
+    const std::string large = Repeated(kRecordLine, 300 * 1024);
+    folder.Write("大.tavo", large);
+    RunManager(
+        "大.tavo",
+        [&](CDialog& manager) {
+            manager.SetDlgItemText(kTextEdit, "X" + manager.GetDlgItemText(kTextEdit));
+            manager.SendNotify(Notify::Change, kTextEdit);
+            modals.ExpectProgress("正在保存 大.tavo……", false);
+            manager.SendCommand(kSaveFile);
+            manager.SendCommand(IDCANCEL);
+            EXPECT_TRUE(manager.IsEnded());
+        },
+        true);
+    EXPECT_TRUE(folder.Read("大.tavo") == "X" + large);
 }
 
 } // namespace
