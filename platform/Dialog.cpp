@@ -135,7 +135,7 @@ void CDialog::SetDlgItemText(int id, const std::string& text) {
 }
 
 bool CDialog::LoadDlgItemText(int id, const std::string& text, CProgress& progress) {
-    const QString shown = ToQt(WithoutCarriageReturns(text));
+    const QString shown = ToQt(ToShownLineBreaks(text));
     return Window().LoadItemText(id, shown, [&](qsizetype done) {
         return progress.Step(progress.Total() * static_cast<std::uint64_t>(done) /
                              static_cast<std::uint64_t>(shown.size()));

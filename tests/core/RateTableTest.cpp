@@ -493,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundCase{"WideEntries", kClaimsAll + Repeated(kWideMarker + BytePrefix(3) +
                                                                        Utf16Bytes(u"利率x"),
                                                                    200'000)}),
-    [](const testing::TestParamInfo<BoundCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BoundCase>& test) { return test.param.name; });
 
 // Past the list's cap a file stops with "内存不足。" (std::bad_alloc), and the entries before
 // the cap stay for the list to show.
