@@ -42,7 +42,8 @@ public:
     explicit StringReader(std::string_view bytes) : m_bytes(bytes) {}
     std::size_t Read(void* buffer, std::size_t count) override {
         const std::size_t n = std::min(count, m_bytes.size());
-        std::memcpy(buffer, m_bytes.data(), n);
+        if (n > 0)
+            std::memcpy(buffer, m_bytes.data(), n);
         m_bytes.remove_prefix(n);
         return n;
     }

@@ -96,8 +96,10 @@ void CRateList::insert(std::size_t index, std::string_view entry) {
     m_ends.insert(m_ends.begin() + static_cast<std::ptrdiff_t>(index), 0);
     const std::uint32_t begin = index == 0 ? 0 : m_ends[index - 1];
     char* at = m_text.get() + begin;
-    std::memmove(at + entry.size(), at, m_textSize - begin);
-    std::memcpy(at, entry.data(), entry.size());
+    if (!entry.empty()) {
+        std::memmove(at + entry.size(), at, m_textSize - begin);
+        std::memcpy(at, entry.data(), entry.size());
+    }
     m_textSize += entry.size();
     m_ends[index] = begin;
     for (std::size_t i = index; i < m_ends.size(); ++i)
@@ -108,7 +110,8 @@ void CRateList::erase(std::size_t index) {
     const std::uint32_t begin = index == 0 ? 0 : m_ends[index - 1];
     const std::uint32_t length = m_ends[index] - begin;
     char* at = m_text.get() + begin;
-    std::memmove(at, at + length, m_textSize - begin - length);
+    if (length > 0)
+        std::memmove(at, at + length, m_textSize - begin - length);
     m_textSize -= length;
     m_ends.erase(m_ends.begin() + static_cast<std::ptrdiff_t>(index));
     for (std::size_t i = index; i < m_ends.size(); ++i)

@@ -265,7 +265,8 @@ public:
             return false;
         char* at = m_chunk.get() + m_used;
         *at = static_cast<char>(entry.size());
-        std::memmove(at + 1, entry.data(), entry.size());
+        if (!entry.empty()) // an empty view may hold no pointer, which memmove must not get
+            std::memmove(at + 1, entry.data(), entry.size());
         m_used += 1 + entry.size();
         return true;
     }
