@@ -7,7 +7,6 @@
 #include "Progress.h"
 #include "RecordFiles.h"
 #include "Resource.h"
-#include "TavoDlg.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,8 +35,10 @@ const CCommandTable<COpenJieGuo> COpenJieGuo::kCommands = {
     {Notify::Change, kTextEdit, &COpenJieGuo::OnTextChange},
 };
 
-COpenJieGuo::COpenJieGuo(CTavoDlg* parent)
-    : CDialog(kRecordManagerDialog, parent), m_mainWindow(*parent) {}
+COpenJieGuo::COpenJieGuo(CDialog* parent, std::string text, std::filesystem::path path,
+                         std::string title)
+    : CDialog(kRecordManagerDialog, parent), m_strTitle(std::move(title)),
+      m_strPath(std::move(path)), m_strFileText(std::move(text)) {}
 
 bool COpenJieGuo::OnNotify(Notify notify, int id) {
     return kCommands.Dispatch(*this, notify, id);
@@ -50,7 +51,9 @@ void COpenJieGuo::DoDataExchange(CDataExchange& dx) {
 bool COpenJieGuo::OnInitDialog() {
     CDialog::OnInitDialog();
     m_strFileName = m_strTitle;
-    if (!ShowText(m_mainWindow.m_strRecordText, m_strFileName)) {
+    const bool shown = ShowText(m_strFileText, m_strFileName);
+    m_strFileText = std::string(); // the edit holds the text now
+    if (!shown) {
         EndDialog(IDCANCEL);
         return false;
     }

@@ -6,11 +6,10 @@
 #include <filesystem>
 #include <string>
 
-class CTavoDlg;
-
 class COpenJieGuo : public CDialog {
 public:
-    explicit COpenJieGuo(CTavoDlg* parent);
+    // `text` is the record file's bytes, `path` its full path, `title` its name as shown.
+    COpenJieGuo(CDialog* parent, std::string text, std::filesystem::path path, std::string title);
 
     std::string m_strTitle;
     std::filesystem::path m_strPath;
@@ -41,7 +40,8 @@ private:
     // chose to drop it. False when the user cancelled.
     bool LetTextGo();
 
-    CTavoDlg& m_mainWindow;
+    // The file's bytes until the edit has taken them in.
+    std::string m_strFileText;
     std::string m_strFileName;
     // Whether the user changed the text since it was loaded; a text never changed needs no
     // comparing, however large.

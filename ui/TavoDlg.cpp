@@ -302,13 +302,9 @@ void CTavoDlg::OnOpenRecord() {
     CRecordOpenDialog chooser(this);
     if (chooser.DoModal() != IDOK)
         return;
-    std::string text = ReadRecordFile(chooser.GetFileName());
-    COpenJieGuo manager(this);
-    manager.m_strPath = chooser.GetPathName();
-    manager.m_strTitle = DisplayName(chooser.GetFileName());
-    m_strRecordText = std::move(text);
+    COpenJieGuo manager(this, ReadRecordFile(chooser.GetFileName()), chooser.GetPathName(),
+                        DisplayName(chooser.GetFileName()));
     manager.DoModal();
-    m_strRecordText.clear();
 }
 
 void CTavoDlg::OnSaveRateTable() {

@@ -29,8 +29,6 @@ public:
     std::filesystem::path m_strListPath;
     std::filesystem::path m_strHelpPath;
     std::string m_strInterest = "0";
-    // The record file's bytes while the record manager runs.
-    std::string m_strRecordText;
     int m_nInterestDigits = 1;
     int m_nEditIndex = 0;
     // Whether the list shown stands for the list file: read from it completely and cleanly,
