@@ -156,34 +156,38 @@ TEST_F(RateList, ModifyAndDeleteNeedASelection) {
 TEST_F(RateList, OnlyTheProgramChoosesTheSelectionWhenRowsGo) {
     const Entries initial{"0.01 丄", "0.02 b", "0.03 c", "0.04 d"};
     folder.Write("table.lilv", EncodeRateList({"0.1 x", "0.2 y"}));
+    // Selects an item and presses a button, as a click on each would.
+    const auto press = [&](int item, int button) {
+        SelectItem(item);
+        m_dialog->SendCommand(button);
+    };
     struct Case {
         const char* what;
-        std::function<void(CTavoDlg&)> act;
+        std::function<void()> act;
         int selected; // -1: nothing
     };
     const Case cases[] = {
-        {"delete the first", [&](CTavoDlg& d) { SelectItem(0), d.SendCommand(1010); }, -1},
-        {"delete in the middle", [&](CTavoDlg& d) { SelectItem(1), d.SendCommand(1010); }, -1},
-        {"delete the last", [&](CTavoDlg& d) { SelectItem(3), d.SendCommand(1010); }, -1},
+        {"delete the first", [&] { press(0, 1010); }, -1},
+        {"delete in the middle", [&] { press(1, 1010); }, -1},
+        {"delete the last", [&] { press(3, 1010); }, -1},
         {"delete while modifying another",
-         [&](CTavoDlg& d) {
-             SelectItem(3), d.SendCommand(1009);
-             SelectItem(1), d.SendCommand(1010);
+         [&] {
+             press(3, 1009);
+             press(1, 1010);
          },
          -1},
         {"confirm a modification",
-         [&](CTavoDlg& d) {
-             SelectItem(2), d.SendCommand(1009);
+         [&] {
+             press(2, 1009);
              Type(1006, "0.01 乤");
              modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
-             d.SendCommand(1008);
+             m_dialog->SendCommand(1008);
          },
          2},
         {"open a rate table",
-         [&](CTavoDlg& d) {
-             SelectItem(1);
+         [&] {
              modals.ExpectChooserChoosing(folder.PathText("table.lilv"));
-             d.SendCommand(32774);
+             press(1, 32774);
          },
          -1},
     };
@@ -191,7 +195,7 @@ TEST_F(RateList, OnlyTheProgramChoosesTheSelectionWhenRowsGo) {
         SCOPED_TRACE(c.what);
         WriteList(initial);
         CTavoDlg& dialog = Open();
-        c.act(dialog);
+        c.act();
         modals.VerifyDone();
         EXPECT_EQ(dialog.m_listRates.GetCurSel(), c.selected);
         Entries expected = ListShown();
