@@ -26,6 +26,18 @@ void CheckCut(std::string_view gbk, std::size_t limit) {
         Require(cut + GbkCharacterLength(gbk, cut) > limit);
 }
 
+// U+F700..U+F7FF in UTF-8: EF 9C 80 .. EF 9F BF.
+bool HoldsByteEscape(std::string_view utf8) {
+    for (std::size_t at = utf8.find('\xEF'); at != std::string_view::npos;
+         at = utf8.find('\xEF', at + 1)) {
+        const unsigned char next =
+            at + 1 < utf8.size() ? static_cast<unsigned char>(utf8[at + 1]) : 0;
+        if (next >= 0x9C && next <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,9 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(Utf8ToGbk(GbkToUtf8(bytes)) == bytes);
 
     // Bytes as UTF-8: well-formed UTF-8 (no "?" was needed) comes back unchanged, but for a
-    // zero, which the text keeps as a byte that reads back escaped.
+    // zero, which the text keeps as a byte that reads back escaped, and for the escapes
+    // themselves, which stand for bytes.
     const std::string gbk = Utf8ToGbk(bytes);
-    if (gbk.find('?') == std::string::npos && bytes.find('\0') == std::string_view::npos)
+    if (gbk.find('?') == std::string::npos && bytes.find('\0') == std::string_view::npos &&
+        !HoldsByteEscape(bytes))
         Require(GbkToUtf8(gbk) == bytes);
 
     // Wide text: a character the code page lacks becomes "?", never a byte that is no text.
