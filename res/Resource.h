@@ -1,11 +1,12 @@
 #pragma once
 // The program's resources: dialog templates with their menus, by the IDs the windows use.
 #include "DialogTemplate.h"
+#include "ResourceIds.h"
 
-extern const DialogTemplate kMainDialog;          // 102
-extern const DialogTemplate kAboutDialog;         // 130
-extern const DialogTemplate kSaveRecordDialog;    // 137
-extern const DialogTemplate kRecordManagerDialog; // 139
+extern const DialogTemplate kMainDialog;
+extern const DialogTemplate kAboutDialog;
+extern const DialogTemplate kSaveRecordDialog;
+extern const DialogTemplate kRecordManagerDialog;
 
 // The icon of the program's windows (resource 127).
 extern const char* const kProgramIconPath;

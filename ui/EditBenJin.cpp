@@ -1,13 +1,10 @@
 #include "EditBenJin.h"
 
 #include "Dialog.h"
+#include "ResourceIds.h"
 
-namespace {
-
-constexpr int kPrincipalHint = 1020;
-
-} // namespace
+namespace {} // namespace
 
 void CEditBenJin::OnLButtonDown() {
-    GetParent().ShowDlgItem(kPrincipalHint, false);
+    GetParent().ShowDlgItem(IDC_PRINCIPAL_HINT, false);
 }

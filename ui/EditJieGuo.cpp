@@ -1,13 +1,10 @@
 #include "EditJieGuo.h"
 
 #include "Dialog.h"
+#include "ResourceIds.h"
 
-namespace {
-
-constexpr int kInterestHint = 1016;
-
-} // namespace
+namespace {} // namespace
 
 void CEditJieGuo::OnLButtonDown() {
-    GetParent().ShowDlgItem(kInterestHint, false);
+    GetParent().ShowDlgItem(IDC_INTEREST_HINT, false);
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kTextEdit = 1017;
-
 // From this many bytes on, taking a text in or writing it out steps a progress dialog, which
 // shows once the work looks like taking over half a second.
 constexpr std::uint64_t kLongText = 64 * 1024;
@@ -30,9 +28,9 @@ const std::string& ModifiedCaptionSuffix() {
 } // namespace
 
 const CCommandTable<COpenJieGuo> COpenJieGuo::kCommands = {
-    {Notify::Command, 32776, &COpenJieGuo::OnOpenFile},
-    {Notify::Command, 32777, &COpenJieGuo::OnSaveFile},
-    {Notify::Change, kTextEdit, &COpenJieGuo::OnTextChange},
+    {Notify::Command, ID_MANAGER_OPEN, &COpenJieGuo::OnOpenFile},
+    {Notify::Command, ID_MANAGER_SAVE, &COpenJieGuo::OnSaveFile},
+    {Notify::Change, IDC_RECORD_TEXT, &COpenJieGuo::OnTextChange},
 };
 
 COpenJieGuo::COpenJieGuo(CDialog* parent, std::string text, std::filesystem::path path,
@@ -45,7 +43,7 @@ bool COpenJieGuo::OnNotify(Notify notify, int id) {
 }
 
 void COpenJieGuo::DoDataExchange(CDataExchange& dx) {
-    dx.Text(kTextEdit, m_strText);
+    dx.Text(IDC_RECORD_TEXT, m_strText);
 }
 
 bool COpenJieGuo::OnInitDialog() {
@@ -70,7 +68,7 @@ bool COpenJieGuo::ShowText(std::string_view bytes, const std::string& name) {
     const std::string text = ToEditLineBreaks(bytes);
     CProgress progress(this, "正在打开 "_gbk + name + "……"_gbk, text.size(), kLongText,
                        CProgress::Cancel::Offered);
-    if (!LoadDlgItemText(kTextEdit, text, progress))
+    if (!LoadDlgItemText(IDC_RECORD_TEXT, text, progress))
         return false;
     // What the edit gives back is what a later exchange compares with.
     UpdateData(true);

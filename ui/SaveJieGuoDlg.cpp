@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int kAppendButton = 3;
-constexpr int kUnitList = 1018;
-constexpr int kUnitHint = 1019;
-
 const std::string& NoUnit() {
     return "请选择"_gbk;
 }
@@ -40,8 +36,8 @@ private:
 } // namespace
 
 const CCommandTable<CSaveJieGuoDlg> CSaveJieGuoDlg::kCommands = {
-    {Notify::Command, kAppendButton, &CSaveJieGuoDlg::OnAppend},
-    {Notify::SelChange, kUnitList, &CSaveJieGuoDlg::OnUnitChange},
+    {Notify::Command, IDC_APPEND_RECORD, &CSaveJieGuoDlg::OnAppend},
+    {Notify::SelChange, IDC_TIME_UNIT, &CSaveJieGuoDlg::OnUnitChange},
 };
 
 CSaveJieGuoDlg::CSaveJieGuoDlg(CDialog* parent, Calculation calculation)
@@ -52,16 +48,16 @@ bool CSaveJieGuoDlg::OnNotify(Notify notify, int id) {
 }
 
 void CSaveJieGuoDlg::DoDataExchange(CDataExchange& dx) {
-    dx.Control(1010, m_editBenJin);
-    dx.Control(kUnitList, m_comboUnit);
-    dx.Control(1013, m_editJieGuo);
-    dx.Text(1010, m_strPrincipal);
-    dx.Text(1013, m_strInterest);
-    dx.Text(1011, m_strRate);
-    dx.Text(1012, m_strTime);
-    dx.Text(1015, m_strInterestDigits);
-    dx.ComboText(kUnitList, m_strUnit);
-    dx.Text(1017, m_strPrincipalDigits);
+    dx.Control(IDC_RECORD_PRINCIPAL, m_editBenJin);
+    dx.Control(IDC_TIME_UNIT, m_comboUnit);
+    dx.Control(IDC_RECORD_INTEREST, m_editJieGuo);
+    dx.Text(IDC_RECORD_PRINCIPAL, m_strPrincipal);
+    dx.Text(IDC_RECORD_INTEREST, m_strInterest);
+    dx.Text(IDC_RECORD_RATE, m_strRate);
+    dx.Text(IDC_RECORD_TIME, m_strTime);
+    dx.Text(IDC_INTEREST_DIGITS, m_strInterestDigits);
+    dx.ComboText(IDC_TIME_UNIT, m_strUnit);
+    dx.Text(IDC_PRINCIPAL_DIGITS, m_strPrincipalDigits);
 }
 
 bool CSaveJieGuoDlg::OnInitDialog() {
@@ -93,7 +89,7 @@ void CSaveJieGuoDlg::OnUnitChange() {
         }
         return;
     }
-    ShowDlgItem(kUnitHint, false);
+    ShowDlgItem(IDC_TIME_UNIT_HINT, false);
     // Always the bare time, never one that already carries a unit.
     m_strTime = TimeWithUnit(m_strTimeNumber, m_strUnit);
     UpdateData(false);
@@ -103,7 +99,7 @@ bool CSaveJieGuoDlg::TakeFieldsWithUnit() {
     UpdateData(true);
     if (m_strUnit != NoUnit())
         return true;
-    ShowDlgItem(kUnitHint, true);
+    ShowDlgItem(IDC_TIME_UNIT_HINT, true);
     MessageBox("您还未选择时间单位，请选择时间单位"_gbk, "提示"_gbk, MB_ICONEXCLAMATION);
     return false;
 }

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kAddButton = 1008;
-
 const std::string& AddCaption() {
     return "添加到列表"_gbk;
 }
@@ -52,20 +50,20 @@ public:
 } // namespace
 
 const CCommandTable<CTavoDlg> CTavoDlg::kCommands = {
-    {Notify::Command, 1004, &CTavoDlg::OnCompute},
-    {Notify::Command, 32771, &CTavoDlg::OnExit},
-    {Notify::Command, 1005, &CTavoDlg::OnReset},
-    {Notify::Command, 4, &CTavoDlg::OnHelpPage},
-    {Notify::Command, 3, &CTavoDlg::OnAbout},
-    {Notify::Command, 1008, &CTavoDlg::OnAddOrConfirm},
-    {Notify::Command, 1009, &CTavoDlg::OnModify},
-    {Notify::Command, 1010, &CTavoDlg::OnDelete},
-    {Notify::Command, 5, &CTavoDlg::OnSupport},
-    {Notify::DoubleClick, 1007, &CTavoDlg::OnUseRate},
-    {Notify::Command, 32773, &CTavoDlg::OnSaveRecord},
-    {Notify::Command, 32772, &CTavoDlg::OnOpenRecord},
-    {Notify::Command, 32775, &CTavoDlg::OnSaveRateTable},
-    {Notify::Command, 32774, &CTavoDlg::OnOpenRateTable},
+    {Notify::Command, IDC_COMPUTE, &CTavoDlg::OnCompute},
+    {Notify::Command, ID_EXIT, &CTavoDlg::OnExit},
+    {Notify::Command, IDC_ZERO_ALL, &CTavoDlg::OnReset},
+    {Notify::Command, IDC_HELP_PAGE, &CTavoDlg::OnHelpPage},
+    {Notify::Command, IDC_ABOUT, &CTavoDlg::OnAbout},
+    {Notify::Command, IDC_ADD_RATE, &CTavoDlg::OnAddOrConfirm},
+    {Notify::Command, IDC_MODIFY_RATE, &CTavoDlg::OnModify},
+    {Notify::Command, IDC_DELETE_RATE, &CTavoDlg::OnDelete},
+    {Notify::Command, IDC_SUPPORT, &CTavoDlg::OnSupport},
+    {Notify::DoubleClick, IDC_RATE_LIST, &CTavoDlg::OnUseRate},
+    {Notify::Command, ID_SAVE_RECORD, &CTavoDlg::OnSaveRecord},
+    {Notify::Command, ID_OPEN_RECORD, &CTavoDlg::OnOpenRecord},
+    {Notify::Command, ID_SAVE_RATE_TABLE, &CTavoDlg::OnSaveRateTable},
+    {Notify::Command, ID_OPEN_RATE_TABLE, &CTavoDlg::OnOpenRateTable},
     {Notify::Command, ID_HELP, &CTavoDlg::OnHelpKey},
 };
 
@@ -76,13 +74,13 @@ bool CTavoDlg::OnNotify(Notify notify, int id) {
 }
 
 void CTavoDlg::DoDataExchange(CDataExchange& dx) {
-    dx.Control(1006, m_editAddLiLv);
-    dx.Control(1007, m_listRates);
-    dx.Text(1002, m_strPrincipal);
-    dx.Text(1001, m_strRate);
-    dx.Text(1000, m_strTime);
-    dx.Text(1006, m_strRateEntry);
-    dx.ListSelection(1007, m_strListSel);
+    dx.Control(IDC_RATE_ENTRY, m_editAddLiLv);
+    dx.Control(IDC_RATE_LIST, m_listRates);
+    dx.Text(IDC_PRINCIPAL, m_strPrincipal);
+    dx.Text(IDC_RATE, m_strRate);
+    dx.Text(IDC_TIME, m_strTime);
+    dx.Text(IDC_RATE_ENTRY, m_strRateEntry);
+    dx.ListSelection(IDC_RATE_LIST, m_strListSel);
 }
 
 bool CTavoDlg::OnInitDialog() {
@@ -227,7 +225,7 @@ void CTavoDlg::OnSupport() {
 }
 
 void CTavoDlg::OnAddOrConfirm() {
-    const std::string caption = GetDlgItemText(kAddButton);
+    const std::string caption = GetDlgItemText(IDC_ADD_RATE);
     UpdateData(true);
     if (m_strRateEntry.empty() || m_strRateEntry == RatePlaceholder()) {
         MessageBox("请输入数据！"_gbk, "警告"_gbk, MB_ICONEXCLAMATION);
@@ -247,7 +245,7 @@ void CTavoDlg::OnAddOrConfirm() {
     }
     m_listRates.SelectString(m_strRateEntry);
     MessageBox("修改成功！"_gbk, "提示"_gbk, MB_ICONINFORMATION);
-    SetDlgItemText(kAddButton, AddCaption());
+    SetDlgItemText(IDC_ADD_RATE, AddCaption());
     m_strRateEntry.clear();
     UpdateData(false);
 }
@@ -258,17 +256,17 @@ void CTavoDlg::OnModify() {
         MessageBox(NoSelectionWarning(), "警告"_gbk, MB_ICONEXCLAMATION);
         return;
     }
-    if (GetDlgItemText(kAddButton) == ConfirmCaption()) {
+    if (GetDlgItemText(IDC_ADD_RATE) == ConfirmCaption()) {
         MessageBox("当前已有内容正在编辑中。\n请确认修改后再编辑其它条目。"_gbk, "提示"_gbk,
                    MB_ICONEXCLAMATION);
         return;
     }
     m_nEditIndex = m_listRates.GetCurSel();
-    SetDlgItemText(kAddButton, ConfirmCaption());
+    SetDlgItemText(IDC_ADD_RATE, ConfirmCaption());
     m_strRateEntry = m_strListSel;
     UpdateData(false);
-    GotoDlgCtrl(1006);
-    SelectAllText(1006);
+    GotoDlgCtrl(IDC_RATE_ENTRY);
+    SelectAllText(IDC_RATE_ENTRY);
 }
 
 void CTavoDlg::OnDelete() {
@@ -278,7 +276,7 @@ void CTavoDlg::OnDelete() {
         return;
     }
     const int selected = m_listRates.GetCurSel();
-    if (selected == m_nEditIndex && GetDlgItemText(kAddButton) == ConfirmCaption()) {
+    if (selected == m_nEditIndex && GetDlgItemText(IDC_ADD_RATE) == ConfirmCaption()) {
         MessageBox("此条目正在编辑中无法进行删除！"_gbk, "提示"_gbk, MB_ICONEXCLAMATION);
         return;
     }
