@@ -2,6 +2,7 @@
 
 #include "File.h"
 #include "Gbk.h"
+#include "RateTable.h"
 #include "RecordText.h"
 
 #include <cstdlib>
@@ -16,6 +17,12 @@ CRateList RateEntries(int count) {
                           number + tail);
     }
     return entries;
+}
+
+std::string EncodedRateEntries(int count) {
+    StringWriter encoded;
+    EncodeRateTable(RateEntries(count), encoded);
+    return encoded.Bytes();
 }
 
 std::string RecordText(long bytes) {

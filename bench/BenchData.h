@@ -8,6 +8,8 @@
 
 // `count` rate list entries of about 30 GBK bytes each, all different.
 CRateList RateEntries(int count);
+// RateEntries(count) as a rate table file.
+std::string EncodedRateEntries(int count);
 // Record blocks, whole, up to about `bytes` bytes of GBK text.
 std::string RecordText(long bytes);
 

@@ -67,22 +67,11 @@ void SnprintfAll(benchmark::State& state) {
         }
 }
 
-class StringWriter : public ByteWriter {
-public:
-    void Write(const void* buffer, std::size_t count) override {
-        bytes.append(static_cast<const char*>(buffer), count);
-    }
-    std::string bytes;
-};
-
 // A file of `count` encoded entries in the scratch folder, written once per size.
 std::string RateFile(const fs::path& folder, long count) {
     const std::string path = (folder / ("list-" + std::to_string(count) + ".lilv")).string();
-    if (!fs::exists(path)) {
-        StringWriter encoded;
-        EncodeRateTable(RateEntries(static_cast<int>(count)), encoded);
-        WriteBytes(path, encoded.bytes);
-    }
+    if (!fs::exists(path))
+        WriteBytes(path, EncodedRateEntries(static_cast<int>(count)));
     return path;
 }
 

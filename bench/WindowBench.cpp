@@ -21,6 +21,7 @@
 #include "Gbk.h"
 #include "RateTable.h"
 #include "RecordFiles.h"
+#include "ResourceIds.h"
 #include "TavoDlg.h"
 
 #include <QApplication>
@@ -39,35 +40,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kOpenRecord = 32772;
-constexpr int kOpenRateTable = 32774;
-constexpr int kSaveRecord = 32777;
-
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-class StringWriter : public ByteWriter {
-public:
-    void Write(const void* buffer, std::size_t count) override {
-        bytes.append(static_cast<const char*>(buffer), count);
-    }
-    std::string bytes;
-};
-
-std::string EncodedList(long count) {
-    StringWriter encoded;
-    EncodeRateTable(RateEntries(static_cast<int>(count)), encoded);
-    return encoded.bytes;
-}
-
 // A program folder whose rate list holds `count` entries; it becomes the working directory.
 fs::path ProgramFolderWith(const fs::path& scratch, long count) {
     const fs::path folder = scratch / ("program-" + std::to_string(count));
     fs::create_directories(folder / "App");
-    WriteBytes((folder / "App" / "ListData.lsd").string(), EncodedList(count));
+    WriteBytes((folder / "App" / "ListData.lsd").string(),
+               EncodedRateEntries(static_cast<int>(count)));
     return folder;
 }
 
@@ -83,7 +67,7 @@ void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
         const std::string size = "/" + std::to_string(count);
         const fs::path folder = ProgramFolderWith(scratch, count);
         const std::string other = (scratch / ("other" + size.substr(1) + ".lilv")).string();
-        WriteBytes(other, EncodedList(count));
+        WriteBytes(other, EncodedRateEntries(static_cast<int>(count)));
         AddBenchmark(
             "window/open" + size,
             [folder](benchmark::State& state) {
@@ -112,7 +96,7 @@ void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
                     auto window = OpenMainWindow(folder);
                     modals.ChooseFile(other);
                     const auto start = Clock::now();
-                    window->SendCommand(kOpenRateTable);
+                    window->SendCommand(ID_OPEN_RATE_TABLE);
                     state.SetIterationTime(Seconds(start));
                 }
             },
@@ -135,7 +119,7 @@ auto TimeManagerCommand(const fs::path& folder, const std::string& record, Bench
                 if (!manager.IsEnded())
                     manager.SendCommand(IDCANCEL);
             });
-            window->SendCommand(kOpenRecord);
+            window->SendCommand(ID_OPEN_RECORD);
             state.SetIterationTime(seconds);
         }
     };
@@ -160,7 +144,7 @@ void RegisterRecords(const fs::path& scratch, BenchModals& modals) {
                         manager.SendCommand(IDCANCEL);
                     });
                     start = Clock::now();
-                    window->SendCommand(kOpenRecord);
+                    window->SendCommand(ID_OPEN_RECORD);
                     state.SetIterationTime(seconds);
                 }
             },
@@ -168,7 +152,7 @@ void RegisterRecords(const fs::path& scratch, BenchModals& modals) {
         // Closing takes microseconds and each pass first opens the manager for a second: a set
         // number of passes, where the library would ask for enough to fill half a second.
         for (const auto& [name, command] :
-             {std::pair{"record/close", IDCANCEL}, std::pair{"record/save", kSaveRecord}}) {
+             {std::pair{"record/close", IDCANCEL}, std::pair{"record/save", ID_MANAGER_SAVE}}) {
             benchmark::internal::Benchmark* added = AddBenchmark(
                 name + size, TimeManagerCommand(folder, record, modals, command), true);
             if (!SmokeRun())
@@ -227,7 +211,7 @@ void PrintPeak(const fs::path& scratch, const std::string& kind) {
         seconds = Seconds(start);
         manager.SendCommand(IDCANCEL);
     });
-    window->SendCommand(kOpenRecord);
+    window->SendCommand(ID_OPEN_RECORD);
     std::printf("peak:record/%s %ld %ld %zu %.1f\n", kind.c_str(), StatusKib("VmHWM:"), before,
                 bytes.size(), seconds * 1000);
 }

@@ -36,19 +36,28 @@ private:
     std::string m_bytes;
 };
 
-// Reads bytes held in memory, which must outlive it.
+// Reads bytes held in memory, which must outlive it, at most `piece` bytes a call, like a file
+// that answers in pieces. It tells its size as an opened file does, unless made with
+// Size::Untold, as a stream that cannot know it.
 class StringReader : public ByteReader {
 public:
-    explicit StringReader(std::string_view bytes) : m_bytes(bytes) {}
+    enum class Size { Told, Untold };
+    static constexpr std::size_t kWhole = SIZE_MAX;
+
+    explicit StringReader(std::string_view bytes, std::size_t piece = kWhole,
+                          Size size = Size::Told)
+        : m_bytes(bytes), m_piece(piece), m_size(size == Size::Told ? bytes.size() : 0) {}
     std::size_t Read(void* buffer, std::size_t count) override {
-        const std::size_t n = std::min(count, m_bytes.size());
+        const std::size_t n = std::min({count, m_piece, m_bytes.size()});
         if (n > 0)
             std::memcpy(buffer, m_bytes.data(), n);
         m_bytes.remove_prefix(n);
         return n;
     }
-    std::uint64_t ExpectedSize() const override { return m_bytes.size(); }
+    std::uint64_t ExpectedSize() const override { return m_size; }
 
 private:
     std::string_view m_bytes;
+    std::size_t m_piece;
+    std::uint64_t m_size;
 };

@@ -10,42 +10,17 @@
 
 namespace {
 
-// Serves the bytes at most `piece` at a time, like a file that answers in pieces.
-class MemoryReader : public ByteReader {
-public:
-    MemoryReader(std::string_view data, std::size_t piece) : m_data(data), m_piece(piece) {}
-
-    std::size_t Read(void* buffer, std::size_t count) override {
-        const std::size_t n = std::min({count, m_piece, m_data.size()});
-        std::memcpy(buffer, m_data.data(), n);
-        m_data.remove_prefix(n);
-        return n;
-    }
-
-private:
-    std::string_view m_data;
-    std::size_t m_piece;
-};
-
-class MemoryWriter : public ByteWriter {
-public:
-    void Write(const void* buffer, std::size_t count) override {
-        m_bytes.append(static_cast<const char*>(buffer), count);
-    }
-    std::string m_bytes;
-};
-
 CRateList Decode(std::string_view bytes, std::size_t piece) {
-    MemoryReader reader(bytes, piece);
+    StringReader reader(bytes, piece);
     CRateList entries;
     DecodeRateTable(reader, entries);
     return entries;
 }
 
 std::string Encode(const CRateList& entries) {
-    MemoryWriter writer;
+    StringWriter writer;
     EncodeRateTable(entries, writer);
-    return writer.m_bytes;
+    return writer.Bytes();
 }
 
 void Require(bool condition) {

@@ -30,6 +30,8 @@ public:
         return false;
     }
 
+    const std::vector<Entry>& Entries() const { return m_entries; }
+
 private:
     std::vector<Entry> m_entries;
 };

@@ -16,6 +16,9 @@ public:
     bool IsAttached() const { return m_pDialog != nullptr; }
     int GetDlgCtrlID() const { return m_nId; }
     CDialog& GetParent() const { return *m_pDialog; }
+    // Attaches this object to control `id` of `parent` from outside the window's data
+    // exchange, as a test or a tool looks at a window's control.
+    void SubclassDlgItem(int id, CDialog& parent) { Attach(parent, id); }
 
 protected:
     friend class CDataExchange;

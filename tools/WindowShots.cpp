@@ -14,6 +14,7 @@
 #include "ModalHost.h"
 #include "QtModalHost.h"
 #include "RecordText.h"
+#include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
 #include "TavoDlg.h"
 
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -31,12 +33,6 @@ namespace {
 // Long enough for a window to be shown and painted once.
 constexpr int kSettleMs = 300;
 
-constexpr int kComputeButton = 1004;
-constexpr int kAboutButton = 3;
-constexpr int kRateList = 1007;
-constexpr int kUnitList = 1018;
-constexpr int kOpenRecordCommand = 32772;
-constexpr int kSaveRecordCommand = 32773;
 constexpr int kPresetOneYear = 3; // "0.0165 一年定期" of the shipped list
 constexpr int kUnitYear = 1;
 
@@ -57,7 +53,7 @@ void WriteFile(const QString& path, const std::string& bytes) {
 // The desktop's answers to modal moments, with a picture of each window taken on the way.
 class ShotHost : public ModalHost {
 public:
-    ShotHost(const QString& outputFolder, const QString& suffix, std::string recordPath)
+    ShotHost(const QString& outputFolder, const QString& suffix, std::filesystem::path recordPath)
         : m_outputFolder(outputFolder), m_suffix(suffix), m_recordPath(std::move(recordPath)) {}
 
     // The next modal moment is saved as `name`, after `prepare` has set its window up.
@@ -100,13 +96,13 @@ public:
         return m_real.RunDialog(dialog);
     }
 
-    bool ShellOpen(CDialog*, const std::string&, int) override { return false; }
+    bool ShellOpen(CDialog*, const std::filesystem::path&, int) override { return false; }
 
 private:
     QtModalHost m_real;
     QString m_outputFolder;
     QString m_suffix;
-    std::string m_recordPath;
+    std::filesystem::path m_recordPath;
     QString m_name;
     std::function<void(CDialog&)> m_prepare;
 };
@@ -127,36 +123,37 @@ int Run(const QString& distFolder, const QString& outputFolder, const QString& s
             RecordBlock("50,000", DigitLabel(5), "0.0195", "3 年"_gbk, "2,925.00", DigitLabel(4)));
     QDir::setCurrent(folder.path());
 
-    ShotHost host(outputFolder, suffix, Utf16ToGbk(record.toStdU16String()));
+    ShotHost host(outputFolder, suffix, QFile::encodeName(record).toStdString());
     ScopedModalHost scope(host);
 
     CTavoDlg mainWindow;
     mainWindow.Create();
-    mainWindow.m_strPrincipal = "10000";
-    mainWindow.m_strTime = "1";
-    mainWindow.UpdateData(false);
-    mainWindow.m_listRates.SetCurSel(kPresetOneYear);
-    mainWindow.SendNotify(Notify::DoubleClick, kRateList);
+    mainWindow.SetDlgItemText(IDC_PRINCIPAL, "10000");
+    mainWindow.SetDlgItemText(IDC_TIME, "1");
+    CListBox rates;
+    rates.SubclassDlgItem(IDC_RATE_LIST, mainWindow);
+    rates.SetCurSel(kPresetOneYear);
+    mainWindow.SendNotify(Notify::DoubleClick, IDC_RATE_LIST);
     mainWindow.Window().show();
     Settle();
     host.Expect(QStringLiteral("main-window"));
     host.Save(mainWindow.Window());
 
     host.Expect(QStringLiteral("compute-result"));
-    mainWindow.SendCommand(kComputeButton);
+    mainWindow.SendCommand(IDC_COMPUTE);
 
     host.Expect(QStringLiteral("save-record"), [](CDialog& dialog) {
         auto& saveRecord = static_cast<CSaveJieGuoDlg&>(dialog);
         saveRecord.m_comboUnit.SetCurSel(kUnitYear);
-        saveRecord.SendNotify(Notify::SelChange, kUnitList);
+        saveRecord.SendNotify(Notify::SelChange, IDC_TIME_UNIT);
     });
-    mainWindow.SendCommand(kSaveRecordCommand);
+    mainWindow.SendCommand(ID_SAVE_RECORD);
 
     host.Expect(QStringLiteral("record-manager"));
-    mainWindow.SendCommand(kOpenRecordCommand);
+    mainWindow.SendCommand(ID_OPEN_RECORD);
 
     host.Expect(QStringLiteral("about"));
-    mainWindow.SendCommand(kAboutButton);
+    mainWindow.SendCommand(IDC_ABOUT);
     return 0;
 }
 

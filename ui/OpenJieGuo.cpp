@@ -123,7 +123,8 @@ bool COpenJieGuo::LetTextGo() {
     if (m_bSaved == 1 || !m_bEdited)
         return true;
     UpdateData(true);
-    // Compared with the text as loaded: edits undone by hand need no saving.
+    // Compared with the text as loaded, not as last saved, as the manager always has: edits
+    // undone by hand need no saving, even after a save in between.
     if (m_strText == m_strLoadedText)
         return true;
     switch (MessageBox("当前内容尚未保存，是否要保存？"_gbk, "提示"_gbk,

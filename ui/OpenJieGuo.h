@@ -8,6 +8,10 @@
 
 class COpenJieGuo : public CDialog {
 public:
+    // Which handler answers which control; public so that it can be checked against the
+    // window's template.
+    static const CCommandTable<COpenJieGuo> kCommands;
+
     // `text` is the record file's bytes, `path` its full path, `title` its name as shown.
     COpenJieGuo(CDialog* parent, std::string text, std::filesystem::path path, std::string title);
 
@@ -46,6 +50,4 @@ private:
     // Whether the user changed the text since it was loaded; a text never changed needs no
     // comparing, however large.
     bool m_bEdited = false;
-
-    static const CCommandTable<COpenJieGuo> kCommands;
 };

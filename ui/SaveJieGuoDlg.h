@@ -1,23 +1,19 @@
 #pragma once
 // "另存为利息信息": saves the main window's last calculation as a record block, in a new record
 // file or at the end of an existing one.
+#include "Calculation.h"
 #include "Dialog.h"
 #include "EditBenJin.h"
 #include "EditJieGuo.h"
 
 #include <string>
 
-// The main window's last calculation, as its fields hold it.
-struct Calculation {
-    std::string principal;
-    std::string rate;
-    std::string time;
-    std::string interest;
-    int interestDigits;
-};
-
 class CSaveJieGuoDlg : public CDialog {
 public:
+    // Which handler answers which control; public so that it can be checked against the
+    // window's template.
+    static const CCommandTable<CSaveJieGuoDlg> kCommands;
+
     CSaveJieGuoDlg(CDialog* parent, Calculation calculation);
 
     CEditBenJin m_editBenJin;
@@ -48,6 +44,4 @@ private:
     std::string Block() const;
 
     const Calculation m_calculation;
-
-    static const CCommandTable<CSaveJieGuoDlg> kCommands;
 };

@@ -289,10 +289,12 @@ void CTavoDlg::OnUseRate() {
     UpdateData(false);
 }
 
+Calculation CTavoDlg::LastCalculation() const {
+    return {m_strPrincipal, m_strRate, m_strTime, m_strInterest, m_nInterestDigits};
+}
+
 void CTavoDlg::OnSaveRecord() {
-    // The fields as the last command left them, not what the edits show now.
-    CSaveJieGuoDlg dialog(this,
-                          {m_strPrincipal, m_strRate, m_strTime, m_strInterest, m_nInterestDigits});
+    CSaveJieGuoDlg dialog(this, LastCalculation());
     dialog.DoModal();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the calculation, the preset-rate list and its editor, the program folder's
 // files, and the doors to the record windows.
+#include "Calculation.h"
 #include "Dialog.h"
 #include "EditAddLiLv.h"
 
@@ -9,6 +10,10 @@
 
 class CTavoDlg : public CDialog {
 public:
+    // Which handler answers which control; public so that it can be checked against the
+    // window's template.
+    static const CCommandTable<CTavoDlg> kCommands;
+
     CTavoDlg();
 
     // Writes the rate list to the program folder's list file, unless it holds that list
@@ -17,25 +22,8 @@ public:
     std::filesystem::path SaveRateList();
     // The help page, as F1 asks for it: a page that cannot be opened is reported.
     void OnHelpKey();
-
-    CEditAddLiLv m_editAddLiLv;
-    CListBox m_listRates;
-    std::string m_strPrincipal = "0";
-    std::string m_strRate = "0";
-    std::string m_strTime = "0";
-    std::string m_strRateEntry = RatePlaceholder();
-    std::string m_strListSel;
-    const char* m_hIcon;
-    std::filesystem::path m_strListPath;
-    std::filesystem::path m_strHelpPath;
-    std::string m_strInterest = "0";
-    int m_nInterestDigits = 1;
-    int m_nEditIndex = 0;
-    // Whether the list shown stands for the list file: read from it completely and cleanly,
-    // or there was none.
-    bool m_bListFileRead = false;
-    // Whether the last closing failed to write the list; the next one asks instead.
-    bool m_bListSaveFailed = false;
+    // The fields as the last command left them, not what the edits show now.
+    Calculation LastCalculation() const;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -65,5 +53,22 @@ private:
     void OnSaveRateTable();
     void OnOpenRateTable();
 
-    static const CCommandTable<CTavoDlg> kCommands;
+    CEditAddLiLv m_editAddLiLv;
+    CListBox m_listRates;
+    std::string m_strPrincipal = "0";
+    std::string m_strRate = "0";
+    std::string m_strTime = "0";
+    std::string m_strRateEntry = RatePlaceholder();
+    std::string m_strListSel;
+    const char* m_hIcon;
+    std::filesystem::path m_strListPath;
+    std::filesystem::path m_strHelpPath;
+    std::string m_strInterest = "0";
+    int m_nInterestDigits = 1;
+    int m_nEditIndex = 0;
+    // Whether the list shown stands for the list file: read from it completely and cleanly,
+    // or there was none.
+    bool m_bListFileRead = false;
+    // Whether the last closing failed to write the list; the next one asks instead.
+    bool m_bListSaveFailed = false;
 };

@@ -60,26 +60,6 @@ using namespace std::string_view_literals;
 
 constexpr std::size_t kChunk = std::size_t{256} << 10;
 
-// Serves `data`, at most `piece` bytes per call, like a file that answers in pieces.
-class MemoryReader : public ByteReader {
-public:
-    explicit MemoryReader(std::string data,
-                          std::size_t piece = std::numeric_limits<std::size_t>::max())
-        : m_data(std::move(data)), m_piece(piece) {}
-
-    std::size_t Read(void* buffer, std::size_t count) override {
-        const std::size_t n = std::min({count, m_piece, m_data.size() - m_pos});
-        std::memcpy(buffer, m_data.data() + m_pos, n);
-        m_pos += n;
-        return n;
-    }
-
-private:
-    std::string m_data;
-    std::size_t m_piece;
-    std::size_t m_pos = 0;
-};
-
 // A file that never ends: `head`, then 'x' bytes for ever.
 class EndlessReader : public ByteReader {
 public:
@@ -172,7 +152,7 @@ std::vector<std::string> Decode(ByteReader& reader, const std::vector<std::strin
 }
 
 std::vector<std::string> Decode(const std::string& file) {
-    MemoryReader reader(file);
+    StringReader reader(file, StringReader::kWhole, StringReader::Size::Untold);
     return Decode(reader);
 }
 
@@ -268,7 +248,7 @@ TEST_P(RateTableDecode, AppendsTheFilesEntries) {
     expected.insert(expected.end(), GetParam().entries.begin(), GetParam().entries.end());
     for (const std::size_t piece : {kChunk, std::size_t{1}, std::size_t{5}}) {
         SCOPED_TRACE(piece);
-        MemoryReader reader(GetParam().file, piece);
+        StringReader reader(GetParam().file, piece, StringReader::Size::Untold);
         EXPECT_EQ(Decode(reader, {"已有"_gbk}), expected);
     }
 }
@@ -332,7 +312,8 @@ TEST(RateTableDecodeBoundaries, TruncatedAnywhereKeepsTheWholeEntriesBeforeTheCu
     for (std::size_t cut = 0; cut < file.size(); ++cut) {
         for (const std::size_t piece : {kChunk, std::size_t{7}}) {
             SCOPED_TRACE(testing::Message() << "cut " << cut << " piece " << piece);
-            MemoryReader reader(file.substr(0, cut), piece);
+            const std::string cutFile = file.substr(0, cut);
+            StringReader reader(cutFile, piece, StringReader::Size::Untold);
             CRateList decoded;
             try {
                 DecodeRateTable(reader, decoded);
@@ -358,7 +339,7 @@ struct FailureCase {
 class RateTableReject : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(RateTableReject, RaisesWithoutSizingFromTheLength) {
-    MemoryReader reader(GetParam().file);
+    StringReader reader(GetParam().file, StringReader::kWhole, StringReader::Size::Untold);
     g_largestAllocation = 0;
     EXPECT_EQ(DecodeFailure(reader), GetParam().cause);
     EXPECT_LT(g_largestAllocation.load(), 2 * kChunk); // the read chunk, not the length
@@ -421,7 +402,7 @@ TEST(RateTableDecode, TellsWhetherBytesFollowTheLastEntry) {
         {one + std::string(5000, 'x'), false},
     };
     for (const auto& [file, whole] : cases) {
-        MemoryReader reader(file);
+        StringReader reader(file, StringReader::kWhole, StringReader::Size::Untold);
         CRateList entries;
         EXPECT_EQ(DecodeRateTable(reader, entries), whole) << file.size();
     }
@@ -430,17 +411,6 @@ TEST(RateTableDecode, TellsWhetherBytesFollowTheLastEntry) {
 } // namespace
 
 namespace {
-
-// A file whose length the decoder knows beforehand, as it knows an opened file's.
-class KnownLengthReader : public MemoryReader {
-public:
-    explicit KnownLengthReader(const std::string& data)
-        : MemoryReader(data), m_length(data.size()) {}
-    std::uint64_t ExpectedSize() const override { return m_length; }
-
-private:
-    std::uint64_t m_length;
-};
 
 std::string Repeated(const std::string& unit, std::size_t count) {
     std::string bytes;
@@ -467,8 +437,8 @@ TEST_P(RateTableMemory, TheListTakesAtMostTheFilesBytesAndEightBytesAnEntry) {
     const std::string& file = GetParam().file;
     for (const bool lengthKnown : {false, true}) {
         SCOPED_TRACE(lengthKnown ? "length known" : "length unknown");
-        MemoryReader unknown(file);
-        KnownLengthReader known(file);
+        StringReader unknown(file, StringReader::kWhole, StringReader::Size::Untold);
+        StringReader known(file);
         ByteReader& reader = lengthKnown ? static_cast<ByteReader&>(known) : unknown;
         auto list = std::make_unique<CRateList>();
         const std::size_t before = g_heldBytes.load();
@@ -503,7 +473,7 @@ TEST(RateTableCap, StopsAtTheEntryCapKeepingTheEntriesBefore) {
     file.reserve(file.size() + 2 * (CRateList::kMaxEntries + 1));
     for (std::size_t i = 0; i <= CRateList::kMaxEntries; ++i)
         (file += '\x01') += digits[i % digits.size()];
-    KnownLengthReader reader(file);
+    StringReader reader(file);
     CRateList list{"已有"_gbk};
     EXPECT_THROW(DecodeRateTable(reader, list), std::bad_alloc);
     ASSERT_EQ(list.size(), CRateList::kMaxEntries);

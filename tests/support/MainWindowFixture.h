@@ -3,6 +3,7 @@
 // moments. The folder's list file holds `InitialList()` unless a test writes its own first.
 #include "ProgramFolder.h"
 #include "RateListFiles.h"
+#include "ResourceIds.h"
 #include "ScriptedModals.h"
 #include "TavoDlg.h"
 
@@ -19,6 +20,7 @@ protected:
     CTavoDlg& Open() {
         m_dialog = std::make_unique<CTavoDlg>();
         m_dialog->Create();
+        m_rateList.SubclassDlgItem(IDC_RATE_LIST, *m_dialog);
         return *m_dialog;
     }
     void WriteList(const std::vector<std::string>& entries) {
@@ -32,9 +34,14 @@ protected:
     // Types into an edit as the user would.
     void Type(int id, const std::string& utf8) const;
     std::string Text(int id) const;
-    void SelectItem(int index) const { m_dialog->m_listRates.SetCurSel(index); }
+    // The window's preset-rate list box, as the test looks at it.
+    CListBox& RateListBox() { return m_rateList; }
+    void SelectItem(int index) { m_rateList.SetCurSel(index); }
 
     ProgramFolder folder;
     ScriptedModals modals;
     std::unique_ptr<CTavoDlg> m_dialog;
+
+private:
+    CListBox m_rateList;
 };

@@ -2,6 +2,7 @@
 // and room that must be left.
 #include "DialogWindow.h"
 #include "MainWindowFixture.h"
+#include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
 
 #include <QImage>
@@ -41,7 +42,7 @@ TEST_F(Drawing, TheListBoxHasItsFourBordersAtEveryScale) {
     WriteList({"0.035 一年定期", "0.04 两年定期"});
     CTavoDlg& dialog = Open();
     QWidget& window = dialog.Window();
-    QListView& list = window.findChild<QListView*>(QStringLiteral("1007"))[0];
+    QListView& list = window.findChild<QListView*>(QString::number(IDC_RATE_LIST))[0];
     const QRectF area(list.mapTo(&window, QPoint(0, 0)), QSizeF(list.size()));
     for (const qreal scale : kScales) {
         SCOPED_TRACE(scale);
@@ -99,8 +100,8 @@ int WidestGap(const QImage& image) {
 TEST_F(Drawing, TheHintArrowsStandApartFromTheirText) {
     WriteList({});
     Open();
-    modals.ExpectDialog(137, [&](CDialog& dialog) {
-        for (const int hint : {1016, 1019, 1020}) {
+    modals.ExpectDialog(IDD_SAVE_RECORD, [&](CDialog& dialog) {
+        for (const int hint : {IDC_INTEREST_HINT, IDC_TIME_UNIT_HINT, IDC_PRINCIPAL_HINT}) {
             QWidget& label = dialog.Window().ItemOrThrow(hint);
             for (const qreal scale : kScales) {
                 SCOPED_TRACE(testing::Message() << hint << " at " << scale);
@@ -109,7 +110,7 @@ TEST_F(Drawing, TheHintArrowsStandApartFromTheirText) {
         }
         dialog.SendCommand(IDCANCEL);
     });
-    m_dialog->SendCommand(32773);
+    m_dialog->SendCommand(ID_SAVE_RECORD);
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include "Gbk.h"
 #include "MainWindowFixture.h"
 #include "ModalHost.h"
+#include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
+#include "UserInput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,10 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Call = FaultInjector::Call;
-
-constexpr int kMainWindow = 102;
-constexpr int kSaveRecordDialog = 137;
-constexpr int kRecordManager = 139;
 
 // The causes a disk gives, with the message that reports each; %1 is the file's name.
 struct Cause {
@@ -163,13 +161,9 @@ public:
         window->Create();
         return *window;
     }
-    void Type(CDialog& dialog, int id, const std::string& utf8) {
-        dialog.SetDlgItemText(id, Utf8ToGbk(utf8));
-        dialog.SendNotify(Notify::Change, id);
-    }
     void AddRate(const std::string& utf8) {
-        Type(*window, 1006, utf8);
-        window->SendCommand(1008);
+        TypeInto(*window, IDC_RATE_ENTRY, utf8);
+        window->SendCommand(IDC_ADD_RATE);
     }
 
     // Runs the command under test with the fault armed; `issue` returns the window that
@@ -211,17 +205,17 @@ private:
     bool Answers(CDialog& target) {
         const std::size_t shown = modals.moments.size();
         switch (target.TemplateId()) {
-        case kMainWindow:
-            target.SendCommand(1004);
+        case IDD_MAIN:
+            target.SendCommand(IDC_COMPUTE);
             return modals.moments.size() == shown + 1 &&
                    modals.moments.back().rfind("box 计算利息: 利息：", 0) == 0;
-        case kSaveRecordDialog:
+        case IDD_SAVE_RECORD:
             modals.choice.reset();
-            target.SendCommand(3);
+            target.SendCommand(IDC_APPEND_RECORD);
             return modals.moments.size() == shown + 1 &&
                    modals.moments.back() == "chooser 追加利息信息" && target.IsWindowVisible();
-        case kRecordManager:
-            target.SendNotify(Notify::Change, 1017);
+        case IDD_RECORD_MANAGER:
+            target.SendNotify(Notify::Change, IDC_RECORD_TEXT);
             return GbkToUtf8(target.GetWindowText()).ends_with("* - 利息记录管理器");
         default:
             ADD_FAILURE() << "no harmless command known for dialog " << target.TemplateId();
@@ -368,20 +362,15 @@ void InSaveRecordDialog(FaultRun& run, int command) {
     PrepareList(run);
     PrepareRecords(run);
     CTavoDlg& window = run.OpenWindow();
-    run.Type(window, 1002, "10000");
-    run.Type(window, 1001, "0.035");
-    run.Type(window, 1000, "1");
-    window.SendCommand(1004);
-    run.modals.drivers[kSaveRecordDialog] = [&run, command](CDialog& dialog) {
-        auto& saveRecord = static_cast<CSaveJieGuoDlg&>(dialog);
-        saveRecord.m_comboUnit.SetCurSel(1);
-        dialog.SendNotify(Notify::SelChange, 1018);
+    ComputeWorkedExample(window);
+    run.modals.drivers[IDD_SAVE_RECORD] = [&run, command](CDialog& dialog) {
+        ChooseUnit(dialog, 1);
         run.Command([&] {
             dialog.SendCommand(command);
             return &dialog;
         });
     };
-    window.SendCommand(32773);
+    window.SendCommand(ID_SAVE_RECORD);
 }
 
 // The record manager on the first record file, where `act` runs the command under test.
@@ -389,8 +378,8 @@ void InRecordManager(FaultRun& run, const std::function<void(FaultRun&, CDialog&
     PrepareList(run);
     PrepareRecords(run);
     CTavoDlg& window = run.OpenWindow();
-    run.modals.drivers[kRecordManager] = [&run, act](CDialog& manager) { act(run, manager); };
-    window.SendCommand(32772);
+    run.modals.drivers[IDD_RECORD_MANAGER] = [&run, act](CDialog& manager) { act(run, manager); };
+    window.SendCommand(ID_OPEN_RECORD);
 }
 
 void ManagerCommand(FaultRun& run, CDialog& manager, int command) {
@@ -401,7 +390,7 @@ void ManagerCommand(FaultRun& run, CDialog& manager, int command) {
 }
 
 void EditAndRun(FaultRun& run, CDialog& manager, int command) {
-    run.Type(manager, 1017, "改过的记录\r\n");
+    TypeInto(manager, IDC_RECORD_TEXT, "改过的记录\r\n");
     ManagerCommand(run, manager, command);
 }
 
@@ -432,7 +421,7 @@ const Scenario kScenarios[] = {
          run.Command([&] { return &run.OpenWindow(); });
      }},
     {"关闭：Esc", {kList}, true, Then(OpenWithNewRate, MainWindowCommand(IDCANCEL))},
-    {"关闭：退出(&X)", {kList}, true, Then(OpenWithNewRate, MainWindowCommand(32771))},
+    {"关闭：退出(&X)", {kList}, true, Then(OpenWithNewRate, MainWindowCommand(ID_EXIT))},
     {"会话结束",
      {kList},
      true,
@@ -454,7 +443,7 @@ const Scenario kScenarios[] = {
          OpenWithNewRate(run);
          run.folder.Write(kTable, EncodeRateList({"0.1 旧的利率表"}));
          run.modals.choice = run.folder.PathText(kTable);
-         MainWindowCommand(32775)(run);
+         MainWindowCommand(ID_SAVE_RATE_TABLE)(run);
      }},
     {"打开利率表(&L)",
      {kTable},
@@ -463,10 +452,14 @@ const Scenario kScenarios[] = {
          OpenWithNewRate(run);
          run.folder.Write(kTable, EncodeRateList({"0.1 另一张表", "0.2 第二项"}));
          run.modals.choice = run.folder.PathText(kTable);
-         MainWindowCommand(32774)(run);
+         MainWindowCommand(ID_OPEN_RATE_TABLE)(run);
      }},
     {"保存到新文件", {kRecord}, false, [](FaultRun& run) { InSaveRecordDialog(run, IDOK); }},
-    {"追加到现有文件", {kRecord}, false, [](FaultRun& run) { InSaveRecordDialog(run, 3); }, true},
+    {"追加到现有文件",
+     {kRecord},
+     false,
+     [](FaultRun& run) { InSaveRecordDialog(run, IDC_APPEND_RECORD); },
+     true},
     {"打开利息记录(&O)",
      {kRecord},
      false,
@@ -474,7 +467,7 @@ const Scenario kScenarios[] = {
          PrepareList(run);
          PrepareRecords(run);
          run.OpenWindow();
-         MainWindowCommand(32772)(run);
+         MainWindowCommand(ID_OPEN_RECORD)(run);
      }},
     {"记录管理器：打开(&O)",
      {kOtherRecord},
@@ -482,7 +475,7 @@ const Scenario kScenarios[] = {
      [](FaultRun& run) {
          InRecordManager(run, [](FaultRun& inManager, CDialog& manager) {
              inManager.modals.choice = inManager.folder.PathText(kOtherRecord);
-             ManagerCommand(inManager, manager, 32776);
+             ManagerCommand(inManager, manager, ID_MANAGER_OPEN);
          });
      }},
     {"记录管理器：保存(&S)",
@@ -490,7 +483,7 @@ const Scenario kScenarios[] = {
      true,
      [](FaultRun& run) {
          InRecordManager(run, [](FaultRun& inManager, CDialog& manager) {
-             EditAndRun(inManager, manager, 32777);
+             EditAndRun(inManager, manager, ID_MANAGER_SAVE);
          });
      }},
     {"记录管理器：关闭时保存",
@@ -653,8 +646,8 @@ protected:
                   0);
     }
     void AddRate() {
-        Type(1006, "0.02 活期");
-        m_dialog->SendCommand(1008);
+        Type(IDC_RATE_ENTRY, "0.02 活期");
+        m_dialog->SendCommand(IDC_ADD_RATE);
     }
     // Closing is refused with `message`; every later way of closing asks whether to quit
     // without the list, and No keeps the window. The list file is left as it was.
@@ -663,7 +656,7 @@ protected:
             folder.Exists(kList) ? std::optional(folder.Read(kList)) : std::nullopt;
         modals.ExpectFailure(message);
         m_dialog->SendCommand(IDCANCEL);
-        for (const int command : {IDCANCEL, 32771}) {
+        for (const int command : {IDCANCEL, ID_EXIT}) {
             SCOPED_TRACE(command);
             modals.ExpectMessage("提示", message + "\n" + kQuitWithoutListQuestion,
                                  MB_ICONQUESTION | MB_YESNO, IDNO);
@@ -676,17 +669,13 @@ protected:
     }
     // The save-record dialog on the worked example with a unit chosen; `drive` must end it.
     void InSaveRecordDialog(const std::function<void(CDialog&)>& drive) {
-        Type(1002, "10000");
-        Type(1001, "0.035");
-        Type(1000, "1");
         modals.ExpectMessage("计算利息", "利息：350.00，共 3 位数", MB_OK);
-        m_dialog->SendCommand(1004);
-        modals.ExpectDialog(kSaveRecordDialog, [&](CDialog& dialog) {
-            static_cast<CSaveJieGuoDlg&>(dialog).m_comboUnit.SetCurSel(1);
-            dialog.SendNotify(Notify::SelChange, 1018);
+        ComputeWorkedExample(*m_dialog);
+        modals.ExpectDialog(IDD_SAVE_RECORD, [&](CDialog& dialog) {
+            ChooseUnit(dialog, 1);
             drive(dialog);
         });
-        m_dialog->SendCommand(32773);
+        m_dialog->SendCommand(ID_SAVE_RECORD);
         modals.VerifyDone();
     }
 
@@ -734,7 +723,7 @@ TEST_F(RealFailures, AFullFileSystemKeepsEveryOldFileWhole) {
 
     modals.ExpectChooserChoosing(folder.PathText("App/利率.lilv"));
     modals.ExpectFailure("在存取 " + folder.PathText("App/利率.lilv") + " 时磁盘已满。");
-    m_dialog->SendCommand(32775);
+    m_dialog->SendCommand(ID_SAVE_RATE_TABLE);
     modals.VerifyDone();
     EXPECT_FALSE(folder.Exists("App/利率.lilv"));
 
@@ -780,7 +769,7 @@ TEST_F(RealFailures, AppendingToADeviceIsRefused) {
     InSaveRecordDialog([&](CDialog& dialog) {
         modals.ExpectChooserChoosing("/dev/full");
         modals.ExpectFailure("对 full 的存取被拒绝。");
-        dialog.SendCommand(3);
+        dialog.SendCommand(IDC_APPEND_RECORD);
         modals.VerifyDone();
         EXPECT_FALSE(dialog.IsEnded());
         EXPECT_TRUE(dialog.IsWindowVisible());

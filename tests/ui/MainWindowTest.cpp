@@ -3,6 +3,7 @@
 #include "FailureReporter.h"
 #include "Gbk.h"
 #include "MainWindowFixture.h"
+#include "ResourceIds.h"
 #include "ScopedSystemCalls.h"
 #include "SystemCalls.h"
 
@@ -21,14 +22,14 @@ protected:
 
 TEST_F(MainWindow, ComputesTheWorkedExampleAndKeepsTheInputsAsTyped) {
     CTavoDlg& dialog = Open();
-    Type(1002, "10000");
-    Type(1001, " 0.035");
-    Type(1000, "1");
+    Type(IDC_PRINCIPAL, "10000");
+    Type(IDC_RATE, " 0.035");
+    Type(IDC_TIME, "1");
     modals.ExpectMessage("计算利息", "利息：350.00，共 3 位数", MB_OK);
-    dialog.SendCommand(1004);
-    EXPECT_EQ(dialog.m_strInterest, "350.00");
-    EXPECT_EQ(dialog.m_nInterestDigits, 3);
-    EXPECT_EQ(Text(1001), " 0.035");
+    dialog.SendCommand(IDC_COMPUTE);
+    EXPECT_EQ(dialog.LastCalculation().interest, "350.00");
+    EXPECT_EQ(dialog.LastCalculation().interestDigits, 3);
+    EXPECT_EQ(Text(IDC_RATE), " 0.035");
 }
 
 TEST_F(MainWindow, ComputeTable) {
@@ -55,11 +56,11 @@ TEST_F(MainWindow, ComputeTable) {
     CTavoDlg& dialog = Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.principal) + " × " + c.rate + " × " + c.time);
-        Type(1002, c.principal);
-        Type(1001, c.rate);
-        Type(1000, c.time);
+        Type(IDC_PRINCIPAL, c.principal);
+        Type(IDC_RATE, c.rate);
+        Type(IDC_TIME, c.time);
         modals.ExpectMessage("计算利息", c.message, MB_OK);
-        dialog.SendCommand(1004);
+        dialog.SendCommand(IDC_COMPUTE);
         modals.VerifyDone();
     }
 }
@@ -67,10 +68,10 @@ TEST_F(MainWindow, ComputeTable) {
 TEST_F(MainWindow, EnterComputesAndNeverCloses) {
     CTavoDlg& dialog = Open();
     dialog.ShowWindow(true);
-    Type(1002, "2");
-    Type(1001, "3");
-    Type(1000, "4");
-    dialog.GotoDlgCtrl(1000);
+    Type(IDC_PRINCIPAL, "2");
+    Type(IDC_RATE, "3");
+    Type(IDC_TIME, "4");
+    dialog.GotoDlgCtrl(IDC_TIME);
     modals.ExpectMessage("计算利息", "利息：24.00，共 2 位数", MB_OK);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog.Window().focusWidget(), &enter);
@@ -78,7 +79,7 @@ TEST_F(MainWindow, EnterComputesAndNeverCloses) {
     modals.VerifyDone();
 
     // Also from the list.
-    dialog.GotoDlgCtrl(1007);
+    dialog.GotoDlgCtrl(IDC_RATE_LIST);
     modals.ExpectMessage("计算利息", "利息：24.00，共 2 位数", MB_OK);
     QCoreApplication::sendEvent(dialog.Window().focusWidget(), &enter);
     modals.VerifyDone();
@@ -89,22 +90,22 @@ TEST_F(MainWindow, EnterComputesAndNeverCloses) {
 TEST_F(MainWindow, ResetToZero) {
     CTavoDlg& dialog = Open();
     modals.ExpectMessage("提示", "当前所有输入框都已经为零，无需再置零", MB_ICONINFORMATION);
-    dialog.SendCommand(1005);
+    dialog.SendCommand(IDC_ZERO_ALL);
     modals.VerifyDone();
 
-    Type(1001, "0.0");
-    dialog.SendCommand(1005);
-    EXPECT_EQ(Text(1002), "0");
-    EXPECT_EQ(Text(1001), "0");
-    EXPECT_EQ(Text(1000), "0");
+    Type(IDC_RATE, "0.0");
+    dialog.SendCommand(IDC_ZERO_ALL);
+    EXPECT_EQ(Text(IDC_PRINCIPAL), "0");
+    EXPECT_EQ(Text(IDC_RATE), "0");
+    EXPECT_EQ(Text(IDC_TIME), "0");
 }
 
 TEST_F(MainWindow, StartsWithTheFocusInThePrincipalAndTheListUnselected) {
     CTavoDlg& dialog = Open();
-    EXPECT_EQ(dialog.FocusedId(), 1002);
-    EXPECT_EQ(Text(1006), "请按 0.1 格式输入利率");
+    EXPECT_EQ(dialog.FocusedId(), IDC_PRINCIPAL);
+    EXPECT_EQ(Text(IDC_RATE_ENTRY), "请按 0.1 格式输入利率");
     EXPECT_EQ(ListShown(), std::vector<std::string>{"0.035 一年定期"});
-    EXPECT_EQ(dialog.m_listRates.GetCurSel(), -1);
+    EXPECT_EQ(RateListBox().GetCurSel(), -1);
     EXPECT_EQ(dialog.GetWindowText(), "Corvel V1.0");
 }
 
@@ -117,16 +118,16 @@ TEST_F(MainWindow, MissingListIsReportedWithItsFullPathAndTheWindowOpensTopLeft)
               QGuiApplication::primaryScreen()->availableGeometry().topLeft());
     // The window goes on answering.
     modals.ExpectMessage("提示", "当前所有输入框都已经为零，无需再置零", MB_ICONINFORMATION);
-    dialog.SendCommand(1005);
+    dialog.SendCommand(IDC_ZERO_ALL);
 }
 
 TEST_F(MainWindow, EveryWayOfClosingWritesTheListOnce) {
-    for (const int command : {IDCANCEL, 32771}) {
+    for (const int command : {IDCANCEL, ID_EXIT}) {
         SCOPED_TRACE(command);
         WriteList({"0.035 一年定期"});
         CTavoDlg& dialog = Open();
-        Type(1006, "0.02 两年");
-        dialog.SendCommand(1008);
+        Type(IDC_RATE_ENTRY, "0.02 两年");
+        dialog.SendCommand(IDC_ADD_RATE);
         dialog.SendCommand(command);
         EXPECT_TRUE(dialog.IsEnded());
         EXPECT_EQ(dialog.EndCode(), command == IDCANCEL ? IDCANCEL : -1);
@@ -140,8 +141,8 @@ TEST_F(MainWindow, EveryWayOfClosingWritesTheListOnce) {
 
 TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
     CTavoDlg& dialog = Open();
-    Type(1006, "0.02 两年");
-    dialog.SendCommand(1008);
+    Type(IDC_RATE_ENTRY, "0.02 两年");
+    dialog.SendCommand(IDC_ADD_RATE);
     // A folder standing where the list file should be cannot be replaced.
     std::filesystem::rename(folder / "App/ListData.lsd", folder / "saved.lsd");
     std::filesystem::create_directory(folder / "App/ListData.lsd");
@@ -152,7 +153,7 @@ TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
     EXPECT_FALSE(dialog.IsEnded());
     modals.ExpectMessage("提示", failure + "\n" + kQuitWithoutListQuestion,
                          MB_ICONQUESTION | MB_YESNO, IDNO);
-    dialog.SendCommand(32771);
+    dialog.SendCommand(ID_EXIT);
     EXPECT_FALSE(dialog.IsEnded());
     std::filesystem::remove(folder / "App/ListData.lsd");
     dialog.SendCommand(IDCANCEL);
@@ -163,8 +164,8 @@ TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
 TEST_F(MainWindow, AWriteFailureLeavesTheOldListWhole) {
     CTavoDlg& dialog = Open();
     const std::string before = folder.Read("App/ListData.lsd");
-    Type(1006, "0.02 两年");
-    dialog.SendCommand(1008);
+    Type(IDC_RATE_ENTRY, "0.02 两年");
+    dialog.SendCommand(IDC_ADD_RATE);
     {
         ScopedSystemCalls patched;
         patched.Calls().write = [](int, const void*, size_t) -> ssize_t {
@@ -251,16 +252,16 @@ TEST_F(MainWindow, AnUnreadableListIsKeptUnlessTheUserMadeANewOne) {
     }
     CTavoDlg& dialog = *opened;
     const std::string before = folder.Read("App/ListData.lsd");
-    Type(1006, "0.02 两年");
-    dialog.SendCommand(1008);
+    Type(IDC_RATE_ENTRY, "0.02 两年");
+    dialog.SendCommand(IDC_ADD_RATE);
     SelectItem(0);
-    dialog.SendCommand(1010);
-    dialog.SendCommand(32771);
+    dialog.SendCommand(IDC_DELETE_RATE);
+    dialog.SendCommand(ID_EXIT);
     EXPECT_EQ(folder.Read("App/ListData.lsd"), before);
 
     Open();
-    Type(1006, "0.02 两年");
-    m_dialog->SendCommand(1008);
+    Type(IDC_RATE_ENTRY, "0.02 两年");
+    m_dialog->SendCommand(IDC_ADD_RATE);
     m_dialog->SendCommand(IDCANCEL);
     EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.035 一年定期", "0.02 两年"}));
 }
@@ -269,7 +270,7 @@ TEST_F(MainWindow, HelpButtonAndF1OpenTheHelpPage) {
     CTavoDlg& dialog = Open();
     const std::string page = folder.PathText("Help/目录.html");
     modals.ExpectShellOpen(page, SW_HIDE, false);
-    dialog.SendCommand(4); // its result is not looked at
+    dialog.SendCommand(IDC_HELP_PAGE); // its result is not looked at
     modals.VerifyDone();
 
     modals.ExpectShellOpen(page, SW_SHOW, true);
@@ -285,18 +286,18 @@ TEST_F(MainWindow, HelpButtonAndF1OpenTheHelpPage) {
 
 TEST_F(MainWindow, AboutAndSupportBoxes) {
     CTavoDlg& dialog = Open();
-    modals.ExpectDialog(130, [](CDialog& about) {
+    modals.ExpectDialog(IDD_ABOUT, [](CDialog& about) {
         EXPECT_EQ(GbkToUtf8(about.GetWindowText()), "关于 Corvel");
         about.SendCommand(IDOK);
     });
-    dialog.SendCommand(3);
+    dialog.SendCommand(IDC_ABOUT);
     modals.VerifyDone();
 
     modals.ExpectMessage("技术支持信息",
                          std::string("Bug 反馈QQ：") + CORVEL_SUPPORT_QQ + "\nBug 反馈邮箱：" +
                              CORVEL_SUPPORT_EMAIL,
                          MB_OK);
-    dialog.SendCommand(5);
+    dialog.SendCommand(IDC_SUPPORT);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Gbk.h"
 #include "MainWindowFixture.h"
 #include "ModalHost.h"
+#include "ResourceIds.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -118,15 +119,15 @@ protected:
     }
     std::string ListPath() const { return folder.PathText(kList); }
     void Add(const std::string& entry) {
-        Type(1006, entry);
-        m_dialog->SendCommand(1008);
+        Type(IDC_RATE_ENTRY, entry);
+        m_dialog->SendCommand(IDC_ADD_RATE);
     }
     void DeleteAll() {
-        for (int left = m_dialog->m_listRates.GetCount(); left > 0; --left) {
+        for (int left = RateListBox().GetCount(); left > 0; --left) {
             SelectItem(0);
-            m_dialog->SendCommand(1010);
+            m_dialog->SendCommand(IDC_DELETE_RATE);
         }
-        ASSERT_EQ(m_dialog->m_listRates.GetCount(), 0);
+        ASSERT_EQ(RateListBox().GetCount(), 0);
     }
     // Esc, with the message boxes it shows.
     std::vector<KeptMessages::Message> Escape() {
@@ -148,13 +149,13 @@ TEST_F(ProgramFiles, AFolderNamedInAnyScriptHoldsItsList) {
 
     Open();
     EXPECT_EQ(ListShown(), shipped);
+    modals.ExpectShellOpen((fs::canonical(home) / "Help" / u8"目录.html").native(), SW_HIDE);
+    m_dialog->SendCommand(IDC_HELP_PAGE);
+    modals.VerifyDone();
     Add(kAdded);
     m_dialog->SendCommand(IDCANCEL);
     EXPECT_TRUE(m_dialog->IsEnded());
 
-    EXPECT_EQ(m_dialog->m_strListPath, fs::canonical(home) / "App/ListData.lsd");
-    for (const fs::path& path : {m_dialog->m_strListPath, m_dialog->m_strHelpPath})
-        EXPECT_EQ(path.native().find('?'), std::string::npos) << path;
     std::vector<std::string> expected = shipped;
     expected.push_back(kAdded);
     EXPECT_EQ(DecodeRateList(ReadBytes(home / "App/ListData.lsd")), expected);
@@ -275,7 +276,7 @@ TEST_F(ProgramFiles, AnUnchangedListClosesWithoutWritingWhereNothingCanBeWritten
         // An entry added and deleted again leaves the list as the file holds it.
         Add(kAdded);
         SelectItem(2);
-        m_dialog->SendCommand(1010);
+        m_dialog->SendCommand(IDC_DELETE_RATE);
         m_dialog->SendCommand(IDCANCEL);
         EXPECT_TRUE(m_dialog->IsEnded());
         EXPECT_EQ(folder.Read(kList), bytes);

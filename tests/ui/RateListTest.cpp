@@ -5,6 +5,7 @@
 #include "FileDialog.h"
 #include "Gbk.h"
 #include "MainWindowFixture.h"
+#include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
 #include "ScreenReader.h"
 #include "TextListModel.h"
@@ -60,94 +61,94 @@ TEST_F(RateList, ATruncatedListKeepsTheEntriesBeforeTheCutAndIsReported) {
 TEST_F(RateList, AddingNeedsTextOtherThanThePlaceholder) {
     CTavoDlg& dialog = Open();
     ExpectWarning("请输入数据！");
-    dialog.SendCommand(1008);
+    dialog.SendCommand(IDC_ADD_RATE);
     modals.VerifyDone();
 
     // Moving in with the keyboard keeps the placeholder; a click clears it.
-    dialog.GotoDlgCtrl(1006);
-    EXPECT_EQ(Text(1006), "请按 0.1 格式输入利率");
-    dialog.SendLButtonDown(1006);
-    EXPECT_EQ(Text(1006), "");
+    dialog.GotoDlgCtrl(IDC_RATE_ENTRY);
+    EXPECT_EQ(Text(IDC_RATE_ENTRY), "请按 0.1 格式输入利率");
+    dialog.SendLButtonDown(IDC_RATE_ENTRY);
+    EXPECT_EQ(Text(IDC_RATE_ENTRY), "");
     ExpectWarning("请输入数据！");
-    dialog.SendCommand(1008);
+    dialog.SendCommand(IDC_ADD_RATE);
     modals.VerifyDone();
 
-    Type(1006, "0.02 活期");
-    dialog.SendCommand(1008);
-    dialog.SendCommand(1008);
+    Type(IDC_RATE_ENTRY, "0.02 活期");
+    dialog.SendCommand(IDC_ADD_RATE);
+    dialog.SendCommand(IDC_ADD_RATE);
     EXPECT_EQ(ListShown(),
               (Entries{"0.035 一年定期", "0.04 两年定期", "0.05三年", "0.02 活期", "0.02 活期"}));
-    EXPECT_EQ(Text(1006), "0.02 活期");
+    EXPECT_EQ(Text(IDC_RATE_ENTRY), "0.02 活期");
 }
 
 TEST_F(RateList, ModifyingReplacesTheItemInPlace) {
     CTavoDlg& dialog = Open();
     SelectItem(1);
-    dialog.SendCommand(1009);
-    EXPECT_EQ(Text(1008), "确认修改");
-    EXPECT_EQ(Text(1006), "0.04 两年定期");
-    EXPECT_EQ(dialog.FocusedId(), 1006);
-    EXPECT_EQ(GbkToUtf8(dialog.GetSelectedText(1006)), "0.04 两年定期");
+    dialog.SendCommand(IDC_MODIFY_RATE);
+    EXPECT_EQ(Text(IDC_ADD_RATE), "确认修改");
+    EXPECT_EQ(Text(IDC_RATE_ENTRY), "0.04 两年定期");
+    EXPECT_EQ(dialog.FocusedId(), IDC_RATE_ENTRY);
+    EXPECT_EQ(GbkToUtf8(dialog.GetSelectedText(IDC_RATE_ENTRY)), "0.04 两年定期");
 
     // An empty entry is refused and the mode stays.
-    Type(1006, "");
+    Type(IDC_RATE_ENTRY, "");
     ExpectWarning("请输入数据！");
-    dialog.SendCommand(1008);
+    dialog.SendCommand(IDC_ADD_RATE);
     modals.VerifyDone();
-    EXPECT_EQ(Text(1008), "确认修改");
+    EXPECT_EQ(Text(IDC_ADD_RATE), "确认修改");
 
     // While modifying, another modification and deleting that item are refused.
     ExpectNote("当前已有内容正在编辑中。\n请确认修改后再编辑其它条目。");
-    dialog.SendCommand(1009);
+    dialog.SendCommand(IDC_MODIFY_RATE);
     ExpectNote("此条目正在编辑中无法进行删除！");
-    dialog.SendCommand(1010);
+    dialog.SendCommand(IDC_DELETE_RATE);
     modals.VerifyDone();
 
-    Type(1006, "0.045 两年定期");
+    Type(IDC_RATE_ENTRY, "0.045 两年定期");
     modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
-    dialog.SendCommand(1008);
+    dialog.SendCommand(IDC_ADD_RATE);
     EXPECT_EQ(ListShown(), (Entries{"0.035 一年定期", "0.045 两年定期", "0.05三年"}));
-    EXPECT_EQ(dialog.m_listRates.GetCurSel(), 1) << "the new item, which begins like the old one";
-    EXPECT_EQ(Text(1008), "添加到列表");
-    EXPECT_EQ(Text(1006), "");
+    EXPECT_EQ(RateListBox().GetCurSel(), 1) << "the new item, which begins like the old one";
+    EXPECT_EQ(Text(IDC_ADD_RATE), "添加到列表");
+    EXPECT_EQ(Text(IDC_RATE_ENTRY), "");
 }
 
 TEST_F(RateList, DeletingAnotherItemWhileModifyingIsAllowed) {
     CTavoDlg& dialog = Open();
     SelectItem(2);
-    dialog.SendCommand(1009);
+    dialog.SendCommand(IDC_MODIFY_RATE);
     SelectItem(0);
-    dialog.SendCommand(1010);
+    dialog.SendCommand(IDC_DELETE_RATE);
     EXPECT_EQ(ListShown(), (Entries{"0.04 两年定期", "0.05三年"}));
 }
 
 TEST_F(RateList, AConfirmedItemWhoseIndexIsGoneIsAddedAtTheEnd) {
     CTavoDlg& dialog = Open();
     SelectItem(2);
-    dialog.SendCommand(1009);
+    dialog.SendCommand(IDC_MODIFY_RATE);
     SelectItem(0);
-    dialog.SendCommand(1010);
+    dialog.SendCommand(IDC_DELETE_RATE);
     SelectItem(0);
-    dialog.SendCommand(1010);
-    Type(1006, "0.055 三年");
+    dialog.SendCommand(IDC_DELETE_RATE);
+    Type(IDC_RATE_ENTRY, "0.055 三年");
     modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
-    dialog.SendCommand(1008);
+    dialog.SendCommand(IDC_ADD_RATE);
     EXPECT_EQ(ListShown(), (Entries{"0.05三年", "0.055 三年"}));
 }
 
 TEST_F(RateList, ModifyAndDeleteNeedASelection) {
     CTavoDlg& dialog = Open();
-    for (const int command : {1009, 1010}) {
+    for (const int command : {IDC_MODIFY_RATE, IDC_DELETE_RATE}) {
         ExpectWarning(kNoSelection);
         dialog.SendCommand(command);
     }
     modals.VerifyDone();
     // Whatever the mode.
     SelectItem(0);
-    dialog.SendCommand(1009);
-    dialog.m_listRates.SetCurSel(-1);
+    dialog.SendCommand(IDC_MODIFY_RATE);
+    RateListBox().SetCurSel(-1);
     ExpectWarning(kNoSelection);
-    dialog.SendCommand(1009);
+    dialog.SendCommand(IDC_MODIFY_RATE);
 }
 
 // Every command that removes or replaces rows leaves the selection the program chose: none
@@ -167,27 +168,27 @@ TEST_F(RateList, OnlyTheProgramChoosesTheSelectionWhenRowsGo) {
         int selected; // -1: nothing
     };
     const Case cases[] = {
-        {"delete the first", [&] { press(0, 1010); }, -1},
-        {"delete in the middle", [&] { press(1, 1010); }, -1},
-        {"delete the last", [&] { press(3, 1010); }, -1},
+        {"delete the first", [&] { press(0, IDC_DELETE_RATE); }, -1},
+        {"delete in the middle", [&] { press(1, IDC_DELETE_RATE); }, -1},
+        {"delete the last", [&] { press(3, IDC_DELETE_RATE); }, -1},
         {"delete while modifying another",
          [&] {
-             press(3, 1009);
-             press(1, 1010);
+             press(3, IDC_MODIFY_RATE);
+             press(1, IDC_DELETE_RATE);
          },
          -1},
         {"confirm a modification",
          [&] {
-             press(2, 1009);
-             Type(1006, "0.01 乤");
+             press(2, IDC_MODIFY_RATE);
+             Type(IDC_RATE_ENTRY, "0.01 乤");
              modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
-             m_dialog->SendCommand(1008);
+             m_dialog->SendCommand(IDC_ADD_RATE);
          },
          2},
         {"open a rate table",
          [&] {
              modals.ExpectChooserChoosing(folder.PathText("table.lilv"));
-             press(1, 32774);
+             press(1, ID_OPEN_RATE_TABLE);
          },
          -1},
     };
@@ -197,17 +198,17 @@ TEST_F(RateList, OnlyTheProgramChoosesTheSelectionWhenRowsGo) {
         CTavoDlg& dialog = Open();
         c.act();
         modals.VerifyDone();
-        EXPECT_EQ(dialog.m_listRates.GetCurSel(), c.selected);
+        EXPECT_EQ(RateListBox().GetCurSel(), c.selected);
         Entries expected = ListShown();
         if (c.selected < 0) {
-            for (const int command : {1010, 1009}) {
+            for (const int command : {IDC_DELETE_RATE, IDC_MODIFY_RATE}) {
                 ExpectWarning(kNoSelection);
                 dialog.SendCommand(command);
             }
         } else {
             expected.erase(expected.begin() + c.selected);
-            dialog.SendCommand(1010);
-            EXPECT_EQ(dialog.m_listRates.GetCurSel(), -1);
+            dialog.SendCommand(IDC_DELETE_RATE);
+            EXPECT_EQ(RateListBox().GetCurSel(), -1);
         }
         modals.VerifyDone();
         Close();
@@ -241,19 +242,20 @@ TEST_F(RateList, PrefixSelectionFoldsTheCaseOfAsciiLettersOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix);
         // In the list box.
-        dialog.m_listRates.ReplaceItems({"0.09 other", Utf8ToGbk(c.item)});
-        EXPECT_EQ(dialog.m_listRates.SelectString(Utf8ToGbk(c.prefix)), c.matches ? 1 : -1);
-        EXPECT_EQ(dialog.m_listRates.GetCurSel(), c.matches ? 1 : -1);
+        RateListBox().ReplaceItems({"0.09 other", Utf8ToGbk(c.item)});
+        EXPECT_EQ(RateListBox().SelectString(Utf8ToGbk(c.prefix)), c.matches ? 1 : -1);
+        EXPECT_EQ(RateListBox().GetCurSel(), c.matches ? 1 : -1);
         // In a drop-down list, by the outward exchange.
-        modals.ExpectDialog(137, [&](CDialog& opened) {
+        modals.ExpectDialog(IDD_SAVE_RECORD, [&](CDialog& opened) {
             auto& saveRecord = static_cast<CSaveJieGuoDlg&>(opened);
             saveRecord.m_comboUnit.AddString(Utf8ToGbk(c.item));
             saveRecord.m_strUnit = Utf8ToGbk(c.prefix);
             saveRecord.UpdateData(false);
-            EXPECT_EQ(GbkToUtf8(saveRecord.GetDlgItemText(1018)), c.matches ? c.item : "请选择");
+            EXPECT_EQ(GbkToUtf8(saveRecord.GetDlgItemText(IDC_TIME_UNIT)),
+                      c.matches ? c.item : "请选择");
             saveRecord.SendCommand(IDCANCEL);
         });
-        dialog.SendCommand(32773);
+        dialog.SendCommand(ID_SAVE_RECORD);
         modals.VerifyDone();
     }
 }
@@ -290,7 +292,7 @@ TEST_F(RateList, AHugeEntryIsShownCappedAndKeptWhole) {
         entries.push_back(c.entry);
     WriteList(entries);
     CTavoDlg& dialog = Open();
-    const TextListModel& rows = dialog.Window().ListModel(1007);
+    const TextListModel& rows = dialog.Window().ListModel(IDC_RATE_LIST);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         const QModelIndex row = rows.index(static_cast<int>(i));
@@ -301,10 +303,10 @@ TEST_F(RateList, AHugeEntryIsShownCappedAndKeptWhole) {
     // "修改内容" edits the 8 MiB entry whole, and the list file keeps it whole.
     const int huge = static_cast<int>(std::size(cases)) - 2;
     SelectItem(huge);
-    dialog.SendCommand(1009);
-    EXPECT_EQ(Text(1006), cases[huge].entry);
+    dialog.SendCommand(IDC_MODIFY_RATE);
+    EXPECT_EQ(Text(IDC_RATE_ENTRY), cases[huge].entry);
     modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
-    dialog.SendCommand(1008);
+    dialog.SendCommand(IDC_ADD_RATE);
     Close();
     EXPECT_EQ(ListOnDisk(), entries);
 }
@@ -314,21 +316,21 @@ TEST_F(RateList, AHugeEntryIsShownCappedAndKeptWhole) {
 TEST_F(RateList, TheAddButtonIsReadByItsCaption) {
     CTavoDlg& dialog = Open();
     const std::pair<int, const char*> steps[] = {
-        {1009, "确认修改"},   // modify
-        {1008, "添加到列表"}, // confirm
+        {IDC_MODIFY_RATE, "确认修改"}, // modify
+        {IDC_ADD_RATE, "添加到列表"},  // confirm
     };
-    EXPECT_EQ(AccessibleName(dialog, 1008), "添加到列表");
+    EXPECT_EQ(AccessibleName(dialog, IDC_ADD_RATE), "添加到列表");
     for (const auto& [command, caption] : steps) {
         SCOPED_TRACE(caption);
         SelectItem(1);
-        if (command == 1008)
+        if (command == IDC_ADD_RATE)
             modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
         dialog.SendCommand(command);
-        EXPECT_EQ(Text(1008), caption);
-        EXPECT_EQ(AccessibleName(dialog, 1008), caption);
-        EXPECT_EQ(AccessibleName(dialog, 1006), "输入预设利率");
-        EXPECT_EQ(AccessibleName(dialog, 1007), "预设利率列表");
-        EXPECT_EQ(AccessibleName(dialog, 1009), "修改内容");
+        EXPECT_EQ(Text(IDC_ADD_RATE), caption);
+        EXPECT_EQ(AccessibleName(dialog, IDC_ADD_RATE), caption);
+        EXPECT_EQ(AccessibleName(dialog, IDC_RATE_ENTRY), "输入预设利率");
+        EXPECT_EQ(AccessibleName(dialog, IDC_RATE_LIST), "预设利率列表");
+        EXPECT_EQ(AccessibleName(dialog, IDC_MODIFY_RATE), "修改内容");
     }
 }
 
@@ -339,10 +341,10 @@ TEST_F(RateList, DoubleClickCopiesTheRateBeforeTheFirstSpace) {
         {0, "0.035"}, {1, "0.05三年"}, {2, ""}, {3, "0.07　full-width"}, {-1, ""}};
     for (const auto& [index, rate] : cases) {
         SCOPED_TRACE(index);
-        Type(1001, "9");
-        dialog.m_listRates.SetCurSel(index);
-        dialog.SendNotify(Notify::DoubleClick, 1007);
-        EXPECT_EQ(Text(1001), rate);
+        Type(IDC_RATE, "9");
+        RateListBox().SetCurSel(index);
+        dialog.SendNotify(Notify::DoubleClick, IDC_RATE_LIST);
+        EXPECT_EQ(Text(IDC_RATE), rate);
     }
 }
 
@@ -350,7 +352,7 @@ TEST_F(RateList, SaveAsWithAnEmptyListWarnsWithoutAChooser) {
     WriteList({});
     CTavoDlg& dialog = Open();
     ExpectWarning("当前利率表为空，无法使用此功能");
-    dialog.SendCommand(32775);
+    dialog.SendCommand(ID_SAVE_RATE_TABLE);
 }
 
 TEST_F(RateList, SavedAndOpenedTablesRoundTrip) {
@@ -369,7 +371,7 @@ TEST_F(RateList, SavedAndOpenedTablesRoundTrip) {
     std::filesystem::create_directory(folder / "tables");
     modals.ExpectChooser(
         expectRateChooser(false, "利率表另存为", folder.PathText("tables/mine.lilv")));
-    dialog.SendCommand(32775);
+    dialog.SendCommand(ID_SAVE_RATE_TABLE);
     modals.VerifyDone();
     EXPECT_EQ(DecodeRateList(folder.Read("tables/mine.lilv")),
               (Entries{"0.035 一年定期", "0.04 两年定期", "0.05三年"}));
@@ -378,7 +380,7 @@ TEST_F(RateList, SavedAndOpenedTablesRoundTrip) {
     folder.Write("tables/other.lilv", EncodeRateList({"0.1 other"}));
     modals.ExpectChooser(
         expectRateChooser(true, "打开利率表", folder.PathText("tables/other.lilv")));
-    dialog.SendCommand(32774);
+    dialog.SendCommand(ID_OPEN_RATE_TABLE);
     modals.VerifyDone();
     EXPECT_EQ(ListShown(), Entries{"0.1 other"});
 
@@ -393,18 +395,18 @@ TEST_F(RateList, ABrokenTableLeavesTheListAsItWas) {
     folder.Write("broken.lilv", whole.substr(0, whole.size() - 1));
     modals.ExpectChooserChoosing(folder.PathText("broken.lilv"));
     modals.ExpectFailure("试图越过其尾端对 一未命名文件 进行读写。");
-    dialog.SendCommand(32774);
+    dialog.SendCommand(ID_OPEN_RATE_TABLE);
     modals.VerifyDone();
     EXPECT_EQ(ListShown(), (Entries{"0.035 一年定期", "0.04 两年定期", "0.05三年"}));
 
     modals.ExpectChooserChoosing(folder.PathText("missing.lilv"));
     modals.ExpectFailure("没有找到 missing.lilv。");
-    dialog.SendCommand(32774);
+    dialog.SendCommand(ID_OPEN_RATE_TABLE);
     modals.VerifyDone();
     EXPECT_EQ(ListShown().size(), 3u);
 
     modals.ExpectChooserCancelled();
-    dialog.SendCommand(32774);
+    dialog.SendCommand(ID_OPEN_RATE_TABLE);
     EXPECT_EQ(ListShown().size(), 3u);
 }
 
@@ -414,7 +416,7 @@ TEST_F(RateList, ANameInAFolderThatIsNotThereIsNotLookedForElsewhere) {
     const std::string chosen = folder.PathText("nowhere/x.lilv");
     modals.ExpectChooserChoosing(chosen);
     modals.ExpectFailure("没有找到 " + chosen + "。");
-    dialog.SendCommand(32774);
+    dialog.SendCommand(ID_OPEN_RATE_TABLE);
     modals.VerifyDone();
     EXPECT_EQ(ListShown().size(), 3u);
 }
@@ -423,12 +425,12 @@ TEST_F(RateList, AMillionEntriesLoadReplaceAndSave) {
     Entries entries(1'000'000, "0.035 一年定期存款利率");
     WriteList(entries);
     CTavoDlg& dialog = Open();
-    EXPECT_EQ(dialog.m_listRates.GetCount(), 1'000'000);
+    EXPECT_EQ(RateListBox().GetCount(), 1'000'000);
     folder.Write("big.lilv", EncodeRateList(Entries(1'000'000, "0.04 两年")));
     modals.ExpectChooserChoosing(folder.PathText("big.lilv"));
-    dialog.SendCommand(32774);
+    dialog.SendCommand(ID_OPEN_RATE_TABLE);
     modals.VerifyDone();
-    EXPECT_EQ(GbkToUtf8(dialog.m_listRates.GetText(999'999)), "0.04 两年");
+    EXPECT_EQ(GbkToUtf8(RateListBox().GetText(999'999)), "0.04 两年");
     Close();
     EXPECT_EQ(folder.Read("App/ListData.lsd"), folder.Read("big.lilv"));
 }
@@ -459,15 +461,15 @@ TEST_F(RateList, AListPastTheCapLoadsUpToItAndIsNotWrittenThrough) {
     expectOutOfMemory();
     CTavoDlg& dialog = Open();
     modals.VerifyDone();
-    ASSERT_EQ(dialog.m_listRates.GetCount(), static_cast<int>(kCap));
-    EXPECT_EQ(dialog.m_listRates.GetText(0), "0.035");
-    EXPECT_EQ(dialog.m_listRates.GetText(static_cast<int>(kCap) - 1), "a");
+    ASSERT_EQ(RateListBox().GetCount(), static_cast<int>(kCap));
+    EXPECT_EQ(RateListBox().GetText(0), "0.035");
+    EXPECT_EQ(RateListBox().GetText(static_cast<int>(kCap) - 1), "a");
 
     modals.ExpectChooserChoosing(folder.PathText("past-cap.lilv"));
     expectOutOfMemory();
-    dialog.SendCommand(32774);
+    dialog.SendCommand(ID_OPEN_RATE_TABLE);
     modals.VerifyDone();
-    EXPECT_EQ(dialog.m_listRates.GetCount(), static_cast<int>(kCap));
+    EXPECT_EQ(RateListBox().GetCount(), static_cast<int>(kCap));
 
     const std::filesystem::path aside = dialog.SaveRateList();
     ASSERT_FALSE(aside.empty());

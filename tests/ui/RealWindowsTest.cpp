@@ -7,6 +7,7 @@
 #include "ProgramFolder.h"
 #include "QtModalHost.h"
 #include "RateListFiles.h"
+#include "ResourceIds.h"
 #include "TavoDlg.h"
 
 #include <QApplication>
@@ -55,10 +56,11 @@ TEST_F(RealWindows, ComputeByKeyboardThenCloseWithEscape) {
         .Then([](QWidget& window) {
             if (!IsMainWindow(window))
                 return false;
-            QTest::keyClicks(&Edit(window, 1002), QStringLiteral("0000")); // after the shown 0
-            Edit(window, 1001).clear();
-            QTest::keyClicks(&Edit(window, 1001), QStringLiteral("0.035"));
-            QTest::keyClick(&Edit(window, 1001), Qt::Key_Return);
+            QTest::keyClicks(&Edit(window, IDC_PRINCIPAL),
+                             QStringLiteral("0000")); // after the shown 0
+            Edit(window, IDC_RATE).clear();
+            QTest::keyClicks(&Edit(window, IDC_RATE), QStringLiteral("0.035"));
+            QTest::keyClick(&Edit(window, IDC_RATE), Qt::Key_Return);
             return true;
         })
         .Then(AnswerMessage(QStringLiteral("利息：0.00，共 1 位数")))
@@ -67,8 +69,9 @@ TEST_F(RealWindows, ComputeByKeyboardThenCloseWithEscape) {
                 return false;
             // The keyboard is back with the main window, so its menu's shortcuts work.
             EXPECT_EQ(QApplication::activeWindow(), &window);
-            Edit(window, 1000).setText(QStringLiteral("1"));
-            QTest::keyClick(window.findChild<QPushButton*>(QStringLiteral("1004")), Qt::Key_Space);
+            Edit(window, IDC_TIME).setText(QStringLiteral("1"));
+            QTest::keyClick(window.findChild<QPushButton*>(QString::number(IDC_COMPUTE)),
+                            Qt::Key_Space);
             return true;
         })
         .Then(AnswerMessage(QStringLiteral("利息：0.00，共 1 位数")))
@@ -76,8 +79,8 @@ TEST_F(RealWindows, ComputeByKeyboardThenCloseWithEscape) {
             if (!IsMainWindow(window))
                 return false;
             // The edits are bound at the next exchange; typing replaced the principal's 0.
-            Edit(window, 1002).setText(QStringLiteral("10000"));
-            QTest::keyClick(&Edit(window, 1000), Qt::Key_Enter);
+            Edit(window, IDC_PRINCIPAL).setText(QStringLiteral("10000"));
+            QTest::keyClick(&Edit(window, IDC_TIME), Qt::Key_Enter);
             return true;
         })
         .Then(AnswerMessage(QStringLiteral("利息：350.00，共 3 位数")))
@@ -102,7 +105,7 @@ TEST_F(RealWindows, OpenARateTableThroughTheRealChooser) {
         .Then([](QWidget& window) {
             if (!IsMainWindow(window))
                 return false;
-            window.findChild<QAction*>(QStringLiteral("32774"))->trigger();
+            window.findChild<QAction*>(QString::number(ID_OPEN_RATE_TABLE))->trigger();
             return true;
         })
         .Then([path](QWidget& window) {
@@ -118,7 +121,7 @@ TEST_F(RealWindows, OpenARateTableThroughTheRealChooser) {
         .Then([](QWidget& window) {
             if (!IsMainWindow(window))
                 return false;
-            window.findChild<QAction*>(QStringLiteral("32771"))->trigger();
+            window.findChild<QAction*>(QString::number(ID_EXIT))->trigger();
             return true;
         });
     CTavoDlg dialog;

@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "LineBreaks.h"
 #include "MainWindowFixture.h"
+#include "ResourceIds.h"
 
 #include <filesystem>
 #include <functional>
@@ -13,14 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kOpenRecordCommand = 32772;
-constexpr int kOpenFile = 32776;
-constexpr int kSaveFile = 32777;
-constexpr int kTextEdit = 1017;
-
 // The lines the edit shows, with LF between them: the edit itself holds CR LF.
 std::string Shown(const CDialog& manager) {
-    const std::string text = GbkToUtf8(manager.GetDlgItemText(kTextEdit));
+    const std::string text = GbkToUtf8(manager.GetDlgItemText(IDC_RECORD_TEXT));
     std::string lines;
     for (std::size_t i = 0; i < text.size(); ++i) {
         EXPECT_FALSE(text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) << "a lone LF in the edit";
@@ -36,8 +32,8 @@ std::string Caption(const CDialog& manager) {
 
 // Types into the edit as the user would.
 void Edit(CDialog& manager, const std::string& utf8) {
-    manager.SetDlgItemText(kTextEdit, Utf8ToGbk(utf8));
-    manager.SendNotify(Notify::Change, kTextEdit);
+    manager.SetDlgItemText(IDC_RECORD_TEXT, Utf8ToGbk(utf8));
+    manager.SendNotify(Notify::Change, IDC_RECORD_TEXT);
 }
 
 const std::string kFirst = "记录.tavo";
@@ -62,8 +58,8 @@ protected:
         modals.ExpectChooserChoosing(folder.PathText(name));
         if (large)
             modals.ExpectProgress("正在打开 " + name + "……", true);
-        modals.ExpectDialog(139, drive);
-        m_dialog->SendCommand(kOpenRecordCommand);
+        modals.ExpectDialog(IDD_RECORD_MANAGER, drive);
+        m_dialog->SendCommand(ID_OPEN_RECORD);
         modals.VerifyDone();
     }
 
@@ -109,9 +105,9 @@ TEST_F(RecordManager, SavingAnEditedFileKeepsBytesThatAreNoText) {
     const std::string bytes = Utf8ToGbk("本金：1") + '\0' + Utf8ToGbk("利率：2\r\n") + "\xFF\xFE";
     folder.Write("raw.tavo", bytes);
     RunManager("raw.tavo", [&](CDialog& manager) {
-        manager.SetDlgItemText(kTextEdit, manager.GetDlgItemText(kTextEdit) + "X");
-        manager.SendNotify(Notify::Change, kTextEdit);
-        manager.SendCommand(kSaveFile);
+        manager.SetDlgItemText(IDC_RECORD_TEXT, manager.GetDlgItemText(IDC_RECORD_TEXT) + "X");
+        manager.SendNotify(Notify::Change, IDC_RECORD_TEXT);
+        manager.SendCommand(ID_MANAGER_SAVE);
         manager.SendCommand(IDCANCEL);
         EXPECT_TRUE(manager.IsEnded());
     });
@@ -169,6 +165,20 @@ TEST_F(RecordManager, TextEditedBackToItsLoadedFormClosesWithoutAQuestion) {
     });
 }
 
+// The comparison is with the text as loaded, not as last saved: after a save, editing back to
+// the loaded text closes without a question and leaves the saved text on disk.
+TEST_F(RecordManager, ClosingComparesWithTheTextAsLoadedNotAsSaved) {
+    RunManager(kFirst, [&](CDialog& manager) {
+        Edit(manager, "保存过的\n");
+        manager.SendCommand(ID_MANAGER_SAVE);
+        Edit(manager, kFirstShown);
+        EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
+        manager.SendCommand(IDCANCEL);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+    EXPECT_EQ(OnDisk(kFirst), "保存过的\r\n");
+}
+
 TEST_F(RecordManager, SavingWritesTheTextWithCrLfAndDropsTheStar) {
     struct Case {
         const char* typed;
@@ -178,7 +188,7 @@ TEST_F(RecordManager, SavingWritesTheTextWithCrLfAndDropsTheStar) {
         SCOPED_TRACE(c.typed);
         RunManager(kFirst, [&](CDialog& manager) {
             Edit(manager, c.typed);
-            manager.SendCommand(kSaveFile);
+            manager.SendCommand(ID_MANAGER_SAVE);
             EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
             EXPECT_EQ(OnDisk(kFirst), c.onDisk);
             manager.SendCommand(IDCANCEL);
@@ -190,7 +200,7 @@ TEST_F(RecordManager, SavingWritesTheTextWithCrLfAndDropsTheStar) {
 TEST_F(RecordManager, OpensAnotherFile) {
     RunManager(kFirst, [&](CDialog& manager) {
         modals.ExpectChooserCancelled();
-        manager.SendCommand(kOpenFile);
+        manager.SendCommand(ID_MANAGER_OPEN);
         EXPECT_EQ(Shown(manager), kFirstShown);
         EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
 
@@ -198,7 +208,7 @@ TEST_F(RecordManager, OpensAnotherFile) {
             EXPECT_EQ(GbkToUtf8(chooser.m_strTitle), "打开利息记录");
             return folder.PathText(kSecond);
         });
-        manager.SendCommand(kOpenFile);
+        manager.SendCommand(ID_MANAGER_OPEN);
         EXPECT_EQ(Shown(manager), "时间：1 年\n");
         EXPECT_EQ(Caption(manager), "另一个.tavo - 利息记录管理器");
         Edit(manager, "改了");
@@ -230,7 +240,7 @@ TEST_F(RecordManager, OpeningAnotherFileWithUnsavedChangesAsksFirst) {
             ExpectQuestion(c.answer);
             if (c.opens)
                 modals.ExpectChooserChoosing(folder.PathText(kSecond));
-            manager.SendCommand(kOpenFile);
+            manager.SendCommand(ID_MANAGER_OPEN);
             EXPECT_EQ(OnDisk(kFirst), c.firstOnDisk);
             if (c.opens) {
                 EXPECT_EQ(Shown(manager), "时间：1 年\n");
@@ -250,13 +260,13 @@ TEST_F(RecordManager, AFileThatCannotBeOpenedChangesNothing) {
     RunManager(kFirst, [&](CDialog& manager) {
         modals.ExpectChooserChoosing(folder.PathText("没有.tavo"));
         modals.ExpectFailure("没有找到 没有.tavo。");
-        manager.SendCommand(kOpenFile);
+        manager.SendCommand(ID_MANAGER_OPEN);
         EXPECT_FALSE(manager.IsEnded());
         EXPECT_EQ(Shown(manager), kFirstShown);
         EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
         Edit(manager, "还是这个文件");
         EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
-        manager.SendCommand(kSaveFile);
+        manager.SendCommand(ID_MANAGER_SAVE);
         manager.SendCommand(IDCANCEL);
         EXPECT_TRUE(manager.IsEnded());
     });
@@ -273,7 +283,7 @@ TEST_F(RecordManager, AFailedSaveKeepsTheManagerOpenWithItsText) {
         fs::create_directory(folder / kFirst);
 
         modals.ExpectFailure(report);
-        manager.SendCommand(kSaveFile);
+        manager.SendCommand(ID_MANAGER_SAVE);
         ExpectQuestion(IDYES);
         modals.ExpectFailure(report);
         manager.SendCommand(IDCANCEL);
@@ -296,7 +306,7 @@ TEST_F(RecordManager, NamesOutsideGbkAreReadAndShownAsTheyAre) {
             EXPECT_EQ(Caption(manager), name + " - 利息记录管理器");
             Edit(manager, "新的文本");
             EXPECT_EQ(Caption(manager), name + "* - 利息记录管理器");
-            manager.SendCommand(kSaveFile);
+            manager.SendCommand(ID_MANAGER_SAVE);
             manager.SendCommand(IDCANCEL);
             EXPECT_TRUE(manager.IsEnded());
         });
@@ -338,13 +348,13 @@ TEST_F(RecordManager, AFileBeyondTheLimitsIsRefusedAndChangesNothing) {
         folder.Write("大.tavo", c.bytes);
         modals.ExpectChooserChoosing(folder.PathText("大.tavo"));
         modals.ExpectFailure(TooLargeReport("大.tavo"));
-        m_dialog->SendCommand(kOpenRecordCommand);
+        m_dialog->SendCommand(ID_OPEN_RECORD);
         modals.VerifyDone();
 
         RunManager(kFirst, [&](CDialog& manager) {
             modals.ExpectChooserChoosing(folder.PathText("大.tavo"));
             modals.ExpectFailure(TooLargeReport("大.tavo"));
-            manager.SendCommand(kOpenFile);
+            manager.SendCommand(ID_MANAGER_OPEN);
             EXPECT_FALSE(manager.IsEnded());
             EXPECT_EQ(Shown(manager), kFirstShown);
             EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
@@ -372,7 +382,7 @@ TEST_F(RecordManager, AFileAtTheLimitsOpensWithItsProgress) {
         RunManager(
             "大.tavo",
             [&](CDialog& manager) {
-                EXPECT_TRUE(manager.GetDlgItemText(kTextEdit) == ToEditLineBreaks(c.bytes));
+                EXPECT_TRUE(manager.GetDlgItemText(IDC_RECORD_TEXT) == ToEditLineBreaks(c.bytes));
                 EXPECT_EQ(Caption(manager), "大.tavo - 利息记录管理器");
                 manager.SendCommand(IDCANCEL);
                 EXPECT_TRUE(manager.IsEnded());
@@ -390,7 +400,7 @@ TEST_F(RecordManager, CancellingAnOpeningLeavesEverythingAsItWas) {
         SCOPED_TRACE(step);
         modals.ExpectChooserChoosing(folder.PathText("大.tavo"));
         modals.ExpectProgress("正在打开 大.tavo……", true, step);
-        m_dialog->SendCommand(kOpenRecordCommand);
+        m_dialog->SendCommand(ID_OPEN_RECORD);
         modals.VerifyDone();
 
         folder.Write(kFirst, Utf8ToGbk(kFirstText));
@@ -399,11 +409,11 @@ TEST_F(RecordManager, CancellingAnOpeningLeavesEverythingAsItWas) {
             ExpectQuestion(IDNO);
             modals.ExpectChooserChoosing(folder.PathText("大.tavo"));
             modals.ExpectProgress("正在打开 大.tavo……", true, step);
-            manager.SendCommand(kOpenFile);
+            manager.SendCommand(ID_MANAGER_OPEN);
             EXPECT_FALSE(manager.IsEnded());
             EXPECT_EQ(Shown(manager), "改过的\n");
             EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
-            manager.SendCommand(kSaveFile);
+            manager.SendCommand(ID_MANAGER_SAVE);
             EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
             manager.SendCommand(IDCANCEL);
             EXPECT_TRUE(manager.IsEnded());
@@ -421,10 +431,10 @@ TEST_F(RecordManager, SavingALargeTextShowsItsProgress) {
     RunManager(
         "大.tavo",
         [&](CDialog& manager) {
-            manager.SetDlgItemText(kTextEdit, "X" + manager.GetDlgItemText(kTextEdit));
-            manager.SendNotify(Notify::Change, kTextEdit);
+            manager.SetDlgItemText(IDC_RECORD_TEXT, "X" + manager.GetDlgItemText(IDC_RECORD_TEXT));
+            manager.SendNotify(Notify::Change, IDC_RECORD_TEXT);
             modals.ExpectProgress("正在保存 大.tavo……", false);
-            manager.SendCommand(kSaveFile);
+            manager.SendCommand(ID_MANAGER_SAVE);
             manager.SendCommand(IDCANCEL);
             EXPECT_TRUE(manager.IsEnded());
         },

@@ -4,9 +4,11 @@
 #include "Gbk.h"
 #include "MainWindowFixture.h"
 #include "MyFileDialog.h"
+#include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
 #include "ScopedSystemCalls.h"
 #include "ScreenReader.h"
+#include "UserInput.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -17,11 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kSaveRecordCommand = 32773;
-constexpr int kAppendButton = 3;
-constexpr int kUnitList = 1018;
-constexpr int kUnitHint = 1019;
 
 // Items of the unit list.
 enum Unit { kNoUnit, kYear, kMonth, kDay };
@@ -37,9 +34,22 @@ std::string Shown(const CDialog& dialog, int id) {
     return GbkToUtf8(dialog.GetDlgItemText(id));
 }
 
-void ChooseUnit(CSaveJieGuoDlg& dialog, Unit unit) {
-    dialog.m_comboUnit.SetCurSel(unit);
-    dialog.SendNotify(Notify::SelChange, kUnitList);
+// What the dialog shows of a calculation, field by field.
+struct Fields {
+    std::string principal, principalDigits, rate, time, interest, interestDigits;
+};
+
+void ExpectFields(const CDialog& dialog, const Fields& expected) {
+    const std::pair<int, const std::string&> fields[] = {
+        {IDC_RECORD_PRINCIPAL, expected.principal},
+        {IDC_PRINCIPAL_DIGITS, expected.principalDigits},
+        {IDC_RECORD_RATE, expected.rate},
+        {IDC_RECORD_TIME, expected.time},
+        {IDC_RECORD_INTEREST, expected.interest},
+        {IDC_INTEREST_DIGITS, expected.interestDigits},
+    };
+    for (const auto& [id, text] : fields)
+        EXPECT_EQ(Shown(dialog, id), text) << "control " << id;
 }
 
 // Makes writes fail as on a full disk while it lives.
@@ -62,19 +72,22 @@ protected:
 
     void Compute(const std::string& principal, const std::string& rate, const std::string& time,
                  const std::string& result) {
-        Type(1002, principal);
-        Type(1001, rate);
-        Type(1000, time);
+        Type(IDC_PRINCIPAL, principal);
+        Type(IDC_RATE, rate);
+        Type(IDC_TIME, time);
         modals.ExpectMessage("计算利息", "利息：" + result, MB_OK);
-        m_dialog->SendCommand(1004);
+        m_dialog->SendCommand(IDC_COMPUTE);
     }
-    void ComputeWorkedExample() { Compute("10000", "0.035", "1", "350.00，共 3 位数"); }
+    void ComputeWorkedExample() {
+        modals.ExpectMessage("计算利息", "利息：350.00，共 3 位数", MB_OK);
+        ::ComputeWorkedExample(*m_dialog);
+    }
 
     // Opens the dialog through the main window's menu; `drive` must end it.
     void RunDialog(const std::function<void(CSaveJieGuoDlg&)>& drive) {
-        modals.ExpectDialog(137,
+        modals.ExpectDialog(IDD_SAVE_RECORD,
                             [&](CDialog& dialog) { drive(static_cast<CSaveJieGuoDlg&>(dialog)); });
-        m_dialog->SendCommand(kSaveRecordCommand);
+        m_dialog->SendCommand(ID_SAVE_RECORD);
         modals.VerifyDone();
     }
 
@@ -97,16 +110,11 @@ TEST_F(SaveRecord, ShowsTheCalculationAndSavesItsBlockToANewFile) {
          {"新记录.tavo", "existing.tavo", "Größe记录.tavo", "bjørn 😀.tavo"}) {
         SCOPED_TRACE(name);
         RunDialog([&](CSaveJieGuoDlg& dialog) {
-            EXPECT_EQ(Shown(dialog, 1010), "10000");
-            EXPECT_EQ(Shown(dialog, 1017), "共 5 位数");
-            EXPECT_EQ(Shown(dialog, 1011), "0.035");
-            EXPECT_EQ(Shown(dialog, 1012), "1");
-            EXPECT_EQ(Shown(dialog, 1013), "350.00");
-            EXPECT_EQ(Shown(dialog, 1015), "共 3 位数");
-            EXPECT_EQ(Shown(dialog, kUnitList), "请选择");
-            EXPECT_FALSE(dialog.IsDlgItemVisible(kUnitHint));
+            ExpectFields(dialog, {"10000", "共 5 位数", "0.035", "1", "350.00", "共 3 位数"});
+            EXPECT_EQ(Shown(dialog, IDC_TIME_UNIT), "请选择");
+            EXPECT_FALSE(dialog.IsDlgItemVisible(IDC_TIME_UNIT_HINT));
             ChooseUnit(dialog, kYear);
-            EXPECT_EQ(Shown(dialog, 1012), "1 年");
+            EXPECT_EQ(Shown(dialog, IDC_RECORD_TIME), "1 年");
 
             modals.ExpectChooser([&](CFileDialog& chooser) -> std::optional<std::string> {
                 EXPECT_FALSE(dialog.IsWindowVisible()) << "hidden while the chooser runs";
@@ -156,7 +164,7 @@ TEST_F(SaveRecord, AppendingTwiceLeavesTwoBlocks) {
                 return folder.PathText(name);
             });
             modals.ExpectMessage("追加完成", "已追加到“" + name + "”文件中", MB_ICONINFORMATION);
-            dialog.SendCommand(kAppendButton);
+            dialog.SendCommand(IDC_APPEND_RECORD);
             EXPECT_EQ(dialog.EndCode(), IDCANCEL);
         });
     }
@@ -171,7 +179,7 @@ TEST_F(SaveRecord, TheUnitIsAlwaysAppliedToTheBareTime) {
         for (const auto& [unit, shown] : steps) {
             SCOPED_TRACE(shown);
             ChooseUnit(dialog, unit);
-            EXPECT_EQ(Shown(dialog, 1012), shown);
+            EXPECT_EQ(Shown(dialog, IDC_RECORD_TIME), shown);
         }
         dialog.SendCommand(IDCANCEL);
     });
@@ -179,17 +187,17 @@ TEST_F(SaveRecord, TheUnitIsAlwaysAppliedToTheBareTime) {
 
 TEST_F(SaveRecord, WithoutAUnitPointsAtTheListAndWritesNothing) {
     ComputeWorkedExample();
-    for (const int command : {IDOK, kAppendButton}) {
+    for (const int command : {IDOK, IDC_APPEND_RECORD}) {
         SCOPED_TRACE(command);
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             modals.ExpectMessage("提示", "您还未选择时间单位，请选择时间单位", MB_ICONEXCLAMATION);
             dialog.SendCommand(command); // no chooser may come
-            EXPECT_TRUE(dialog.IsDlgItemVisible(kUnitHint));
+            EXPECT_TRUE(dialog.IsDlgItemVisible(IDC_TIME_UNIT_HINT));
             EXPECT_FALSE(dialog.IsEnded());
             EXPECT_TRUE(dialog.IsWindowVisible());
-            EXPECT_EQ(Shown(dialog, 1012), "1");
+            EXPECT_EQ(Shown(dialog, IDC_RECORD_TIME), "1");
             ChooseUnit(dialog, kMonth);
-            EXPECT_FALSE(dialog.IsDlgItemVisible(kUnitHint));
+            EXPECT_FALSE(dialog.IsDlgItemVisible(IDC_TIME_UNIT_HINT));
             dialog.SendCommand(IDCANCEL);
         });
     }
@@ -199,7 +207,7 @@ TEST_F(SaveRecord, ACancelledChooserBringsTheDialogBack) {
     ComputeWorkedExample();
     RunDialog([&](CSaveJieGuoDlg& dialog) {
         ChooseUnit(dialog, kYear);
-        for (const int command : {IDOK, kAppendButton}) {
+        for (const int command : {IDOK, IDC_APPEND_RECORD}) {
             SCOPED_TRACE(command);
             modals.ExpectChooserCancelled();
             dialog.SendCommand(command);
@@ -218,7 +226,8 @@ TEST_F(SaveRecord, OnlyAClickIntoItsEditHidesACommaHint) {
         int hint;
         int otherHint;
     };
-    for (const Case& c : {Case{1010, 1020, 1016}, Case{1013, 1016, 1020}}) {
+    for (const Case& c : {Case{IDC_RECORD_PRINCIPAL, IDC_PRINCIPAL_HINT, IDC_INTEREST_HINT},
+                          Case{IDC_RECORD_INTEREST, IDC_INTEREST_HINT, IDC_PRINCIPAL_HINT}}) {
         SCOPED_TRACE(c.edit);
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             dialog.GotoDlgCtrl(c.edit);
@@ -239,19 +248,19 @@ TEST_F(SaveRecord, AScreenReaderReadsWhatTheDialogShows) {
     ComputeWorkedExample();
     RunDialog([&](CSaveJieGuoDlg& dialog) {
         const std::pair<int, const char*> names[] = {
-            {1017, "共 5 位数"},
-            {1015, "共 3 位数"},
-            {1010, "本金"},
-            {1013, "利息"},
-            {1, "保存到新文件"},
-            {kAppendButton, "追加到现有文件"},
-            {1020, "可以根据需要在这里添加逗号\n↓"},
+            {IDC_PRINCIPAL_DIGITS, "共 5 位数"},
+            {IDC_INTEREST_DIGITS, "共 3 位数"},
+            {IDC_RECORD_PRINCIPAL, "本金"},
+            {IDC_RECORD_INTEREST, "利息"},
+            {IDOK, "保存到新文件"},
+            {IDC_APPEND_RECORD, "追加到现有文件"},
+            {IDC_PRINCIPAL_HINT, "可以根据需要在这里添加逗号\n↓"},
         };
         for (const auto& [id, name] : names) {
             SCOPED_TRACE(id);
             EXPECT_EQ(AccessibleName(dialog, id), name);
         }
-        EXPECT_EQ(AccessibleDescription(dialog, kUnitList), "时间单位");
+        EXPECT_EQ(AccessibleDescription(dialog, IDC_TIME_UNIT), "时间单位");
         dialog.SendCommand(IDCANCEL);
     });
 }
@@ -259,10 +268,10 @@ TEST_F(SaveRecord, AScreenReaderReadsWhatTheDialogShows) {
 TEST_F(SaveRecord, CommasAreWrittenAsTypedWithTheLabelFromBefore) {
     ComputeWorkedExample();
     RunDialog([&](CSaveJieGuoDlg& dialog) {
-        dialog.SetDlgItemText(1010, "10,000");
+        dialog.SetDlgItemText(IDC_RECORD_PRINCIPAL, "10,000");
         ChooseUnit(dialog, kYear);
-        EXPECT_EQ(Shown(dialog, 1010), "10,000");
-        EXPECT_EQ(Shown(dialog, 1017), "共 5 位数");
+        EXPECT_EQ(Shown(dialog, IDC_RECORD_PRINCIPAL), "10,000");
+        EXPECT_EQ(Shown(dialog, IDC_PRINCIPAL_DIGITS), "共 5 位数");
         SaveTo(dialog, "记录.tavo");
     });
     EXPECT_EQ(folder.Read("记录.tavo"), WorkedExample("1 年", "10,000"));
@@ -271,17 +280,12 @@ TEST_F(SaveRecord, CommasAreWrittenAsTypedWithTheLabelFromBefore) {
 TEST_F(SaveRecord, AfterResetShowsTheMainWindowsFieldsBesideTheLastInterest) {
     ComputeWorkedExample();
     modals.ExpectMessage("提示", "当前所有输入框都已经为零，无需再置零", MB_ICONINFORMATION);
-    m_dialog->SendCommand(1005);
-    m_dialog->SendCommand(1005); // nothing left to reset: the fields are "0"
+    m_dialog->SendCommand(IDC_ZERO_ALL);
+    m_dialog->SendCommand(IDC_ZERO_ALL); // nothing left to reset: the fields are "0"
     // Typed but never taken in by a command: the dialog shows the fields, not the edits.
-    Type(1002, "777");
+    Type(IDC_PRINCIPAL, "777");
     RunDialog([&](CSaveJieGuoDlg& dialog) {
-        EXPECT_EQ(Shown(dialog, 1010), "0");
-        EXPECT_EQ(Shown(dialog, 1017), "共 1 位数");
-        EXPECT_EQ(Shown(dialog, 1011), "0");
-        EXPECT_EQ(Shown(dialog, 1012), "0");
-        EXPECT_EQ(Shown(dialog, 1013), "350.00");
-        EXPECT_EQ(Shown(dialog, 1015), "共 3 位数");
+        ExpectFields(dialog, {"0", "共 1 位数", "0", "0", "350.00", "共 3 位数"});
         dialog.SendCommand(IDCANCEL);
     });
 }
@@ -311,8 +315,9 @@ TEST_F(SaveRecord, AFileThatCannotBeOpenedIsReportedAndTheDialogComesBack) {
     const Case cases[] = {
         {"save, cannot be created", IDOK, "/proc/记录.tavo", "没有找到 记录.tavo。"},
         {"save, read-only", IDOK, folder.PathText("只读.tavo"), "对 只读.tavo 的存取被拒绝。"},
-        {"append, missing", kAppendButton, folder.PathText("没有.tavo"), "没有找到 没有.tavo。"},
-        {"append, read-only", kAppendButton, folder.PathText("只读.tavo"),
+        {"append, missing", IDC_APPEND_RECORD, folder.PathText("没有.tavo"),
+         "没有找到 没有.tavo。"},
+        {"append, read-only", IDC_APPEND_RECORD, folder.PathText("只读.tavo"),
          "对 只读.tavo 的存取被拒绝。"},
     };
     ComputeWorkedExample();
@@ -320,14 +325,14 @@ TEST_F(SaveRecord, AFileThatCannotBeOpenedIsReportedAndTheDialogComesBack) {
         SCOPED_TRACE(c.what);
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             ChooseUnit(dialog, kYear);
-            dialog.SetDlgItemText(1010, "10,000");
+            dialog.SetDlgItemText(IDC_RECORD_PRINCIPAL, "10,000");
             modals.ExpectChooserChoosing(c.path);
             modals.ExpectFailure(c.report);
             dialog.SendCommand(c.command);
             EXPECT_TRUE(dialog.IsWindowVisible());
             EXPECT_FALSE(dialog.IsEnded());
-            EXPECT_EQ(Shown(dialog, 1010), "10,000");
-            EXPECT_EQ(Shown(dialog, 1012), "1 年");
+            EXPECT_EQ(Shown(dialog, IDC_RECORD_PRINCIPAL), "10,000");
+            EXPECT_EQ(Shown(dialog, IDC_RECORD_TIME), "1 年");
             SaveTo(dialog, "好.tavo"); // still answering
         });
         EXPECT_EQ(folder.Read("好.tavo"), WorkedExample("1 年", "10,000"));
@@ -344,7 +349,7 @@ TEST_F(SaveRecord, AFailedWriteLeavesTheFileAsItWas) {
     const std::string fullPath = (fs::canonical(folder.Path()) / fs::u8path(name)).string();
     folder.Write(name, old);
     ComputeWorkedExample();
-    for (const int command : {IDOK, kAppendButton}) {
+    for (const int command : {IDOK, IDC_APPEND_RECORD}) {
         SCOPED_TRACE(command);
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             ChooseUnit(dialog, kYear);

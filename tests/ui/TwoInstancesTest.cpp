@@ -51,9 +51,11 @@ TEST(TwoInstances, ClosingAtTheSameMomentLeavesOneWholeListNeverAMix) {
     CTavoDlg other;
     one.Create();
     other.Create();
-    one.m_listRates.ReplaceItems(
-        CRateList(std::vector<std::string>(first.size(), Utf8ToGbk(first[0]))));
-    other.m_listRates.ReplaceItems(
+    CListBox oneList, otherList;
+    oneList.SubclassDlgItem(IDC_RATE_LIST, one);
+    otherList.SubclassDlgItem(IDC_RATE_LIST, other);
+    oneList.ReplaceItems(CRateList(std::vector<std::string>(first.size(), Utf8ToGbk(first[0]))));
+    otherList.ReplaceItems(
         CRateList(std::vector<std::string>(second.size(), Utf8ToGbk(second[0]))));
     const std::string whole[] = {EncodeRateList(first), EncodeRateList(second)};
 

@@ -1,0 +1,14 @@
+#pragma once
+// What the user does in a window, as the tests do it: typing into an edit, choosing a time
+// unit, computing the worked example.
+#include <string>
+
+class CDialog;
+
+// Types text into an edit as the user would: the text, then the edit's change notification.
+void TypeInto(CDialog& dialog, int id, const std::string& utf8);
+// Types 10000 × 0.035 × 1 into the main window and computes; the test answers the result's
+// box ("利息：350.00，共 3 位数").
+void ComputeWorkedExample(CDialog& mainWindow);
+// Chooses the time unit at `index` ("年" is 1) in the save-record dialog, as the user would.
+void ChooseUnit(CDialog& saveRecord, int index);
