@@ -5,9 +5,6 @@
 #include "QtText.h"
 #include "TextListModel.h"
 
-#include <QComboBox>
-#include <QListView>
-
 namespace {
 
 char AsciiLower(char c) {
@@ -90,20 +87,11 @@ void CListBox::AppendItems(const std::function<void(CRateList&)>& fill) {
 }
 
 int CListBox::GetCurSel() const {
-    const QModelIndexList selected =
-        m_pDialog->Window().ListView(m_nId).selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.front().row();
+    return m_pDialog->Window().SelectedRow(m_nId);
 }
 
 void CListBox::SetCurSel(int index) {
-    QListView& view = m_pDialog->Window().ListView(m_nId);
-    if (index < 0 || index >= GetCount()) {
-        view.clearSelection();
-        return;
-    }
-    const QModelIndex row = m_model->index(index);
-    view.selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
-    view.scrollTo(row);
+    m_pDialog->Window().SelectRow(m_nId, index);
 }
 
 int CListBox::SelectString(const std::string& prefix) {
@@ -117,21 +105,19 @@ int CListBox::SelectString(const std::string& prefix) {
 }
 
 int CComboBox::AddString(const std::string& text) {
-    QComboBox& combo = m_pDialog->Window().Combo(m_nId);
-    combo.addItem(ToQt(text));
-    return combo.count() - 1;
+    return m_pDialog->Window().AddComboItem(m_nId, ToQt(text));
 }
 
 void CComboBox::SetCurSel(int index) {
-    m_pDialog->Window().Combo(m_nId).setCurrentIndex(index);
+    m_pDialog->Window().SetComboIndex(m_nId, index);
 }
 
 int CComboBox::SelectString(const std::string& prefix) {
-    QComboBox& combo = m_pDialog->Window().Combo(m_nId);
-    for (int i = 0; i < combo.count(); ++i)
-        if (StartsWithIgnoringCase(FromQt(combo.itemText(i)), prefix)) {
-            combo.setCurrentIndex(i);
-            return i;
+    const QStringList items = m_pDialog->Window().ComboItems(m_nId);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (StartsWithIgnoringCase(FromQt(items[i]), prefix)) {
+            SetCurSel(static_cast<int>(i));
+            return static_cast<int>(i);
         }
     return -1;
 }

@@ -2,7 +2,6 @@
 
 #include "Controls.h"
 #include "Dialog.h"
-#include "DialogWindow.h"
 
 void CDataExchange::Control(int id, CControl& control) {
     if (control.IsAttached())

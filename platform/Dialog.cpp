@@ -8,17 +8,14 @@
 #include "FailureReporter.h"
 #include "LineBreaks.h"
 #include "ModalHost.h"
-#include "PngIcon.h"
 #include "Progress.h"
 #include "QtText.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
-
 namespace {
 
-bool IsMultiLineEdit(const QWidget& widget) {
-    return qobject_cast<const QPlainTextEdit*>(&widget) != nullptr;
+// A multi-line edit shows its line breaks as the toolkit writes them.
+bool IsMultiLineEdit(const DialogWindow& window, int id) {
+    return window.KindOf(id) == DialogWindow::Kind::MultiLineEdit;
 }
 
 } // namespace
@@ -126,12 +123,11 @@ int CDialog::MessageBox(const std::string& text, const std::string& caption, uns
 
 std::string CDialog::GetDlgItemText(int id) const {
     const std::string text = FromQt(Window().ItemText(id));
-    return IsMultiLineEdit(Window().ItemOrThrow(id)) ? ToTextLineBreaks(text) : text;
+    return IsMultiLineEdit(Window(), id) ? ToTextLineBreaks(text) : text;
 }
 
 void CDialog::SetDlgItemText(int id, const std::string& text) {
-    const bool multiLine = IsMultiLineEdit(Window().ItemOrThrow(id));
-    Window().SetItemText(id, ToQt(multiLine ? ToShownLineBreaks(text) : text));
+    Window().SetItemText(id, ToQt(IsMultiLineEdit(Window(), id) ? ToShownLineBreaks(text) : text));
 }
 
 bool CDialog::LoadDlgItemText(int id, const std::string& text, CProgress& progress) {
@@ -143,54 +139,45 @@ bool CDialog::LoadDlgItemText(int id, const std::string& text, CProgress& progre
 }
 
 void CDialog::ShowDlgItem(int id, bool show) {
-    Window().ItemOrThrow(id).setVisible(show);
+    Window().ShowItem(id, show);
 }
 
 bool CDialog::IsDlgItemVisible(int id) const {
-    return !Window().ItemOrThrow(id).isHidden();
+    return !Window().IsItemHidden(id);
 }
 
 void CDialog::GotoDlgCtrl(int id) {
-    Window().ItemOrThrow(id).setFocus(Qt::OtherFocusReason);
+    Window().FocusItem(id);
 }
 
 int CDialog::FocusedId() const {
-    return Window().IdOf(Window().focusWidget());
+    return Window().FocusedId();
 }
 
 void CDialog::SelectAllText(int id) {
-    QWidget& widget = Window().ItemOrThrow(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(&widget))
-        edit->selectAll();
-    else if (auto* text = qobject_cast<QPlainTextEdit*>(&widget))
-        text->selectAll();
+    Window().SelectAllText(id);
 }
 
 std::string CDialog::GetSelectedText(int id) const {
-    QWidget& widget = Window().ItemOrThrow(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(&widget))
-        return FromQt(edit->selectedText());
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(&widget))
-        return FromQt(edit->textCursor().selectedText());
-    return {};
+    return FromQt(Window().SelectedText(id));
 }
 
 void CDialog::SetIcon(const char* iconResource) {
-    Window().setWindowIcon(PngIcon({QString::fromUtf8(iconResource)}));
+    Window().SetIcon(QString::fromUtf8(iconResource));
 }
 
 void CDialog::SetWindowText(const std::string& caption) {
-    Window().setWindowTitle(ToQt(caption));
+    Window().SetCaption(ToQt(caption));
 }
 
 std::string CDialog::GetWindowText() const {
-    return FromQt(Window().windowTitle());
+    return FromQt(Window().Caption());
 }
 
 void CDialog::ShowWindow(bool show) {
-    Window().setVisible(show);
+    Window().SetShown(show);
 }
 
 bool CDialog::IsWindowVisible() const {
-    return m_window && m_window->isVisible();
+    return m_window && m_window->IsShown();
 }

@@ -5,6 +5,7 @@
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "Failures.h"
+#include "PngIcon.h"
 #include "TextListModel.h"
 
 #include <QCloseEvent>
@@ -21,6 +22,7 @@
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -28,6 +30,7 @@
 #include <QTextDocument>
 #include <QValidator>
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -128,6 +131,150 @@ Qt::WindowFlags FlagsOf(const DialogTemplate& dialogTemplate) {
     return flags | Qt::Dialog;
 }
 
+using Kind = DialogWindow::Kind;
+
+// Where a control is built: the face it sits on, the window that takes its signals and watches
+// the mouse in edits, and the way its notifications reach the dialog under its ID.
+struct Site {
+    QWidget* face;
+    QObject* window;
+    std::function<void(Notify)> notify;
+};
+
+Qt::Alignment AlignmentOf(const ControlTemplate& control) {
+    return (control.style & kCentered) ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+QWidget* NewEdit(const ControlTemplate& control, const Site& site) {
+    auto* edit = new QLineEdit(site.face);
+    // No cut at Qt's default of 32767 characters: an entry taken from a list item is edited
+    // whole, however long.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setAlignment(AlignmentOf(control) | Qt::AlignVCenter);
+    edit->setReadOnly(control.style & kReadOnly);
+    if (!(control.style & kAutoHScroll))
+        edit->setValidator(new FitWidthValidator(edit));
+    QObject::connect(edit, &QLineEdit::textEdited, site.window,
+                     [notify = site.notify] { notify(Notify::Change); });
+    edit->installEventFilter(site.window);
+    return edit;
+}
+
+QWidget* NewMultiLineEdit(const ControlTemplate& control, const Site& site) {
+    auto* edit = new QPlainTextEdit(site.face);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy((control.style & kVScroll) ? Qt::ScrollBarAlwaysOn
+                                                                : Qt::ScrollBarAsNeeded);
+    edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    edit->setReadOnly(control.style & kReadOnly);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, site.window,
+                     [notify = site.notify] { notify(Notify::Change); });
+    edit->installEventFilter(site.window);
+    return edit;
+}
+
+QWidget* NewPushButton(const ControlTemplate& control, const Site& site) {
+    auto* button = new QPushButton(Text(control.text), site.face);
+    button->setDefault(control.kind == ControlKind::DefaultPushButton);
+    button->setAutoDefault(true);
+    QObject::connect(button, &QPushButton::clicked, site.window,
+                     [notify = site.notify] { notify(Notify::Command); });
+    return button;
+}
+
+QWidget* NewListBox(const ControlTemplate&, const Site& site) {
+    auto* view =
+        new ListBoxView(site.face, [notify = site.notify] { notify(Notify::DoubleClick); });
+    view->setModel(new TextListModel(view));
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // At scales such as 1.25 and 1.5 the inside of the view covers part of the style's frame;
+    // a style-sheet border is drawn whole.
+    view->setStyleSheet(QStringLiteral("QListView { border: 1px solid palette(mid); }"));
+    return view;
+}
+
+QWidget* NewDropDownList(const ControlTemplate&, const Site& site) {
+    auto* combo = new QComboBox(site.face);
+    QObject::connect(combo, &QComboBox::activated, site.window,
+                     [notify = site.notify] { notify(Notify::SelChange); });
+    return combo;
+}
+
+QWidget* NewLabel(const ControlTemplate& control, const Site& site) {
+    return new LabelView(Text(control.text), AlignmentOf(control), site.face);
+}
+
+QWidget* NewGroupBox(const ControlTemplate& control, const Site& site) {
+    auto* group = new QGroupBox(Text(control.text), site.face);
+    // The frame runs through the middle of the title, so the template's rectangle is the
+    // frame's and the controls placed inside it stay clear of its lines.
+    group->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 0.5em; padding: 0 2px; }"));
+    // Beneath the controls placed inside it.
+    group->lower();
+    return group;
+}
+
+struct KindEntry {
+    Kind kind;
+    const char* name;
+    QWidget* (*make)(const ControlTemplate&, const Site&);
+};
+
+// In the order of Kind.
+constexpr KindEntry kKinds[] = {
+    {Kind::Edit, "an edit", NewEdit},
+    {Kind::MultiLineEdit, "a multi-line edit", NewMultiLineEdit},
+    {Kind::PushButton, "a push button", NewPushButton},
+    {Kind::ListBox, "a list box", NewListBox},
+    {Kind::DropDownList, "a drop-down list", NewDropDownList},
+    {Kind::Label, "a label", NewLabel},
+    {Kind::GroupBox, "a group box", NewGroupBox},
+};
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < std::size(kKinds); ++i)
+            if (kKinds[i].kind != static_cast<Kind>(i))
+                return false;
+        return true;
+    }(),
+    "kKinds must follow the order of Kind");
+
+const KindEntry& EntryOf(Kind kind) {
+    return kKinds[static_cast<std::size_t>(kind)];
+}
+
+Kind KindBuiltFor(const ControlTemplate& control) {
+    switch (control.kind) {
+    case ControlKind::Edit:
+        return (control.style & kMultiLine) ? Kind::MultiLineEdit : Kind::Edit;
+    case ControlKind::PushButton:
+    case ControlKind::DefaultPushButton:
+        return Kind::PushButton;
+    case ControlKind::ListBox:
+        return Kind::ListBox;
+    case ControlKind::DropDownList:
+        return Kind::DropDownList;
+    case ControlKind::Label:
+        return Kind::Label;
+    case ControlKind::GroupBox:
+        return Kind::GroupBox;
+    }
+    throw std::logic_error("a control template of no known kind");
+}
+
+// A window class asked a control for something its kind does not have: a fault of the
+// program, not of the user's input.
+std::logic_error NotFor(int id, Kind kind, const char* operation) {
+    return std::logic_error("control " + std::to_string(id) + " is " + EntryOf(kind).name +
+                            ": it has no " + operation);
+}
+
 } // namespace
 
 DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate, QWidget* parent)
@@ -166,176 +313,130 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, const Dia
                                  QWidget* face) {
     for (const ControlTemplate& control : dialogTemplate.controls) {
         const int id = control.id;
-        const QString text = Text(control.text);
-        const Qt::Alignment alignment =
-            (control.style & kCentered) ? Qt::AlignHCenter : Qt::AlignLeft;
-        QWidget* widget = nullptr;
-        switch (control.kind) {
-        case ControlKind::Edit:
-            if (control.style & kMultiLine) {
-                auto* edit = new QPlainTextEdit(face);
-                edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-                edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                edit->setVerticalScrollBarPolicy(
-                    (control.style & kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-                edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-                edit->setReadOnly(control.style & kReadOnly);
-                connect(edit, &QPlainTextEdit::textChanged, this, [this, id] {
-                    if (!m_bSettingText)
-                        m_owner.Dispatch(Notify::Change, id);
-                });
-                widget = edit;
-            } else {
-                auto* edit = new QLineEdit(face);
-                // No cut at Qt's default of 32767 characters: an entry taken from a list item
-                // is edited whole, however long.
-                edit->setMaxLength(std::numeric_limits<int>::max());
-                edit->setAlignment(alignment | Qt::AlignVCenter);
-                edit->setReadOnly(control.style & kReadOnly);
-                if (!(control.style & kAutoHScroll))
-                    edit->setValidator(new FitWidthValidator(edit));
-                connect(edit, &QLineEdit::textEdited, this,
-                        [this, id] { m_owner.Dispatch(Notify::Change, id); });
-                widget = edit;
-            }
-            widget->installEventFilter(this);
-            break;
-        case ControlKind::PushButton:
-        case ControlKind::DefaultPushButton: {
-            auto* button = new QPushButton(text, face);
-            button->setDefault(control.kind == ControlKind::DefaultPushButton);
-            button->setAutoDefault(true);
-            connect(button, &QPushButton::clicked, this,
-                    [this, id] { m_owner.Dispatch(Notify::Command, id); });
-            widget = button;
-            break;
-        }
-        case ControlKind::ListBox: {
-            auto* view =
-                new ListBoxView(face, [this, id] { m_owner.Dispatch(Notify::DoubleClick, id); });
-            view->setModel(new TextListModel(view));
-            view->setUniformItemSizes(true);
-            view->setSelectionMode(QAbstractItemView::SingleSelection);
-            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            // At scales such as 1.25 and 1.5 the inside of the view covers part of the style's
-            // frame; a style-sheet border is drawn whole.
-            view->setStyleSheet(QStringLiteral("QListView { border: 1px solid palette(mid); }"));
-            widget = view;
-            break;
-        }
-        case ControlKind::DropDownList: {
-            auto* combo = new QComboBox(face);
-            connect(combo, &QComboBox::activated, this,
-                    [this, id] { m_owner.Dispatch(Notify::SelChange, id); });
-            widget = combo;
-            break;
-        }
-        case ControlKind::Label:
-            widget = new LabelView(text, alignment, face);
-            break;
-        case ControlKind::GroupBox:
-            widget = new QGroupBox(text, face);
-            // The frame runs through the middle of the title, so the template's rectangle is
-            // the frame's and the controls placed inside it stay clear of its lines.
-            widget->setStyleSheet(QStringLiteral(
-                "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
-                "QGroupBox::title { subcontrol-origin: margin; left: 0.5em; padding: 0 2px; }"));
-            break;
-        }
+        const Kind kind = KindBuiltFor(control);
+        // What the program's own setting of a text sets off is not the user's doing.
+        const Site site{face, this, [this, id](Notify notify) {
+                            if (!m_bSettingText)
+                                m_owner.Dispatch(notify, id);
+                        }};
+        QWidget* widget = EntryOf(kind).make(control, site);
         QRect rect = units.Rect(control.x, control.y, control.cx, control.cy);
         // The template gives a drop-down list's height with its list open.
-        if (control.kind == ControlKind::DropDownList)
+        if (kind == Kind::DropDownList)
             rect.setHeight(widget->sizeHint().height());
         widget->setGeometry(rect);
         // Buttons, labels and group boxes are read by the text they show, which changes.
         // Qt names a drop-down list by its current value on this desktop; what it is for goes
         // to its description, which screen readers also speak.
-        if (control.kind == ControlKind::DropDownList)
+        if (kind == Kind::DropDownList)
             widget->setAccessibleDescription(Text(control.accessibleName));
         else if (control.accessibleName)
             widget->setAccessibleName(Text(control.accessibleName));
-        if (control.kind == ControlKind::GroupBox)
-            widget->lower();
         if (control.style & kHidden)
             widget->setHidden(true);
         if (id != kNoId) {
             widget->setObjectName(QString::number(id));
-            m_items[id] = widget;
+            m_items[id] = {kind, widget};
         }
     }
 }
 
-QWidget* DialogWindow::Item(int id) const {
+const DialogWindow::Item& DialogWindow::ItemOf(int id) const {
     const auto found = m_items.find(id);
-    return found == m_items.end() ? nullptr : found->second;
+    if (found == m_items.end())
+        throw std::logic_error("no control " + std::to_string(id) + " in this dialog");
+    return found->second;
+}
+
+template <typename Widget>
+Widget& DialogWindow::As(int id, Kind kind, const char* operation) const {
+    const Item& item = ItemOf(id);
+    if (item.kind != kind)
+        throw NotFor(id, item.kind, operation);
+    return *static_cast<Widget*>(item.widget);
 }
 
 QWidget& DialogWindow::ItemOrThrow(int id) const {
-    QWidget* widget = Item(id);
-    if (!widget)
-        throw std::logic_error("no control " + std::to_string(id) + " in this dialog");
-    return *widget;
+    return *ItemOf(id).widget;
+}
+
+DialogWindow::Kind DialogWindow::KindOf(int id) const {
+    return ItemOf(id).kind;
 }
 
 int DialogWindow::IdOf(const QObject* widget) const {
     for (const auto& [id, item] : m_items)
-        if (item == widget)
+        if (item.widget == widget)
             return id;
     return kNoId;
 }
 
+int DialogWindow::FocusedId() const {
+    return IdOf(focusWidget());
+}
+
 QString DialogWindow::ItemText(int id) const {
-    QWidget& widget = ItemOrThrow(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(&widget))
-        return edit->text();
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(&widget))
-        return edit->toPlainText();
-    if (auto* button = qobject_cast<QAbstractButton*>(&widget))
-        return button->text();
-    if (auto* label = qobject_cast<QLabel*>(&widget))
-        return label->text();
-    if (auto* combo = qobject_cast<QComboBox*>(&widget))
-        return combo->currentText();
-    if (auto* group = qobject_cast<QGroupBox*>(&widget))
-        return group->title();
-    return {};
+    const Item& item = ItemOf(id);
+    switch (item.kind) {
+    case Kind::Edit:
+        return static_cast<QLineEdit*>(item.widget)->text();
+    case Kind::MultiLineEdit:
+        return static_cast<QPlainTextEdit*>(item.widget)->toPlainText();
+    case Kind::PushButton:
+        return static_cast<QPushButton*>(item.widget)->text();
+    case Kind::DropDownList:
+        return static_cast<QComboBox*>(item.widget)->currentText();
+    case Kind::Label:
+        return static_cast<QLabel*>(item.widget)->text();
+    case Kind::GroupBox:
+        return static_cast<QGroupBox*>(item.widget)->title();
+    case Kind::ListBox:
+        break;
+    }
+    throw NotFor(id, item.kind, "text");
 }
 
 void DialogWindow::SetItemText(int id, const QString& text) {
-    QWidget& widget = ItemOrThrow(id);
-    m_bSettingText = true;
-    if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
+    const Item& item = ItemOf(id);
+    const QScopedValueRollback setting(m_bSettingText, true);
+    switch (item.kind) {
+    case Kind::Edit: {
+        auto* edit = static_cast<QLineEdit*>(item.widget);
         edit->setText(text);
         edit->setCursorPosition(0);
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(&widget)) {
+        return;
+    }
+    case Kind::MultiLineEdit: {
         // A record file of many megabytes takes the edit seconds to take in: say so.
         const bool large = text.size() > (1 << 20);
         if (large)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        plain->setPlainText(text);
+        static_cast<QPlainTextEdit*>(item.widget)->setPlainText(text);
         if (large)
             QGuiApplication::restoreOverrideCursor();
-    } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
-        button->setText(text);
-    } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
-        label->setText(text);
-    } else if (auto* group = qobject_cast<QGroupBox*>(&widget)) {
-        group->setTitle(text);
+        return;
     }
-    m_bSettingText = false;
+    case Kind::PushButton:
+        return static_cast<QPushButton*>(item.widget)->setText(text);
+    case Kind::Label:
+        return static_cast<QLabel*>(item.widget)->setText(text);
+    case Kind::GroupBox:
+        return static_cast<QGroupBox*>(item.widget)->setTitle(text);
+    case Kind::ListBox:
+    case Kind::DropDownList:
+        break;
+    }
+    throw NotFor(id, item.kind, "text to set");
 }
 
 bool DialogWindow::LoadItemText(int id, const QString& text,
                                 const std::function<bool(qsizetype)>& step) {
-    auto* edit = qobject_cast<QPlainTextEdit*>(&ItemOrThrow(id));
-    if (!edit)
-        throw std::logic_error("control " + std::to_string(id) + " is not a multi-line edit");
+    auto& edit = As<QPlainTextEdit>(id, Kind::MultiLineEdit, "text to load");
     // The text goes into a document of its own, which takes the shown one's place only once it
     // is whole: a load stopped half way leaves the edit as it was.
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
-    document->setDefaultFont(edit->font());
+    document->setDefaultFont(edit.font());
     document->setUndoRedoEnabled(false);
     QTextCursor end(document.get());
     // Pieces end at a line break: a line taken in several pieces is laid out again for each.
@@ -352,30 +453,101 @@ bool DialogWindow::LoadItemText(int id, const QString& text,
             return false;
     }
     document->setUndoRedoEnabled(true);
-    document->setParent(edit);
-    m_bSettingText = true;
+    document->setParent(&edit);
+    const QScopedValueRollback setting(m_bSettingText, true);
     // The edit deletes the document it had when that one was its own child.
-    edit->setDocument(document.release());
-    m_bSettingText = false;
+    edit.setDocument(document.release());
     return true;
 }
 
-QListView& DialogWindow::ListView(int id) const {
-    auto* view = qobject_cast<QListView*>(&ItemOrThrow(id));
-    if (!view)
-        throw std::logic_error("control " + std::to_string(id) + " is not a list box");
-    return *view;
+void DialogWindow::ShowItem(int id, bool show) {
+    ItemOrThrow(id).setVisible(show);
+}
+
+bool DialogWindow::IsItemHidden(int id) const {
+    return ItemOrThrow(id).isHidden();
+}
+
+void DialogWindow::FocusItem(int id) {
+    ItemOrThrow(id).setFocus(Qt::OtherFocusReason);
+}
+
+void DialogWindow::SelectAllText(int id) {
+    const Item& item = ItemOf(id);
+    if (item.kind == Kind::Edit)
+        static_cast<QLineEdit*>(item.widget)->selectAll();
+    else if (item.kind == Kind::MultiLineEdit)
+        static_cast<QPlainTextEdit*>(item.widget)->selectAll();
+    else
+        throw NotFor(id, item.kind, "text to select");
+}
+
+QString DialogWindow::SelectedText(int id) const {
+    const Item& item = ItemOf(id);
+    if (item.kind == Kind::Edit)
+        return static_cast<QLineEdit*>(item.widget)->selectedText();
+    if (item.kind == Kind::MultiLineEdit)
+        return static_cast<QPlainTextEdit*>(item.widget)->textCursor().selectedText();
+    throw NotFor(id, item.kind, "text to select");
 }
 
 TextListModel& DialogWindow::ListModel(int id) const {
-    return *static_cast<TextListModel*>(ListView(id).model());
+    return *static_cast<TextListModel*>(As<QListView>(id, Kind::ListBox, "rows").model());
 }
 
-QComboBox& DialogWindow::Combo(int id) const {
-    auto* combo = qobject_cast<QComboBox*>(&ItemOrThrow(id));
-    if (!combo)
-        throw std::logic_error("control " + std::to_string(id) + " is not a drop-down list");
-    return *combo;
+int DialogWindow::SelectedRow(int id) const {
+    const QModelIndexList selected =
+        As<QListView>(id, Kind::ListBox, "rows").selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+void DialogWindow::SelectRow(int id, int row) {
+    auto& view = As<QListView>(id, Kind::ListBox, "rows");
+    if (row < 0 || row >= view.model()->rowCount()) {
+        view.clearSelection();
+        return;
+    }
+    const QModelIndex index = view.model()->index(row, 0);
+    view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    view.scrollTo(index);
+}
+
+int DialogWindow::AddComboItem(int id, const QString& text) {
+    auto& combo = As<QComboBox>(id, Kind::DropDownList, "items");
+    combo.addItem(text);
+    return combo.count() - 1;
+}
+
+QStringList DialogWindow::ComboItems(int id) const {
+    const auto& combo = As<QComboBox>(id, Kind::DropDownList, "items");
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    return items;
+}
+
+void DialogWindow::SetComboIndex(int id, int index) {
+    As<QComboBox>(id, Kind::DropDownList, "items").setCurrentIndex(index);
+}
+
+void DialogWindow::SetCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+QString DialogWindow::Caption() const {
+    return windowTitle();
+}
+
+void DialogWindow::SetIcon(const QString& pngResource) {
+    setWindowIcon(PngIcon({pngResource}));
+}
+
+void DialogWindow::SetShown(bool show) {
+    setVisible(show);
+}
+
+bool DialogWindow::IsShown() const {
+    return isVisible();
 }
 
 void DialogWindow::FocusFirstControl() {

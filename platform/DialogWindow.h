@@ -1,16 +1,13 @@
 #pragma once
 // The widgets of one dialog, built from its template in dialog units. It hands every user
-// action to its CDialog as a notification.
+// action to its CDialog as a notification, and it alone reads and writes those widgets: each
+// control keeps the kind it was built as, and an operation that the kind does not have raises.
 #include <QDialog>
 #include <functional>
 #include <map>
 
 class CDialog;
 class QEventLoop;
-class QComboBox;
-class QLineEdit;
-class QListView;
-class QPlainTextEdit;
 class DialogUnits;
 struct DialogTemplate;
 struct MenuTemplate;
@@ -18,23 +15,57 @@ class TextListModel;
 
 class DialogWindow : public QDialog {
 public:
+    // What a control is, which decides the operations it takes.
+    enum class Kind { Edit, MultiLineEdit, PushButton, ListBox, DropDownList, Label, GroupBox };
+
     DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate, QWidget* parent);
 
-    QWidget* Item(int id) const;
+    // The widget of a control, for tests that look at it as the user sees it.
     QWidget& ItemOrThrow(int id) const;
-    int IdOf(const QObject* widget) const;
+    Kind KindOf(int id) const;
+    // The ID of the control that has the focus; kNoId when none of them has it.
+    int FocusedId() const;
 
+    // The text of an edit, button, label or group box, or a drop-down list's shown item.
     QString ItemText(int id) const;
-    // Sets a control's text as the program, not the user: no change notification follows.
+    // Sets the text of an edit, button, label or group box as the program, not the user: no
+    // change notification follows.
     void SetItemText(int id, const QString& text);
     // Sets a multi-line edit's text as SetItemText does, a piece at a time, calling `step` with
     // the characters taken so far after each. When `step` returns false the edit keeps the text
     // it had and false is returned.
     bool LoadItemText(int id, const QString& text, const std::function<bool(qsizetype)>& step);
+    void ShowItem(int id, bool show);
+    // Whether the control was hidden, whether or not the window is shown.
+    bool IsItemHidden(int id) const;
+    void FocusItem(int id);
 
-    QListView& ListView(int id) const;
+    // Edits.
+    void SelectAllText(int id);
+    // The selected text, whole or in part.
+    QString SelectedText(int id) const;
+
+    // List boxes.
     TextListModel& ListModel(int id) const;
-    QComboBox& Combo(int id) const;
+    // The selected row; -1 with none.
+    int SelectedRow(int id) const;
+    // Selects `row` and scrolls it into view; a row outside the list leaves none selected.
+    void SelectRow(int id, int row);
+
+    // Drop-down lists.
+    // Appends an item; returns its index.
+    int AddComboItem(int id, const QString& text);
+    QStringList ComboItems(int id) const;
+    // Shows the item at `index`; -1 shows none.
+    void SetComboIndex(int id, int index);
+
+    // The window itself.
+    void SetCaption(const QString& caption);
+    QString Caption() const;
+    // The window's icon, large and small, from the path of a PNG resource.
+    void SetIcon(const QString& pngResource);
+    void SetShown(bool show);
+    bool IsShown() const;
 
     // Shows the window and takes all input until End.
     int RunModal();
@@ -55,13 +86,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Item {
+        Kind kind;
+        QWidget* widget;
+    };
+
     // Returns the menu bar's height.
     int BuildMenu(const MenuTemplate& menu, int width);
     void BuildControls(const DialogTemplate& dialogTemplate, const DialogUnits& units,
                        QWidget* face);
 
+    const Item& ItemOf(int id) const;
+    // The widget of a control of `kind`, as the type it was built as.
+    template <typename Widget> Widget& As(int id, Kind kind, const char* operation) const;
+    int IdOf(const QObject* widget) const;
+
     CDialog& m_owner;
-    std::map<int, QWidget*> m_items;
+    std::map<int, Item> m_items;
     bool m_bSettingText = false;
     QEventLoop* m_pLoop = nullptr;
 };

@@ -75,32 +75,34 @@ std::filesystem::path CFileDialog::GetFileName() const {
 
 namespace {
 
-QWidget* ChooserControl(QFileDialog* window, int id) {
-    if (!window)
+// The chooser is Qt's own window, not one built from a template: its two controls are found by
+// the names Qt gives them, each when its ID is asked for.
+QLineEdit* NameBox(QFileDialog* window, int id) {
+    if (!window || id != kChooserNameBox)
         return nullptr;
-    if (id == kChooserNameBox)
-        return window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (id == kChooserAcceptButton) {
-        auto* buttons = window->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        if (!buttons)
-            return nullptr;
-        QPushButton* accept = buttons->button(QDialogButtonBox::Open);
-        return accept ? accept : buttons->button(QDialogButtonBox::Save);
-    }
-    return nullptr;
+    return window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+QPushButton* AcceptButton(QFileDialog* window, int id) {
+    if (!window || id != kChooserAcceptButton)
+        return nullptr;
+    auto* buttons = window->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (!buttons)
+        return nullptr;
+    QPushButton* accept = buttons->button(QDialogButtonBox::Open);
+    return accept ? accept : buttons->button(QDialogButtonBox::Save);
 }
 
 } // namespace
 
 bool CFileDialog::HasControl(int id) const {
-    return ChooserControl(m_pWindow, id) != nullptr;
+    return NameBox(m_pWindow, id) || AcceptButton(m_pWindow, id);
 }
 
 std::string CFileDialog::GetControlText(int id) const {
-    QWidget* control = ChooserControl(m_pWindow, id);
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
+    if (const QLineEdit* edit = NameBox(m_pWindow, id))
         return FromQt(edit->text());
-    if (auto* button = qobject_cast<QPushButton*>(control))
+    if (const QPushButton* button = AcceptButton(m_pWindow, id))
         return FromQt(button->text());
     return {};
 }
@@ -109,17 +111,17 @@ void CFileDialog::SetControlText(int id, const std::string& text) {
     if (id == kChooserAcceptButton && m_pWindow) {
         // Set through the chooser, which otherwise puts its own text back.
         m_pWindow->setLabelText(QFileDialog::Accept, ToQt(text));
-    } else if (auto* edit = qobject_cast<QLineEdit*>(ChooserControl(m_pWindow, id))) {
+    } else if (QLineEdit* edit = NameBox(m_pWindow, id)) {
         edit->setText(ToQt(text));
     }
 }
 
 bool CFileDialog::IsControlReadOnly(int id) const {
-    auto* edit = qobject_cast<QLineEdit*>(ChooserControl(m_pWindow, id));
+    const QLineEdit* edit = NameBox(m_pWindow, id);
     return edit && edit->isReadOnly();
 }
 
 void CFileDialog::SetControlReadOnly(int id) {
-    if (auto* edit = qobject_cast<QLineEdit*>(ChooserControl(m_pWindow, id)))
+    if (QLineEdit* edit = NameBox(m_pWindow, id))
         edit->setReadOnly(true);
 }
