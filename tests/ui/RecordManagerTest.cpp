@@ -5,6 +5,7 @@
 #include "LineBreaks.h"
 #include "MainWindowFixture.h"
 #include "ResourceIds.h"
+#include "UserInput.h"
 
 #include <filesystem>
 #include <functional>
@@ -30,10 +31,8 @@ std::string Caption(const CDialog& manager) {
     return GbkToUtf8(manager.GetWindowText());
 }
 
-// Types into the edit as the user would.
 void Edit(CDialog& manager, const std::string& utf8) {
-    manager.SetDlgItemText(IDC_RECORD_TEXT, Utf8ToGbk(utf8));
-    manager.SendNotify(Notify::Change, IDC_RECORD_TEXT);
+    TypeInto(manager, IDC_RECORD_TEXT, utf8);
 }
 
 const std::string kFirst = "记录.tavo";
@@ -124,33 +123,41 @@ TEST_F(RecordManager, AFileThatIsNotGbkTextClosesWithoutAQuestion) {
     EXPECT_EQ(folder.Read("utf8.tavo"), utf8);
 }
 
-TEST_F(RecordManager, ClosingAfterAnEditAsks) {
+// Closing, or opening another file, after an edit asks first; each answer does what it says.
+TEST_F(RecordManager, LeavingAnEditedTextAsksFirst) {
     struct Case {
+        int command;
         int answer;
-        bool closes;
-        std::string onDisk;
     };
     const Case cases[] = {
-        {IDYES, true, "新的文本\r\n第二行"},
-        {IDNO, true, kFirstText},
-        {IDCANCEL, false, kFirstText},
+        {IDCANCEL, IDYES},        {IDCANCEL, IDNO},        {IDCANCEL, IDCANCEL},
+        {ID_MANAGER_OPEN, IDYES}, {ID_MANAGER_OPEN, IDNO}, {ID_MANAGER_OPEN, IDCANCEL},
     };
+    const std::string edited = "新的文本\n第二行";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(testing::Message() << "command " << c.command << ", answer " << c.answer);
         folder.Write(kFirst, Utf8ToGbk(kFirstText));
         RunManager(kFirst, [&](CDialog& manager) {
-            Edit(manager, "新的文本\n第二行");
+            Edit(manager, edited);
             EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
             ExpectQuestion(c.answer);
-            manager.SendCommand(IDCANCEL);
-            EXPECT_EQ(manager.IsEnded(), c.closes);
-            EXPECT_EQ(OnDisk(kFirst), c.onDisk);
-            if (!manager.IsEnded()) {
-                EXPECT_EQ(Shown(manager), "新的文本\n第二行");
+            const bool leaves = c.answer != IDCANCEL;
+            if (leaves && c.command == ID_MANAGER_OPEN)
+                modals.ExpectChooserChoosing(folder.PathText(kSecond));
+            manager.SendCommand(c.command);
+            EXPECT_EQ(manager.IsEnded(), leaves && c.command == IDCANCEL);
+            EXPECT_EQ(OnDisk(kFirst), c.answer == IDYES ? "新的文本\r\n第二行" : kFirstText);
+            if (!leaves) {
+                EXPECT_EQ(Shown(manager), edited);
                 EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
                 ExpectQuestion(IDNO);
-                manager.SendCommand(IDCANCEL);
+            } else if (c.command == ID_MANAGER_OPEN) {
+                EXPECT_EQ(Shown(manager), "时间：1 年\n");
+                EXPECT_EQ(Caption(manager), "另一个.tavo - 利息记录管理器");
             }
+            if (!manager.IsEnded())
+                manager.SendCommand(IDCANCEL);
+            EXPECT_TRUE(manager.IsEnded());
         });
     }
 }
@@ -219,41 +226,6 @@ TEST_F(RecordManager, OpensAnotherFile) {
     });
     EXPECT_EQ(OnDisk(kSecond), "改了");
     EXPECT_EQ(OnDisk(kFirst), kFirstText);
-}
-
-TEST_F(RecordManager, OpeningAnotherFileWithUnsavedChangesAsksFirst) {
-    struct Case {
-        int answer;
-        bool opens;
-        std::string firstOnDisk;
-    };
-    const Case cases[] = {
-        {IDYES, true, "改过的\r\n"},
-        {IDNO, true, kFirstText},
-        {IDCANCEL, false, kFirstText},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
-        folder.Write(kFirst, Utf8ToGbk(kFirstText));
-        RunManager(kFirst, [&](CDialog& manager) {
-            Edit(manager, "改过的\n");
-            ExpectQuestion(c.answer);
-            if (c.opens)
-                modals.ExpectChooserChoosing(folder.PathText(kSecond));
-            manager.SendCommand(ID_MANAGER_OPEN);
-            EXPECT_EQ(OnDisk(kFirst), c.firstOnDisk);
-            if (c.opens) {
-                EXPECT_EQ(Shown(manager), "时间：1 年\n");
-                EXPECT_EQ(Caption(manager), "另一个.tavo - 利息记录管理器");
-            } else {
-                EXPECT_EQ(Shown(manager), "改过的\n");
-                EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
-                ExpectQuestion(IDNO);
-            }
-            manager.SendCommand(IDCANCEL);
-            EXPECT_TRUE(manager.IsEnded());
-        });
-    }
 }
 
 TEST_F(RecordManager, AFileThatCannotBeOpenedChangesNothing) {
