@@ -290,18 +290,25 @@ private:
     std::size_t m_used = 0;
 };
 
+// The shortest prefix for a text of `length` bytes: 1, 3 or 7 bytes.
+std::size_t PrefixSize(std::size_t length) {
+    return length < kLongPrefix ? 1 : length < kWideMarker ? 3 : 7;
+}
+
 void WritePrefix(ChunkWriter& out, std::size_t length) {
-    if (length < kLongPrefix) {
+    switch (PrefixSize(length)) {
+    case 1:
         out.PutLittleEndian(static_cast<std::uint32_t>(length), 1);
         return;
-    }
-    out.PutLittleEndian(kLongPrefix, 1);
-    if (length < kWideMarker) {
+    case 3:
+        out.PutLittleEndian(kLongPrefix, 1);
         out.PutLittleEndian(static_cast<std::uint32_t>(length), 2);
         return;
+    default:
+        out.PutLittleEndian(kLongPrefix, 1);
+        out.PutLittleEndian(kLongerPrefix, 2);
+        out.PutLittleEndian(static_cast<std::uint32_t>(length), 4);
     }
-    out.PutLittleEndian(kLongerPrefix, 2);
-    out.PutLittleEndian(static_cast<std::uint32_t>(length), 4);
 }
 
 } // namespace
@@ -333,4 +340,11 @@ void EncodeRateTable(const CRateList& entries, ByteWriter& file) {
         out.Put(entry.data(), entry.size());
     }
     out.Flush();
+}
+
+std::uint64_t EncodedRateTableSize(const CRateList& entries) {
+    std::uint64_t size = 4 + entries.TextSize();
+    for (const std::string_view entry : entries)
+        size += PrefixSize(entry.size());
+    return size;
 }

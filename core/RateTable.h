@@ -35,3 +35,6 @@ bool DecodeRateTable(ByteReader& file, CRateList& entries);
 // Writes the count and every entry through a 256 KiB buffer. The writer's failure passes on;
 // what was still in the buffer is then dropped.
 void EncodeRateTable(const CRateList& entries, ByteWriter& file);
+
+// How many bytes EncodeRateTable writes for `entries`.
+std::uint64_t EncodedRateTableSize(const CRateList& entries);

@@ -10,6 +10,7 @@
 #include "Interest.h"
 #include "InterestProduct.h"
 #include "OpenJieGuo.h"
+#include "Progress.h"
 #include "RateTable.h"
 #include "RecordFiles.h"
 #include "RecordText.h"
@@ -124,12 +125,20 @@ std::filesystem::path CTavoDlg::SaveRateList() {
     // A list file that could not be read at start is not written over with an empty list.
     if (!m_bListFileRead && m_listRates.GetCount() == 0)
         return {};
+    // Comparing with the file and writing it are one piece of work, which stopping would lose.
+    const std::uint64_t size = EncodedRateTableSize(m_listRates.Items());
+    CProgress progress(this, "正在保存 "_gbk + DisplayName(m_strListPath.filename()) + "……"_gbk,
+                       m_bListFileRead ? 2 * size : size, kLongRateWork,
+                       CProgress::Cancel::NotOffered);
     if (m_bListFileRead) {
         // Compared piece by piece as it is encoded: a list of millions is never held twice.
         CFileComparison held(m_strListPath);
-        EncodeRateTable(m_listRates.Items(), held);
-        if (held.Holds())
+        CProgressWriter comparing(held, progress);
+        EncodeRateTable(m_listRates.Items(), comparing);
+        if (held.Holds()) {
+            progress.Step(progress.Total());
             return {};
+        }
     }
     // What could not be read is kept whole, and nothing is written through it.
     std::filesystem::path aside;
@@ -137,7 +146,8 @@ std::filesystem::path CTavoDlg::SaveRateList() {
         aside = MoveAside(m_strListPath);
     m_bListFileRead = true;
     CReplaceFile file(m_strListPath);
-    EncodeRateTable(m_listRates.Items(), file);
+    CProgressWriter writing(file, progress);
+    EncodeRateTable(m_listRates.Items(), writing);
     file.Commit();
     return aside;
 }
@@ -324,11 +334,18 @@ void CTavoDlg::OnOpenRateTable() {
     CRateTableDialog chooser(true, "打开利率表"_gbk, this);
     if (chooser.DoModal() != IDOK)
         return;
-    // The chosen file is decoded whole before it replaces the list, so a broken file leaves
-    // the user's list as it was.
+    // The chosen file is decoded whole before it replaces the list, so a broken file, or an
+    // opening the user cancels, leaves the user's list as it was.
     CFile file(chooser.GetFileName(), CFile::modeRead);
+    CProgress progress(this, "正在打开 "_gbk + DisplayName(chooser.GetFileName()) + "……"_gbk,
+                       file.ExpectedSize(), kLongRateWork, CProgress::Cancel::Offered);
+    CProgressReader reader(file, progress);
     CRateList entries;
-    DecodeRateTable(file, entries);
+    try {
+        DecodeRateTable(reader, entries);
+    } catch (const CProgress::Cancelled&) {
+        return;
+    }
     file.Close();
     m_listRates.ReplaceItems(std::move(entries));
 }

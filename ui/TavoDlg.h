@@ -5,6 +5,7 @@
 #include "Dialog.h"
 #include "EditAddLiLv.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +14,12 @@ public:
     // Which handler answers which control; public so that it can be checked against the
     // window's template.
     static const CCommandTable<CTavoDlg> kCommands;
+    // From this many bytes of work (a rate table read, or the list compared with its file and
+    // written), "打开利率表" and the closing step a progress dialog, which shows once the work
+    // looks like taking over half a second. A list of a million entries (30 MB) opens in about
+    // 0.1 s here and is written in 0.05 s: below this size only a cold disk or a slow machine
+    // takes that long.
+    static constexpr std::uint64_t kLongRateWork = 64 << 20;
 
     CTavoDlg();
 

@@ -192,6 +192,7 @@ TEST_P(RateTablePrefix, EncodesCanonicallyAndDecodesBack) {
     MemoryWriter writer;
     EncodeRateTable(CRateList(entries), writer);
     EXPECT_EQ(writer.Data(), Count(1) + GetParam().prefix + entries[0]);
+    EXPECT_EQ(EncodedRateTableSize(CRateList(entries)), writer.Data().size());
     for (const std::size_t size : writer.Sizes()) {
         EXPECT_GT(size, 0u);
         EXPECT_LE(size, kChunk);
@@ -214,11 +215,13 @@ TEST(RateTableEncode, WritesCountThenPrefixedTextsInOrder) {
     const std::string expected = Count(3) + BytePrefix(entries[0].size()) + entries[0] +
                                  BytePrefix(0) + BytePrefix(3) + "0.5";
     EXPECT_EQ(Encode(entries), expected);
+    EXPECT_EQ(EncodedRateTableSize(CRateList(entries)), expected.size());
     EXPECT_EQ(Decode(expected), entries);
 }
 
 TEST(RateTableEncode, EmptyListIsCountZero) {
     EXPECT_EQ(Encode({}), Count(0));
+    EXPECT_EQ(EncodedRateTableSize(CRateList()), 4u);
 }
 
 TEST(RateTableEncode, WriterFailurePassesOnAfterTheFirstChunk) {
