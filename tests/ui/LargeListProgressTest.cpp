@@ -94,7 +94,7 @@ TEST_F(LargeListProgress, OnlyATableFromTheThresholdOnShowsItsOpening) {
             modals.ExpectProgress("正在打开 table.lilv……", true);
         dialog.SendCommand(ID_OPEN_RATE_TABLE);
         modals.VerifyDone();
-        EXPECT_TRUE(m_dialog->m_listRates.Items() == Decoded(table));
+        EXPECT_TRUE(RateListBox().Items() == Decoded(table));
     }
 }
 
