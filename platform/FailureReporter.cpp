@@ -4,6 +4,7 @@
 #include "Failures.h"
 #include "Gbk.h"
 #include "ModalHost.h"
+#include "Progress.h"
 #include "QtText.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,9 @@ std::string ProgramName() {
 bool RunReportingFailures(CDialog* owner, const std::function<void()>& handler) {
     try {
         handler();
+        return true;
+    } catch (const CProgress::Cancelled&) {
+        // The user stopped the work: nothing failed, and what it was to change stays as it was.
         return true;
     } catch (...) {
         const auto [message, icon] = CurrentFailure();

@@ -7,6 +7,7 @@
 class CDialog;
 
 // Runs `handler`; a failure it raises is reported and swallowed. Returns false after a failure.
+// Work the user cancelled through its progress dialog ends here too, without a report.
 bool RunReportingFailures(CDialog* owner, const std::function<void()>& handler);
 
 // The program's name: the executable's file name without its extension.

@@ -21,7 +21,8 @@ public:
 class CProgress {
 public:
     enum class Cancel { Offered, NotOffered };
-    // What stops work read through a CProgressReader once the user cancels.
+    // What stops work read through a CProgressReader once the user cancels; the dispatch
+    // boundary ends the command there without a report.
     struct Cancelled {};
 
     // Work of `total` units; below `shownFrom` units it is too short to show and cannot be

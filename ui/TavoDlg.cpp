@@ -341,11 +341,7 @@ void CTavoDlg::OnOpenRateTable() {
                        file.ExpectedSize(), kLongRateWork, CProgress::Cancel::Offered);
     CProgressReader reader(file, progress);
     CRateList entries;
-    try {
-        DecodeRateTable(reader, entries);
-    } catch (const CProgress::Cancelled&) {
-        return;
-    }
+    DecodeRateTable(reader, entries);
     file.Close();
     m_listRates.ReplaceItems(std::move(entries));
 }
