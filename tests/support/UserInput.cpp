@@ -10,11 +10,16 @@ void TypeInto(CDialog& dialog, int id, const std::string& utf8) {
     dialog.SendNotify(Notify::Change, id);
 }
 
-void ComputeWorkedExample(CDialog& mainWindow) {
-    TypeInto(mainWindow, IDC_PRINCIPAL, "10000");
-    TypeInto(mainWindow, IDC_RATE, "0.035");
-    TypeInto(mainWindow, IDC_TIME, "1");
+void Compute(CDialog& mainWindow, const std::string& principal, const std::string& rate,
+             const std::string& time) {
+    TypeInto(mainWindow, IDC_PRINCIPAL, principal);
+    TypeInto(mainWindow, IDC_RATE, rate);
+    TypeInto(mainWindow, IDC_TIME, time);
     mainWindow.SendCommand(IDC_COMPUTE);
+}
+
+void ComputeWorkedExample(CDialog& mainWindow) {
+    Compute(mainWindow, "10000", "0.035", "1");
 }
 
 void ChooseUnit(CDialog& saveRecord, int index) {

@@ -6,6 +6,7 @@
 #include "ResourceIds.h"
 #include "ScopedSystemCalls.h"
 #include "SystemCalls.h"
+#include "UserInput.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -22,11 +23,8 @@ protected:
 
 TEST_F(MainWindow, ComputesTheWorkedExampleAndKeepsTheInputsAsTyped) {
     CTavoDlg& dialog = Open();
-    Type(IDC_PRINCIPAL, "10000");
-    Type(IDC_RATE, " 0.035");
-    Type(IDC_TIME, "1");
     modals.ExpectMessage("计算利息", "利息：350.00，共 3 位数", MB_OK);
-    dialog.SendCommand(IDC_COMPUTE);
+    Compute(dialog, "10000", " 0.035", "1");
     EXPECT_EQ(dialog.LastCalculation().interest, "350.00");
     EXPECT_EQ(dialog.LastCalculation().interestDigits, 3);
     EXPECT_EQ(Text(IDC_RATE), " 0.035");
@@ -56,11 +54,8 @@ TEST_F(MainWindow, ComputeTable) {
     CTavoDlg& dialog = Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.principal) + " × " + c.rate + " × " + c.time);
-        Type(IDC_PRINCIPAL, c.principal);
-        Type(IDC_RATE, c.rate);
-        Type(IDC_TIME, c.time);
         modals.ExpectMessage("计算利息", c.message, MB_OK);
-        dialog.SendCommand(IDC_COMPUTE);
+        Compute(dialog, c.principal, c.rate, c.time);
         modals.VerifyDone();
     }
 }

@@ -72,16 +72,10 @@ protected:
 
     void Compute(const std::string& principal, const std::string& rate, const std::string& time,
                  const std::string& result) {
-        Type(IDC_PRINCIPAL, principal);
-        Type(IDC_RATE, rate);
-        Type(IDC_TIME, time);
         modals.ExpectMessage("计算利息", "利息：" + result, MB_OK);
-        m_dialog->SendCommand(IDC_COMPUTE);
+        ::Compute(*m_dialog, principal, rate, time);
     }
-    void ComputeWorkedExample() {
-        modals.ExpectMessage("计算利息", "利息：350.00，共 3 位数", MB_OK);
-        ::ComputeWorkedExample(*m_dialog);
-    }
+    void ComputeWorkedExample() { Compute("10000", "0.035", "1", "350.00，共 3 位数"); }
 
     // Opens the dialog through the main window's menu; `drive` must end it.
     void RunDialog(const std::function<void(CSaveJieGuoDlg&)>& drive) {
