@@ -47,3 +47,9 @@ std::string RecordBlock(std::string_view principal, std::string_view principalLa
     return FillText("本金：%s，%s\r\n利率：%s\r\n时间：%s\r\n利息：%s，%s\r\n\r\n"_gbk,
                     {principal, principalLabel, rate, time, interest, interestLabel});
 }
+
+std::string BlockToAppend(std::string block, std::optional<char> lastByte) {
+    if (lastByte && *lastByte != '\n' && *lastByte != '\r')
+        block.insert(0, "\r\n");
+    return block;
+}

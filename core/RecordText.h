@@ -1,6 +1,7 @@
 #pragma once
 // The five-line record block that the save-record dialog writes to record files, and the small
 // texts that fill it. All text is GBK.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,3 +19,7 @@ std::string TimeWithUnit(std::string_view time, std::string_view unit);
 std::string RecordBlock(std::string_view principal, std::string_view principalLabel,
                         std::string_view rate, std::string_view time, std::string_view interest,
                         std::string_view interestLabel);
+
+// The block as appended to a file whose last byte is `lastByte` (none when the file is empty):
+// a last line left open (a file edited by hand) is ended first, so the block starts a line.
+std::string BlockToAppend(std::string block, std::optional<char> lastByte);

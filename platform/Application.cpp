@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProxyStyle>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -116,8 +118,12 @@ int RunApplication(int argc, char** argv) {
     g_qtMessages = qInstallMessageHandler(EndOnFatalStart);
     QApplication application(argc, argv);
     qInstallMessageHandler(g_qtMessages);
-    if (const auto status = RejectLeftoverArguments(argc, argv))
-        return *status;
+    const std::filesystem::path file = TakeFileArgument(argc, argv);
+    if (const char* failure = std::getenv("CORVEL_LAUNCHER_FAILURE"); failure && *failure) {
+        // The launcher could not prepare the user's folder: told where a desktop user sees it.
+        QMessageBox::critical(nullptr, QStringLiteral("Corvel"), QString::fromUtf8(failure));
+        return 1;
+    }
     QApplication::setStyle(new MenuBarStyle);
     application.installEventFilter(new QtWordsAtFirstMenu(&application));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -126,7 +132,9 @@ int RunApplication(int argc, char** argv) {
         if (g_pApp)
             RunReportingFailuresToConsole([] { g_pApp->OnEndSession(); });
     });
-    if (g_pApp)
+    if (g_pApp) {
+        g_pApp->m_strCommandLineFile = file;
         g_pApp->InitInstance();
+    }
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The application object: the program has exactly one, made before main runs.
+#include <filesystem>
+
 class CDialog;
 
 class CWinApp {
@@ -17,6 +19,8 @@ public:
     virtual void OnEndSession() {}
 
     CDialog* m_pMainWnd = nullptr;
+    // The file named on the command line (as given: relative to the working folder), or empty.
+    std::filesystem::path m_strCommandLineFile;
 
     static CWinApp* Current();
 };

@@ -3,51 +3,60 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
 struct Messages {
     const char* usage;
-    const char* unknownOption;      // %s: the option
-    const char* unexpectedArgument; // %s: the argument
-    const char* tryHelp;
-    const char* displayUnset;  // neither DISPLAY nor WAYLAND_DISPLAY is set
-    const char* displayFailed; // Qt could not open the display it was given
+    const char* userFolder;    // started by the launcher, which gives each user a folder
+    const char* workingFolder; // started directly; %s: the working folder
+    const char* options;
+    const char* ignoredArgument; // %s: the argument
+    const char* displayUnset;    // neither DISPLAY nor WAYLAND_DISPLAY is set
+    const char* displayFailed;   // Qt could not open the display it was given
 };
 
 const Messages kEnglish = {
-    "Usage: corvel [QT-OPTION]...\n"
+    "Usage: corvel [QT-OPTION]... [FILE]\n"
     "       corvel --help | --version\n"
     "\n"
     "Corvel computes simple interest (principal x rate x time) in a window with a\n"
-    "Chinese interface. It keeps its preset rates and its first-start flag in the\n"
-    "user's folder ~/.local/share/corvel; see corvel(1).\n"
+    "Chinese interface. Given a record file (.tavo), it opens it in its record\n"
+    "manager; given a rate table (.lilv), it loads the table into its preset list.\n"
+    "\n",
+    "It keeps its preset rates and its first-start flag in the user's folder\n"
+    "~/.local/share/corvel ($XDG_DATA_HOME/corvel when XDG_DATA_HOME is set);\n"
+    "see corvel(1).\n",
+    "It keeps its preset rates and its first-start flag in the App folder of the\n"
+    "folder it is started in, here %s/App; see corvel(1).\n",
     "\n"
     "  --help      show this help and exit\n"
     "  --version   show the name and version and exit\n"
     "\n"
     "Qt's own options, such as -platform offscreen or -style fusion, go to Qt.\n",
-    "corvel: unknown option '%s'\n",
-    "corvel: unexpected argument '%s'\n",
-    "Try 'corvel --help' for more information.\n",
+    "corvel: argument '%s' ignored\n",
     "corvel: cannot open a display (DISPLAY and WAYLAND_DISPLAY are not set)\n",
     "corvel: cannot open a display (Qt could not start its platform plugin)\n",
 };
 
 const Messages kChinese = {
-    "用法：corvel [Qt 选项]...\n"
+    "用法：corvel [Qt 选项]... [文件]\n"
     "      corvel --help | --version\n"
     "\n"
-    "Corvel 在中文界面的窗口中计算单利（本金 × 利率 × 时间）。预设利率表和首次启动\n"
-    "标志保存在用户自己的文件夹 ~/.local/share/corvel 中；详见 man corvel。\n"
+    "Corvel 在中文界面的窗口中计算单利（本金 × 利率 × 时间）。给出利息记录文件（.tavo）\n"
+    "时，在利息记录管理器中打开它；给出利率表文件（.lilv）时，把它载入预设利率列表。\n"
+    "\n",
+    "预设利率表和首次启动标志保存在用户自己的文件夹 ~/.local/share/corvel 中（设置了\n"
+    "XDG_DATA_HOME 时为 $XDG_DATA_HOME/corvel）；详见 man corvel。\n",
+    "预设利率表和首次启动标志保存在启动时所在文件夹的 App 文件夹中，此处为 %s/App；\n"
+    "详见 man corvel。\n",
     "\n"
     "  --help      显示本帮助并退出\n"
     "  --version   显示程序名称和版本并退出\n"
     "\n"
     "Qt 自身的选项（如 -platform offscreen、-style fusion）交给 Qt 处理。\n",
-    "corvel：未知选项“%s”\n",
-    "corvel：多余的参数“%s”\n",
-    "请用“corvel --help”查看用法。\n",
+    "corvel：已忽略参数“%s”\n",
     "corvel：无法打开显示（DISPLAY 和 WAYLAND_DISPLAY 均未设置）\n",
     "corvel：无法打开显示（Qt 无法启动其平台插件）\n",
 };
@@ -79,13 +88,27 @@ bool NamesPlatform(int argc, char** argv) {
     return false;
 }
 
+// Where the presets live depends on who started the program: the launcher starts it in the
+// user's own folder and says so; otherwise it is the working folder.
+void PrintUsage(const Messages& messages) {
+    std::fputs(messages.usage, stdout);
+    if (IsSet("CORVEL_LAUNCHER")) {
+        std::fputs(messages.userFolder, stdout);
+    } else {
+        std::error_code failed;
+        const std::filesystem::path folder = std::filesystem::current_path(failed);
+        std::printf(messages.workingFolder, failed ? "." : folder.c_str());
+    }
+    std::fputs(messages.options, stdout);
+}
+
 } // namespace
 
 std::optional<int> AnswerCommandLine(int argc, char** argv) {
     const Messages& messages = UserMessages();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(messages.usage, stdout);
+            PrintUsage(messages);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -100,14 +123,15 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
     return std::nullopt;
 }
 
-std::optional<int> RejectLeftoverArguments(int argc, char** argv) {
-    if (argc < 2)
-        return std::nullopt;
-    const Messages& messages = UserMessages();
-    std::fprintf(stderr, argv[1][0] == '-' ? messages.unknownOption : messages.unexpectedArgument,
-                 argv[1]);
-    std::fputs(messages.tryHelp, stderr);
-    return 2;
+std::filesystem::path TakeFileArgument(int argc, char** argv) {
+    std::filesystem::path file;
+    for (int i = 1; i < argc; ++i) {
+        if (file.empty() && argv[i][0] != '-' && argv[i][0] != '\0')
+            file = argv[i];
+        else
+            std::fprintf(stderr, UserMessages().ignoredArgument, argv[i]);
+    }
+    return file;
 }
 
 void EndWithoutDisplay() {

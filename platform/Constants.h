@@ -14,6 +14,8 @@ constexpr unsigned MB_ICONSTOP = 0x10;
 constexpr unsigned MB_ICONQUESTION = 0x20;
 constexpr unsigned MB_ICONEXCLAMATION = 0x30;
 constexpr unsigned MB_ICONINFORMATION = 0x40;
+// The second button (No) is the default, for a question whose Yes loses something.
+constexpr unsigned MB_DEFBUTTON2 = 0x100;
 constexpr unsigned MB_TOPMOST = 0x40000;
 
 constexpr unsigned OFN_OVERWRITEPROMPT = 0x02;

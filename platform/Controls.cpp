@@ -2,6 +2,7 @@
 
 #include "Dialog.h"
 #include "DialogWindow.h"
+#include "Gbk.h"
 #include "QtText.h"
 #include "TextListModel.h"
 
@@ -11,21 +12,31 @@ char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsLeadByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x81 && byte <= 0xFE;
+// Whether two characters, each given by its GBK bytes, are the same letter but for its case:
+// ASCII, full-width, Greek and Cyrillic letters alike.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a == b)
+        return true;
+    if (a.size() != b.size())
+        return false;
+    if (a.size() == 1)
+        return AsciiLower(a.front()) == AsciiLower(b.front());
+    return ToQt(std::string(a)).toCaseFolded() == ToQt(std::string(b)).toCaseFolded();
 }
 
-// The one rule of the prefix selections: ASCII letters fold their case, and a two-byte
-// character is compared whole, as its second byte may look like an ASCII letter.
+// The one rule of the prefix selections: the texts are compared character by character, as
+// decoded, so a two-byte character is never matched by its second byte alone (which may look
+// like an ASCII letter).
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (prefix.size() > text.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (AsciiLower(text[i]) != AsciiLower(prefix[i]))
+    std::size_t at = 0;
+    while (at < prefix.size()) {
+        if (at >= text.size())
             return false;
-        if (IsLeadByte(text[i]) && ++i < prefix.size() && text[i] != prefix[i])
+        const std::size_t length = GbkCharacterLength(text, at);
+        if (!SameIgnoringCase(text.substr(at, length),
+                              prefix.substr(at, GbkCharacterLength(prefix, at))))
             return false;
+        at += length;
     }
     return true;
 }

@@ -54,8 +54,8 @@ public:
     void AppendItems(const std::function<void(CRateList&)>& fill);
     int GetCurSel() const;
     void SetCurSel(int index);
-    // Selects the first item that begins with `prefix` (ASCII letters compared without regard
-    // to case, two-byte characters whole); returns its index, or -1 when none does and the
+    // Selects the first item that begins with `prefix` (letters compared without regard to
+    // case, character by character); returns its index, or -1 when none does and the
     // selection stays.
     int SelectString(const std::string& prefix);
 

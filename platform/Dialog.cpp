@@ -11,6 +11,8 @@
 #include "Progress.h"
 #include "QtText.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // A multi-line edit shows its line breaks as the toolkit writes them.
@@ -87,6 +89,16 @@ void CDialog::Dispatch(Notify notify, int id) {
 
 void CDialog::SendNotify(Notify notify, int id) {
     Dispatch(notify, id);
+}
+
+void CDialog::PostCall(std::function<void()> handler) {
+    QMetaObject::invokeMethod(
+        m_window.get(),
+        [this, handler = std::move(handler)] {
+            if (!m_bEnded && !m_bExchanging)
+                RunReportingFailures(this, handler);
+        },
+        Qt::QueuedConnection);
 }
 
 void CDialog::SendLButtonDown(int id) {
@@ -176,6 +188,14 @@ std::string CDialog::GetWindowText() const {
 
 void CDialog::ShowWindow(bool show) {
     Window().SetShown(show);
+}
+
+void CDialog::UpdateWindow() {
+    if (!IsWindowVisible())
+        return;
+    // The desktop's requests to paint again come as events; input waits for the work's end.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_window->repaint();
 }
 
 bool CDialog::IsWindowVisible() const {

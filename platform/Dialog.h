@@ -5,6 +5,7 @@
 #include "CommandTable.h"
 #include "Constants.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@ public:
     // boundary where failures are reported.
     void SendNotify(Notify notify, int id);
     void SendCommand(int id) { SendNotify(Notify::Command, id); }
+    // Runs `handler` once the window is shown and taking input, at the same boundary as a
+    // notification (a failure is reported and the window goes on).
+    void PostCall(std::function<void()> handler);
     // A left mouse press in an edit, as the user's click delivers it.
     void SendLButtonDown(int id);
 
@@ -63,6 +67,9 @@ public:
     std::string GetWindowText() const;
     void ShowWindow(bool show);
     bool IsWindowVisible() const;
+    // Paints now what needs painting (a closed chooser's place), before work that holds the
+    // window.
+    void UpdateWindow();
     CDialog* GetParent() const { return m_pParent; }
 
     // The window behind the dialog, for the toolkit's own use.

@@ -39,10 +39,14 @@ bool RunReportingFailures(CDialog* owner, const std::function<void()>& handler) 
         // The user stopped the work: nothing failed, and what it was to change stays as it was.
         return true;
     } catch (...) {
-        const auto [message, icon] = CurrentFailure();
-        ModalHost::Current().MessageBox(owner, message, ProgramName(), icon | MB_OK);
+        ReportCurrentFailure(owner);
         return false;
     }
+}
+
+void ReportCurrentFailure(CDialog* owner) {
+    const auto [message, icon] = CurrentFailure();
+    ModalHost::Current().MessageBox(owner, message, ProgramName(), icon | MB_OK);
 }
 
 bool RunReportingFailuresToConsole(const std::function<void()>& handler) {

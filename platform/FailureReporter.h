@@ -10,6 +10,10 @@ class CDialog;
 // Work the user cancelled through its progress dialog ends here too, without a report.
 bool RunReportingFailures(CDialog* owner, const std::function<void()>& handler);
 
+// Inside a catch: reports the failure being handled as the boundary would, for a handler that
+// goes on after telling the user. Rethrows what is not a failure of the program's.
+void ReportCurrentFailure(CDialog* owner);
+
 // The program's name: the executable's file name without its extension.
 std::string ProgramName();
 

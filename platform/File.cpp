@@ -269,6 +269,12 @@ void CFile::SeekToBegin() {
         Raise({});
 }
 
+void CFile::Seek(std::int64_t offset, SeekPosition from) {
+    const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
+    if (Sys().lseek(m_fd, static_cast<off_t>(offset), whence) < 0)
+        Raise({});
+}
+
 void CFile::Append(const void* buffer, std::size_t count) {
     const std::uint64_t before = GetLength();
     if (Sys().setfl(m_fd, O_APPEND) != 0)

@@ -37,6 +37,8 @@ public:
     void Write(const void* buffer, std::size_t count) override;
     std::uint64_t GetLength() const;
     void SeekToBegin();
+    enum SeekPosition { begin, current, end };
+    void Seek(std::int64_t offset, SeekPosition from);
     // Writes at the end of the file, also when another program appends at the same time; when
     // the write fails the file is cut back to the length it had, so it never ends with part of
     // `buffer`.

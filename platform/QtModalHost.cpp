@@ -51,13 +51,19 @@ QMessageBox::Icon IconOf(unsigned type) {
 
 // Gives the keyboard back to the window that had it once a modal window closes. A window
 // manager would do it; without one (a bare X server) the window stays inactive and its menu's
-// keyboard shortcuts go dead.
+// keyboard shortcuts go dead. The window that had it may have closed meanwhile (a chooser
+// gone before the desktop told the program), or none may have it yet: the modal window's
+// owner, or the nearest shown window above it, gets the keyboard then.
 class ReactivateAfterwards {
 public:
-    ReactivateAfterwards() : m_window(QApplication::activeWindow()) {}
+    explicit ReactivateAfterwards(QWidget* owner)
+        : m_window(QApplication::activeWindow() ? QApplication::activeWindow() : owner) {}
     ~ReactivateAfterwards() {
-        if (m_window && m_window->isVisible())
-            m_window->activateWindow();
+        QWidget* window = m_window;
+        while (window && !window->isVisible())
+            window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        if (window)
+            window->activateWindow();
     }
 
 private:
@@ -69,7 +75,8 @@ private:
 class QtProgressWindow : public ProgressWindow {
 public:
     QtProgressWindow(CDialog* owner, const std::string& text, bool cancellable)
-        : m_dialog(ToQt(text), cancellable ? QStringLiteral("取消") : QString(), 0, kSteps,
+        : m_reactivate(ShownWidgetOf(owner)),
+          m_dialog(ToQt(text), cancellable ? QStringLiteral("取消") : QString(), 0, kSteps,
                    ShownWidgetOf(owner)) {
         m_dialog.setWindowTitle(ToQt(ProgramName()));
         m_dialog.setWindowModality(Qt::ApplicationModal);
@@ -101,7 +108,7 @@ private:
 
 int QtModalHost::MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
                             unsigned type) {
-    const ReactivateAfterwards reactivate;
+    const ReactivateAfterwards reactivate(ShownWidgetOf(owner));
     QMessageBox box(IconOf(type), ToQt(caption), ToQt(text), QMessageBox::NoButton,
                     WidgetOf(owner));
     // File names and entries in the text are shown as they are, not read as markup.
@@ -115,7 +122,7 @@ int QtModalHost::MessageBox(CDialog* owner, const std::string& text, const std::
         QPushButton* cancel = buttons == MB_YESNOCANCEL
                                   ? box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole)
                                   : no;
-        box.setDefaultButton(yes);
+        box.setDefaultButton(type & MB_DEFBUTTON2 ? no : yes);
         box.setEscapeButton(cancel);
         box.exec();
         return box.clickedButton() == yes ? IDYES : box.clickedButton() == no ? IDNO : IDCANCEL;
@@ -128,9 +135,9 @@ int QtModalHost::MessageBox(CDialog* owner, const std::string& text, const std::
 }
 
 int QtModalHost::RunFileDialog(CFileDialog& chooser) {
-    const ReactivateAfterwards reactivate;
     LoadQtWords();
     QFileDialog& window = chooser.Prepare();
+    const ReactivateAfterwards reactivate(window.parentWidget());
     if (window.exec() != QDialog::Accepted || window.selectedFiles().isEmpty())
         return IDCANCEL;
     chooser.Accept(QFile::encodeName(window.selectedFiles().front()).toStdString());
@@ -138,7 +145,7 @@ int QtModalHost::RunFileDialog(CFileDialog& chooser) {
 }
 
 int QtModalHost::RunDialog(CDialog& dialog) {
-    const ReactivateAfterwards reactivate;
+    const ReactivateAfterwards reactivate(ShownWidgetOf(dialog.GetParent()));
     return dialog.Window().RunModal();
 }
 

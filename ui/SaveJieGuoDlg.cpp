@@ -138,8 +138,15 @@ void CSaveJieGuoDlg::OnAppend() {
     if (chooser.DoModal() != IDOK)
         return;
     UpdateData(true);
-    CFile file(chooser.GetFileName(), CFile::modeWrite);
-    const std::string block = Block();
+    CFile file(chooser.GetFileName(), CFile::modeReadWrite);
+    std::optional<char> lastByte;
+    if (file.GetLength() > 0) {
+        char last = 0;
+        file.Seek(-1, CFile::end);
+        if (file.Read(&last, 1) == 1)
+            lastByte = last;
+    }
+    const std::string block = BlockToAppend(Block(), lastByte);
     // A failed write leaves the file as it was, without part of the block.
     file.Append(block.data(), block.size());
     MessageBox("已追加到“"_gbk + DisplayName(chooser.GetFileName()) + "”文件中"_gbk, "追加完成"_gbk,

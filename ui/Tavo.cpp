@@ -5,7 +5,7 @@
 CTavoApp theApp;
 
 bool CTavoApp::InitInstance() {
-    CTavoDlg dialog;
+    CTavoDlg dialog(m_strCommandLineFile);
     m_pMainWnd = &dialog;
     dialog.DoModal();
     m_pMainWnd = nullptr;

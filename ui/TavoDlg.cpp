@@ -18,6 +18,7 @@
 #include "SaveJieGuoDlg.h"
 #include "Shell.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -68,7 +69,9 @@ const CCommandTable<CTavoDlg> CTavoDlg::kCommands = {
     {Notify::Command, ID_HELP, &CTavoDlg::OnHelpKey},
 };
 
-CTavoDlg::CTavoDlg() : CDialog(kMainDialog, nullptr), m_hIcon(kProgramIconPath) {}
+CTavoDlg::CTavoDlg(std::filesystem::path fileToOpen)
+    : CDialog(kMainDialog, nullptr), m_hIcon(kProgramIconPath),
+      m_strFileToOpen(std::move(fileToOpen)) {}
 
 bool CTavoDlg::OnNotify(Notify notify, int id) {
     return kCommands.Dispatch(*this, notify, id);
@@ -90,6 +93,8 @@ bool CTavoDlg::OnInitDialog() {
     const std::filesystem::path directory = GetCurrentDirectory();
     m_strListPath = directory / "App" / "ListData.lsd";
     m_strHelpPath = directory / "Help" / u8"目录.html";
+    if (!m_strFileToOpen.empty())
+        PostCall([this] { OpenFileGiven(); });
     CheckFirstStart(directory);
     LoadRateList();
     return true;
@@ -161,7 +166,7 @@ bool CTavoDlg::SaveRateListForClosing() {
             aside = SaveRateList();
         } catch (const CException& failure) {
             return MessageBox(failure.GetErrorMessage() + "\n"_gbk + QuitWithoutListQuestion(),
-                              "提示"_gbk, MB_ICONQUESTION | MB_YESNO) == IDYES;
+                              "提示"_gbk, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) == IDYES;
         }
     } else {
         // Set until the write has gone through: a failure leaves it set for the next closing.
@@ -312,9 +317,23 @@ void CTavoDlg::OnOpenRecord() {
     CRecordOpenDialog chooser(this);
     if (chooser.DoModal() != IDOK)
         return;
-    COpenJieGuo manager(this, ReadRecordFile(chooser.GetFileName()), chooser.GetPathName(),
-                        DisplayName(chooser.GetFileName()));
+    OpenRecord(chooser.GetFileName(), chooser.GetPathName());
+}
+
+void CTavoDlg::OpenRecord(const std::filesystem::path& name,
+                          const std::filesystem::path& fullPath) {
+    COpenJieGuo manager(this, ReadRecordFile(name), fullPath, DisplayName(name.filename()));
     manager.DoModal();
+}
+
+void CTavoDlg::OpenFileGiven() {
+    std::string extension = m_strFileToOpen.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".lilv")
+        OpenRateTable(m_strFileToOpen);
+    else
+        OpenRecord(m_strFileToOpen, FullPathOf(m_strFileToOpen));
 }
 
 void CTavoDlg::OnSaveRateTable() {
@@ -334,14 +353,31 @@ void CTavoDlg::OnOpenRateTable() {
     CRateTableDialog chooser(true, "打开利率表"_gbk, this);
     if (chooser.DoModal() != IDOK)
         return;
+    // What the chooser covered is painted again before a long read holds the window.
+    UpdateWindow();
+    OpenRateTable(chooser.GetFileName());
+}
+
+void CTavoDlg::OpenRateTable(const std::filesystem::path& name) {
     // The chosen file is decoded whole before it replaces the list, so a broken file, or an
     // opening the user cancels, leaves the user's list as it was.
-    CFile file(chooser.GetFileName(), CFile::modeRead);
-    CProgress progress(this, "正在打开 "_gbk + DisplayName(chooser.GetFileName()) + "……"_gbk,
+    CFile file(name, CFile::modeRead);
+    CProgress progress(this, "正在打开 "_gbk + DisplayName(name.filename()) + "……"_gbk,
                        file.ExpectedSize(), kLongRateWork, CProgress::Cancel::Offered);
     CProgressReader reader(file, progress);
     CRateList entries;
-    DecodeRateTable(reader, entries);
+    try {
+        DecodeRateTable(reader, entries);
+    } catch (const CException&) {
+        // A table cut short (a write that ran out of disk) still holds the entries before the
+        // break: after the report, they are the user's to take.
+        ReportCurrentFailure(this);
+        if (entries.empty() ||
+            MessageBox("是否载入出错前读出的 "_gbk + std::to_string(entries.size()) +
+                           " 个条目？"_gbk,
+                       "提示"_gbk, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
+            return;
+    }
     file.Close();
     m_listRates.ReplaceItems(std::move(entries));
 }

@@ -21,7 +21,9 @@ public:
     // takes that long.
     static constexpr std::uint64_t kLongRateWork = 64 << 20;
 
-    CTavoDlg();
+    // `fileToOpen`, named on the command line, is opened once the window shows: a rate table
+    // (".lilv") as "打开利率表" opens one, any other file as a record in the record manager.
+    explicit CTavoDlg(std::filesystem::path fileToOpen = {});
 
     // Writes the rate list to the program folder's list file, unless it holds that list
     // already. A list file that was not read cleanly at start is moved aside first; the result
@@ -59,6 +61,10 @@ private:
     void OnOpenRecord();
     void OnSaveRateTable();
     void OnOpenRateTable();
+    void OpenFileGiven();
+    // `name` as the program opens it, `fullPath` as the record manager saves to it.
+    void OpenRecord(const std::filesystem::path& name, const std::filesystem::path& fullPath);
+    void OpenRateTable(const std::filesystem::path& name);
 
     CEditAddLiLv m_editAddLiLv;
     CListBox m_listRates;
@@ -68,6 +74,7 @@ private:
     std::string m_strRateEntry = RatePlaceholder();
     std::string m_strListSel;
     const char* m_hIcon;
+    std::filesystem::path m_strFileToOpen;
     std::filesystem::path m_strListPath;
     std::filesystem::path m_strHelpPath;
     std::string m_strInterest = "0";

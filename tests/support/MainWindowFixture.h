@@ -17,8 +17,9 @@ inline const std::string kQuitWithoutListQuestion =
 class MainWindowFixture : public testing::Test {
 protected:
     // Opens the main window; the flag file and list file are whatever the folder holds.
-    CTavoDlg& Open() {
-        m_dialog = std::make_unique<CTavoDlg>();
+    // `fileToOpen` is the file named on the command line.
+    CTavoDlg& Open(std::filesystem::path fileToOpen = {}) {
+        m_dialog = std::make_unique<CTavoDlg>(std::move(fileToOpen));
         m_dialog->Create();
         m_rateList.SubclassDlgItem(IDC_RATE_LIST, *m_dialog);
         return *m_dialog;

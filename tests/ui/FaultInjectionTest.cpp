@@ -659,7 +659,7 @@ protected:
         for (const int command : {IDCANCEL, ID_EXIT}) {
             SCOPED_TRACE(command);
             modals.ExpectMessage("提示", message + "\n" + kQuitWithoutListQuestion,
-                                 MB_ICONQUESTION | MB_YESNO, IDNO);
+                                 MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDNO);
             m_dialog->SendCommand(command);
             modals.VerifyDone();
             EXPECT_FALSE(m_dialog->IsEnded());
@@ -701,7 +701,7 @@ TEST_F(RealFailures, AFileStandingWhereTheAppFolderShouldBeIsABadPath) {
     ClosingFails(ListPath() + " 中包含无效的路径。");
     EXPECT_EQ(folder.Read("App"), "not a folder");
     modals.ExpectMessage("提示", ListPath() + " 中包含无效的路径。\n" + kQuitWithoutListQuestion,
-                         MB_ICONQUESTION | MB_YESNO, IDYES);
+                         MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDYES);
     m_dialog->SendCommand(IDCANCEL);
     modals.VerifyDone();
     EXPECT_TRUE(m_dialog->IsEnded()) << "Yes quits without the list";

@@ -147,7 +147,7 @@ TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
     dialog.SendCommand(IDCANCEL);
     EXPECT_FALSE(dialog.IsEnded());
     modals.ExpectMessage("提示", failure + "\n" + kQuitWithoutListQuestion,
-                         MB_ICONQUESTION | MB_YESNO, IDNO);
+                         MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDNO);
     dialog.SendCommand(ID_EXIT);
     EXPECT_FALSE(dialog.IsEnded());
     std::filesystem::remove(folder / "App/ListData.lsd");

@@ -216,9 +216,10 @@ TEST_F(RateList, OnlyTheProgramChoosesTheSelectionWhenRowsGo) {
     }
 }
 
-// Letters of ASCII are compared without regard to case; a two-byte character is compared
-// whole, so two whose second bytes look like the capital and small form of a letter differ.
-TEST_F(RateList, PrefixSelectionFoldsTheCaseOfAsciiLettersOnly) {
+// Letters are compared without regard to case, as characters: ASCII, full-width, Greek and
+// Cyrillic alike; two characters whose second bytes look like the capital and small form of an
+// ASCII letter differ.
+TEST_F(RateList, PrefixSelectionFoldsTheCaseOfEveryLetter) {
     struct Case {
         const char* item;
         const char* prefix;
@@ -235,7 +236,14 @@ TEST_F(RateList, PrefixSelectionFoldsTheCaseOfAsciiLettersOnly) {
         {"乑", "亃", false},     // 81 5A and 81 7A
         {"嶮 x", "巑 x", false}, // 8E 4D and 8E 6D
         {"癆", "癮", false},     // B0 41 and B0 61
-        {"Ａ", "ａ", false},     // full-width letters are not ASCII
+        {"Ａ", "ａ", true},      // A3 C1 and A3 E1
+        {"ｚｅｒｏ 零", "ＺＥＲＯ", true},
+        {"Σ 希腊", "σ", true}, // A6 B2 and A6 D2
+        {"0.02 Ωμεγα", "0.02 ωΜ", true},
+        {"Жить", "жИТЬ", true}, // A7 A8 and A7 D8
+        {"Ёлка", "ё", true},    // A7 A7 and A7 D7
+        {"Α", "А", false},      // Greek and Cyrillic capital A look alike but differ
+        {"Ａ", "a", false},     // full-width and ASCII letters differ
         {"short", "shorter", false},
     };
     CTavoDlg& dialog = Open();
@@ -389,25 +397,41 @@ TEST_F(RateList, SavedAndOpenedTablesRoundTrip) {
     EXPECT_EQ(ListOnDisk(), Entries{"0.1 other"});
 }
 
-TEST_F(RateList, ABrokenTableLeavesTheListAsItWas) {
+// A table cut short keeps the list until the user takes what was read before the break.
+TEST_F(RateList, ABrokenTableLoadsWhatWasReadOnlyIfTheUserSaysSo) {
     CTavoDlg& dialog = Open();
+    const Entries kept{"0.035 一年定期", "0.04 两年定期", "0.05三年"};
     const std::string whole = EncodeRateList({"0.1 other", "0.2 more"});
     folder.Write("broken.lilv", whole.substr(0, whole.size() - 1));
-    modals.ExpectChooserChoosing(folder.PathText("broken.lilv"));
-    modals.ExpectFailure("试图越过其尾端对 一未命名文件 进行读写。");
+    const std::string endOfFile = "试图越过其尾端对 一未命名文件 进行读写。";
+    const std::string question = "是否载入出错前读出的 1 个条目？";
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        modals.ExpectChooserChoosing(folder.PathText("broken.lilv"));
+        modals.ExpectFailure(endOfFile);
+        modals.ExpectMessage("提示", question, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, answer);
+        dialog.SendCommand(ID_OPEN_RATE_TABLE);
+        modals.VerifyDone();
+        EXPECT_EQ(ListShown(), answer == IDYES ? Entries{"0.1 other"} : kept);
+    }
+
+    // Nothing read before the break: there is nothing to ask about.
+    folder.Write("count-only.lilv", whole.substr(0, 3));
+    modals.ExpectChooserChoosing(folder.PathText("count-only.lilv"));
+    modals.ExpectFailure(endOfFile);
     dialog.SendCommand(ID_OPEN_RATE_TABLE);
     modals.VerifyDone();
-    EXPECT_EQ(ListShown(), (Entries{"0.035 一年定期", "0.04 两年定期", "0.05三年"}));
+    EXPECT_EQ(ListShown(), Entries{"0.1 other"});
 
     modals.ExpectChooserChoosing(folder.PathText("missing.lilv"));
     modals.ExpectFailure("没有找到 missing.lilv。");
     dialog.SendCommand(ID_OPEN_RATE_TABLE);
     modals.VerifyDone();
-    EXPECT_EQ(ListShown().size(), 3u);
+    EXPECT_EQ(ListShown(), Entries{"0.1 other"});
 
     modals.ExpectChooserCancelled();
     dialog.SendCommand(ID_OPEN_RATE_TABLE);
-    EXPECT_EQ(ListShown().size(), 3u);
+    EXPECT_EQ(ListShown(), Entries{"0.1 other"});
 }
 
 TEST_F(RateList, ANameInAFolderThatIsNotThereIsNotLookedForElsewhere) {
