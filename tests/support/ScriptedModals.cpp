@@ -142,13 +142,21 @@ ScriptedModals& ScriptedModals::ExpectProgress(const std::string& text, bool can
 
 ScriptedModals& ScriptedModals::ExpectShellOpen(const std::string& path, int showCommand,
                                                 bool opened) {
+    return ExpectShellOpen(
+        [=](const std::filesystem::path& shownPath, int shownCommand) {
+            EXPECT_EQ(shownPath.native(), path);
+            EXPECT_EQ(shownCommand, showCommand);
+            return opened;
+        },
+        "shell open of " + path);
+}
+
+ScriptedModals&
+ScriptedModals::ExpectShellOpen(std::function<bool(const std::filesystem::path&, int)> answer,
+                                const std::string& what) {
     Moment moment;
-    moment.what = "shell open of " + path;
-    moment.shell = [=](const std::filesystem::path& shownPath, int shownCommand) {
-        EXPECT_EQ(shownPath.native(), path);
-        EXPECT_EQ(shownCommand, showCommand);
-        return opened;
-    };
+    moment.what = what;
+    moment.shell = std::move(answer);
     m_expected.push_back(std::move(moment));
     return *this;
 }

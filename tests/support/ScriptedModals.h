@@ -32,6 +32,9 @@ public:
                                    std::optional<int> cancelAtStep = std::nullopt);
     // A request to the shell to open this document; `opened` is the desktop's answer.
     ScriptedModals& ExpectShellOpen(const std::string& path, int showCommand, bool opened = true);
+    // The same, where `answer` looks at the request and gives the desktop's answer.
+    ScriptedModals& ExpectShellOpen(std::function<bool(const std::filesystem::path&, int)> answer,
+                                    const std::string& what);
 
     // Fails the test for every expected moment that has not come yet.
     void VerifyDone();

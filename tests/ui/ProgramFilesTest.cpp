@@ -5,6 +5,7 @@
 #include "ModalHost.h"
 #include "ResourceIds.h"
 
+#include <climits>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -300,6 +302,59 @@ TEST_F(ProgramFiles, StaleScratchFilesAreRemovedAtStart) {
     EXPECT_EQ(NamesIn(folder / "App"),
               (std::set<std::string>{"ListData.lsd", "ListData.lsd.corvel-43"}));
     close(writer);
+}
+
+} // namespace
+
+namespace {
+
+// Whether a process that holds none of this one's handles can read `path` and finds `bytes`.
+bool AnotherProcessReads(const fs::path& path, const std::string& bytes) {
+    const pid_t child = fork();
+    if (child == 0) {
+        for (int fd = 3; fd < 1024; ++fd)
+            close(fd);
+        char buffer[64] = {};
+        const int fd = open(path.c_str(), O_RDONLY);
+        const ssize_t got = fd < 0 ? -1 : read(fd, buffer, sizeof buffer);
+        _exit(got == static_cast<ssize_t>(bytes.size()) && bytes == buffer ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// From a folder deeper than a path can name, the desktop's opener (another process) is handed
+// a name it can open.
+TEST_F(ProgramFiles, TheHelpPageFromAVeryDeepFolderIsNamedForTheOpener) {
+    const std::string part(200, 'd');
+    const int depth = PATH_MAX / static_cast<int>(part.size()) + 2;
+    for (int i = 0; i < depth; ++i)
+        ASSERT_TRUE(mkdir(part.c_str(), 0755) == 0 && chdir(part.c_str()) == 0) << i;
+    ASSERT_TRUE(mkdir("App", 0755) == 0 && mkdir("Help", 0755) == 0);
+    WriteBytes("App/ListData.lsd", EncodeRateList({}));
+    WriteBytes("Help/目录.html", "<p>help</p>");
+
+    Open();
+    const std::string pidFolder = "/proc/" + std::to_string(getpid()) + "/";
+    for (const int command : {IDC_HELP_PAGE, int{ID_HELP}}) {
+        modals.ExpectShellOpen(
+            [&](const fs::path& path, int) {
+                EXPECT_EQ(path.native().rfind(pidFolder, 0), 0u) << path;
+                EXPECT_TRUE(AnotherProcessReads(path, "<p>help</p>")) << path;
+                return true;
+            },
+            "shell open of the help page");
+        m_dialog->SendCommand(command);
+        modals.VerifyDone();
+    }
+    m_dialog.reset();
+
+    // remove_all cannot name what is this deep: climb out removing each level.
+    for (const char* file : {"App/ListData.lsd", "Help/目录.html", "App", "Help"})
+        remove(file);
+    for (int i = 0; i < depth; ++i)
+        ASSERT_TRUE(chdir("..") == 0 && rmdir(part.c_str()) == 0) << i;
 }
 
 } // namespace

@@ -196,4 +196,65 @@ TEST(RealMessageBoxes, ShowTheirTextAsItIs) {
     }
 }
 
+// A question whose Yes loses something has No as its default: a reflexive Enter answers No.
+TEST(RealMessageBoxes, EnterAnswersTheDefaultButton) {
+    const struct {
+        unsigned type;
+        QString defaultButton;
+        int answer;
+    } cases[] = {
+        {MB_ICONQUESTION | MB_YESNO, QStringLiteral("是(&Y)"), IDYES},
+        {MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, QStringLiteral("否(&N)"), IDNO},
+        {MB_ICONQUESTION | MB_YESNOCANCEL | MB_DEFBUTTON2, QStringLiteral("否(&N)"), IDNO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ModalWatcher watcher;
+        watcher.Then([&](QWidget& window) {
+            auto* box = qobject_cast<QMessageBox*>(&window);
+            if (!box)
+                return false;
+            EXPECT_EQ(box->defaultButton()->text(), c.defaultButton);
+            QTest::keyClick(box, Qt::Key_Return);
+            return true;
+        });
+        QtModalHost host;
+        EXPECT_EQ(host.MessageBox(nullptr, Utf8ToGbk("是否退出？"), Utf8ToGbk("提示"), c.type),
+                  c.answer);
+    }
+}
+
+// After a chooser and the stop box of the file it chose, the keyboard is back with the main
+// window: Alt+F opens its menu rather than typing into an edit.
+TEST_F(RealWindows, TheKeyboardComesBackAfterAChooserAndAStopBox) {
+    const QString path = QString::fromStdString(folder.PathText("不在.tavo"));
+    ModalWatcher watcher;
+    watcher
+        .Then([](QWidget& window) {
+            if (!IsMainWindow(window))
+                return false;
+            window.findChild<QAction*>(QString::number(ID_OPEN_RECORD))->trigger();
+            return true;
+        })
+        .Then([path](QWidget& window) {
+            auto* chooser = qobject_cast<QFileDialog*>(&window);
+            if (!chooser)
+                return false;
+            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+            return true;
+        })
+        .Then(AnswerMessage(QStringLiteral("没有找到 不在.tavo。")))
+        .Then([](QWidget& window) {
+            if (!IsMainWindow(window))
+                return false;
+            EXPECT_EQ(QApplication::activeWindow(), &window);
+            window.close();
+            return true;
+        });
+    CTavoDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
 } // namespace

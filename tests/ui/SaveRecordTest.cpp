@@ -165,6 +165,28 @@ TEST_F(SaveRecord, AppendingTwiceLeavesTwoBlocks) {
     EXPECT_EQ(folder.Read(name), WorkedExample("1 年") + WorkedExample("1 天"));
 }
 
+// A file edited by hand may end without a line break: the block starts on a line of its own.
+TEST_F(SaveRecord, AppendingAfterALastLineLeftOpenStartsTheBlockOnANewLine) {
+    ComputeWorkedExample();
+    const std::string name = "手写.tavo";
+    const std::pair<std::string, std::string> cases[] = {
+        {"abc", "abc\r\n"},     {Utf8ToGbk("手写的"), Utf8ToGbk("手写的") + "\r\n"},
+        {"abc\r\n", "abc\r\n"}, {"abc\n", "abc\n"},
+        {"abc\r", "abc\r"},     {"", ""},
+    };
+    for (const auto& [before, kept] : cases) {
+        SCOPED_TRACE(GbkToUtf8(before));
+        folder.Write(name, before);
+        RunDialog([&](CSaveJieGuoDlg& dialog) {
+            ChooseUnit(dialog, kYear);
+            modals.ExpectChooserChoosing(folder.PathText(name));
+            modals.ExpectMessage("追加完成", "已追加到“" + name + "”文件中", MB_ICONINFORMATION);
+            dialog.SendCommand(IDC_APPEND_RECORD);
+        });
+        EXPECT_EQ(folder.Read(name), kept + WorkedExample("1 年"));
+    }
+}
+
 TEST_F(SaveRecord, TheUnitIsAlwaysAppliedToTheBareTime) {
     Compute("10000", "0.035", "12", "4200.00，共 4 位数");
     RunDialog([&](CSaveJieGuoDlg& dialog) {
