@@ -8,6 +8,11 @@ prefix=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 program="$prefix/@CORVEL_PROGRAM_DIR@/corvel"
 shipped="$prefix/@CMAKE_INSTALL_DATADIR@/corvel"
 
+# The program reads a relative file argument against the folder the launcher was started in,
+# which it leaves for the user's own; --help tells from it where the presets live.
+CORVEL_LAUNCHED_FROM=$(pwd 2>/dev/null || true)
+export CORVEL_LAUNCHED_FROM
+
 # Asking for the usage or the version needs no folder of the user's.
 for arg in "$@"; do
   case $arg in
@@ -15,32 +20,51 @@ for arg in "$@"; do
   esac
 done
 
+# Says why the program cannot start, in the language --help uses: on standard error, and in a
+# window that the program shows when there is a display (started from a menu, nobody sees a
+# terminal).
+fail() {
+  case ${LC_ALL:-${LC_MESSAGES:-${LANG:-}}} in
+    zh*) message="corvel：$2" ;;
+    *) message="corvel: $1" ;;
+  esac
+  echo "$message" >&2
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    CORVEL_LAUNCHER_FAILURE=$message exec "$program"
+  fi
+  exit 1
+}
+
 data=${XDG_DATA_HOME:-}
 if [ -z "$data" ]; then
   # A session without HOME (a service, "env -i") still has the user database.
   home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
   if [ -z "$home" ]; then
-    echo "corvel: cannot find your home folder (HOME is not set and the user database has none)" >&2
-    exit 1
+    fail "cannot find your home folder (HOME is not set and the user database has none)" \
+      "找不到您的主文件夹（HOME 未设置，用户数据库中也没有）"
   fi
   data="$home/.local/share"
 fi
 folder="$data/corvel"
 
-# Copies every file of the shipped folder $1 that is missing from the user's folder $2.
+# Copies every file of the shipped folder $1 that is missing from the user's folder $2; fails
+# at the first folder or file that cannot be made.
 seed() {
   (cd "$1" && find . -type d) | while IFS= read -r dir; do
-    mkdir -p "$2/$dir"
-  done
+    mkdir -p "$2/$dir" || exit 1
+  done || return 1
   (cd "$1" && find . -type f) | while IFS= read -r file; do
     if [ ! -e "$2/$file" ] && [ ! -L "$2/$file" ]; then
-      cp "$1/$file" "$2/$file"
+      cp "$1/$file" "$2/$file" || exit 1
     fi
   done
 }
 
 for sub in App Help; do
-  seed "$shipped/$sub" "$folder/$sub"
+  if ! reason=$(seed "$shipped/$sub" "$folder/$sub" 2>&1); then
+    reason=$(printf '%s' "$reason" | head -n 1)
+    fail "cannot prepare your folder $folder ($reason)" "无法准备您的文件夹 $folder（$reason）"
+  fi
 done
-cd "$folder"
+cd "$folder" || fail "cannot enter your folder $folder" "无法进入您的文件夹 $folder"
 exec "$program" "$@"

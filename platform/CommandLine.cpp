@@ -61,6 +61,10 @@ const Messages kChinese = {
     "corvel：无法打开显示（Qt 无法启动其平台插件）\n",
 };
 
+// Set by the launcher, which starts the program in the user's own folder: the folder the
+// launcher itself was started in.
+constexpr const char* kLaunchedFrom = "CORVEL_LAUNCHED_FROM";
+
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -92,7 +96,7 @@ bool NamesPlatform(int argc, char** argv) {
 // user's own folder and says so; otherwise it is the working folder.
 void PrintUsage(const Messages& messages) {
     std::fputs(messages.usage, stdout);
-    if (IsSet("CORVEL_LAUNCHER")) {
+    if (IsSet(kLaunchedFrom)) {
         std::fputs(messages.userFolder, stdout);
     } else {
         std::error_code failed;
@@ -126,10 +130,14 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
 std::filesystem::path TakeFileArgument(int argc, char** argv) {
     std::filesystem::path file;
     for (int i = 1; i < argc; ++i) {
-        if (file.empty() && argv[i][0] != '-' && argv[i][0] != '\0')
+        if (file.empty() && argv[i][0] != '-' && argv[i][0] != '\0') {
             file = argv[i];
-        else
+            // The launcher has left the folder a relative name was given in.
+            if (file.is_relative() && IsSet(kLaunchedFrom))
+                file = std::filesystem::path(std::getenv(kLaunchedFrom)) / file;
+        } else {
             std::fprintf(stderr, UserMessages().ignoredArgument, argv[i]);
+        }
     }
     return file;
 }

@@ -5,21 +5,36 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-pid_t StartProgram(const ProgramFolder& folder) {
+// Starts the program in `folder` with `arguments`; its standard error goes to `errors`.
+pid_t StartProgram(const ProgramFolder& folder, std::vector<std::string> arguments = {},
+                   const std::filesystem::path& errors = "/dev/null") {
     const pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(folder.Path().c_str()) == 0) {
+        const int errorFd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(folder.Path().c_str()) == 0 && errorFd >= 0 && dup2(errorFd, 2) == 2) {
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            execl(CORVEL_PROGRAM, CORVEL_PROGRAM, nullptr);
+            setenv("LANG", "C", 1);
+            unsetenv("LC_ALL");
+            unsetenv("LC_MESSAGES");
+            std::vector<char*> argv{const_cast<char*>(CORVEL_PROGRAM)};
+            for (std::string& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(CORVEL_PROGRAM, argv.data());
         }
         _exit(127);
     }
@@ -56,6 +71,65 @@ TEST(ProgramProcess, ASignalToStopWritesTheListFirst) {
         EXPECT_EQ(folder.Read("App/ListData.lsd"), std::string("\x01\x00\x00\x00\x03"
                                                                "0.1",
                                                                8));
+    }
+}
+
+// A desktop or a script that passes something unexpected still gets the window: what the
+// program does not take is named, one line each, and the program starts as usual.
+TEST(ProgramProcess, ArgumentsItDoesNotTakeAreNamedAndTheProgramStarts) {
+    ProgramFolder folder;
+    folder.Write("App/ListData.lsd", std::string("\0\0\0\0", 4));
+    // The flag file turns from "1" to "0" once the main window is initialised.
+    folder.Write("App/QiDong.init", "1");
+    const std::filesystem::path errors = folder / "stderr.txt";
+    const pid_t pid = StartProgram(folder, {"-style", "fusion", "--no-such-option", "-x"}, errors);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitFor([&] { return folder.Read("App/QiDong.init").front() == '0'; }))
+        << "the main window did not open";
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Qt may add lines of its own (a missing XDG_RUNTIME_DIR).
+    std::string named;
+    std::istringstream lines(folder.Read("stderr.txt"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("corvel", 0) == 0)
+            named += line + "\n";
+    EXPECT_EQ(named, "corvel: argument '--no-such-option' ignored\n"
+                     "corvel: argument '-x' ignored\n");
+}
+
+// --help tells where the presets live as it is for the way the program was started.
+TEST(ProgramProcess, HelpSaysWhereThePresetsLive) {
+    ProgramFolder folder;
+    const std::filesystem::path output = folder / "help.txt";
+    const std::string here = std::filesystem::current_path().string();
+    for (const bool launched : {false, true}) {
+        SCOPED_TRACE(launched);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0 && dup2(fd, 1) == 1) {
+                setenv("LANG", "C", 1);
+                unsetenv("LC_ALL");
+                unsetenv("LC_MESSAGES");
+                if (launched)
+                    setenv("CORVEL_LAUNCHED_FROM", "/somewhere", 1);
+                else
+                    unsetenv("CORVEL_LAUNCHED_FROM");
+                execl(CORVEL_PROGRAM, CORVEL_PROGRAM, "--help", nullptr);
+            }
+            _exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const std::string help = ReadBytes(output);
+        EXPECT_EQ(help.find("~/.local/share/corvel") != std::string::npos, launched) << help;
+        EXPECT_EQ(help.find("folder it is started in, here " + here + "/App") != std::string::npos,
+                  !launched)
+            << help;
     }
 }
 
