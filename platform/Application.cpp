@@ -7,14 +7,12 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QProxyStyle>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -119,11 +117,8 @@ int RunApplication(int argc, char** argv) {
     QApplication application(argc, argv);
     qInstallMessageHandler(g_qtMessages);
     const std::filesystem::path file = TakeFileArgument(argc, argv);
-    if (const char* failure = std::getenv("CORVEL_LAUNCHER_FAILURE"); failure && *failure) {
-        // The launcher could not prepare the user's folder: told where a desktop user sees it.
-        QMessageBox::critical(nullptr, QStringLiteral("Corvel"), QString::fromUtf8(failure));
-        return 1;
-    }
+    if (const auto status = ShowLauncherFailure())
+        return *status;
     QApplication::setStyle(new MenuBarStyle);
     application.installEventFilter(new QtWordsAtFirstMenu(&application));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include <QMessageBox>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@ struct Messages {
     const char* ignoredArgument; // %s: the argument
     const char* displayUnset;    // neither DISPLAY nor WAYLAND_DISPLAY is set
     const char* displayFailed;   // Qt could not open the display it was given
+    const char* ok;
 };
 
 const Messages kEnglish = {
@@ -38,6 +41,7 @@ const Messages kEnglish = {
     "corvel: argument '%s' ignored\n",
     "corvel: cannot open a display (DISPLAY and WAYLAND_DISPLAY are not set)\n",
     "corvel: cannot open a display (Qt could not start its platform plugin)\n",
+    "OK",
 };
 
 const Messages kChinese = {
@@ -59,6 +63,7 @@ const Messages kChinese = {
     "corvel：已忽略参数“%s”\n",
     "corvel：无法打开显示（DISPLAY 和 WAYLAND_DISPLAY 均未设置）\n",
     "corvel：无法打开显示（Qt 无法启动其平台插件）\n",
+    "确定",
 };
 
 // Set by the launcher, which starts the program in the user's own folder: the folder the
@@ -140,6 +145,17 @@ std::filesystem::path TakeFileArgument(int argc, char** argv) {
         }
     }
     return file;
+}
+
+std::optional<int> ShowLauncherFailure() {
+    const char* failure = std::getenv("CORVEL_LAUNCHER_FAILURE");
+    if (!failure || !*failure)
+        return std::nullopt;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Corvel"), QString::fromUtf8(failure));
+    box.setTextFormat(Qt::PlainText);
+    box.addButton(QString::fromUtf8(UserMessages().ok), QMessageBox::AcceptRole);
+    box.exec();
+    return 1;
 }
 
 void EndWithoutDisplay() {

@@ -14,5 +14,10 @@ std::optional<int> AnswerCommandLine(int argc, char** argv);
 // that a desktop or a script that passes something unexpected still gets the window.
 std::filesystem::path TakeFileArgument(int argc, char** argv);
 
+// After the toolkit has started: when the launcher could not prepare the user's folder, shows
+// its one-line message in a stop box (started from a menu, nobody sees a terminal). Returns
+// the exit status when the program ends here.
+std::optional<int> ShowLauncherFailure();
+
 // Ends the program, with status 1, when the toolkit found no display to open.
 [[noreturn]] void EndWithoutDisplay();

@@ -10,6 +10,8 @@
 #include "ScreenReader.h"
 #include "TextListModel.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <cstdint>
 #include <functional>
 
@@ -500,6 +502,41 @@ TEST_F(RateList, AListPastTheCapLoadsUpToItAndIsNotWrittenThrough) {
     EXPECT_EQ(ReadBytes(aside), file);
     EXPECT_EQ(folder.Read("App/ListData.lsd"),
               littleEndian(kCap) + entries.substr(0, entries.size() - 2));
+}
+
+} // namespace
+
+namespace {
+
+// Counts the paints of a window once it is armed.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (armed && event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    bool armed = false;
+    int paints = 0;
+};
+
+// Where the chooser stood is painted again before the opening's work holds the window.
+TEST_F(RateList, TheMainWindowIsPaintedBetweenTheChooserAndTheOpening) {
+    CTavoDlg& dialog = Open();
+    dialog.ShowWindow(true);
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    dialog.Window().installEventFilter(&counter);
+    modals.ExpectChooser([&](CFileDialog&) -> std::optional<std::string> {
+        counter.armed = true;
+        return folder.PathText("missing.lilv");
+    });
+    // The first step of the work fails; nothing lets the window paint on its own meanwhile.
+    modals.ExpectFailure("没有找到 missing.lilv。");
+    dialog.SendCommand(ID_OPEN_RATE_TABLE);
+    modals.VerifyDone();
+    EXPECT_GT(counter.paints, 0);
+    dialog.Window().removeEventFilter(&counter);
 }
 
 } // namespace
