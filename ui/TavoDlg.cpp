@@ -327,6 +327,8 @@ void CTavoDlg::OpenRecord(const std::filesystem::path& name,
 }
 
 void CTavoDlg::OpenFileGiven() {
+    // The main window shows whole before the file's window or its messages come over it.
+    UpdateWindow();
     std::string extension = m_strFileToOpen.extension().string();
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
