@@ -19,7 +19,8 @@ public:
     virtual void OnEndSession() {}
 
     CDialog* m_pMainWnd = nullptr;
-    // The file named on the command line (as given: relative to the working folder), or empty.
+    // The file named on the command line, or empty. A relative name is relative to the working
+    // folder, or to the one the launcher was started in when it started the program.
     std::filesystem::path m_strCommandLineFile;
 
     static CWinApp* Current();

@@ -95,7 +95,8 @@ void CDialog::PostCall(std::function<void()> handler) {
     QMetaObject::invokeMethod(
         m_window.get(),
         [this, handler = std::move(handler)] {
-            if (!m_bEnded && !m_bExchanging)
+            // A window that ended meanwhile has nothing left to do.
+            if (!m_bEnded)
                 RunReportingFailures(this, handler);
         },
         Qt::QueuedConnection);
