@@ -11,7 +11,6 @@
 #include "Progress.h"
 #include "QtText.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -194,8 +193,8 @@ void CDialog::ShowWindow(bool show) {
 void CDialog::UpdateWindow() {
     if (!IsWindowVisible())
         return;
-    // The desktop's requests to paint again come as events; input waits for the work's end.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painted whole and at once, without waiting for the desktop's requests: handling events
+    // here would let other work in before this handler's.
     m_window->repaint();
 }
 
