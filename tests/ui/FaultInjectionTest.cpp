@@ -686,11 +686,13 @@ TEST_F(RealFailures, WithoutAnAppFolderTheWindowStaysOpenUntilTheListCanBeWritte
     fs::remove_all(folder / "App");
     modals.ExpectFailure("没有找到 " + ListPath() + "。");
     Open();
+    // A list the user made; an unchanged one would not be written at all.
+    AddRate();
     ClosingFails("没有找到 " + ListPath() + "。");
     fs::create_directory(folder / "App");
     m_dialog->SendCommand(IDCANCEL);
     EXPECT_TRUE(m_dialog->IsEnded());
-    EXPECT_EQ(ListOnDisk(), std::vector<std::string>{});
+    EXPECT_EQ(ListOnDisk(), std::vector<std::string>{"0.02 活期"});
 }
 
 TEST_F(RealFailures, AFileStandingWhereTheAppFolderShouldBeIsABadPath) {
@@ -698,6 +700,7 @@ TEST_F(RealFailures, AFileStandingWhereTheAppFolderShouldBeIsABadPath) {
     folder.Write("App", "not a folder");
     modals.ExpectFailure(ListPath() + " 中包含无效的路径。");
     Open();
+    AddRate();
     ClosingFails(ListPath() + " 中包含无效的路径。");
     EXPECT_EQ(folder.Read("App"), "not a folder");
     modals.ExpectMessage("提示", ListPath() + " 中包含无效的路径。\n" + kQuitWithoutListQuestion,
