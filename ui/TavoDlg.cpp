@@ -126,9 +126,12 @@ void CTavoDlg::LoadRateList() {
 
 std::optional<CTavoDlg::AsideReason>
 CTavoDlg::ReasonToKeepAside(const std::optional<FileIdentity>& now) const {
+    // What could not even be opened at start is the version that stands there now.
+    const bool loaded =
+        now == m_listFileVersion || (!m_listFileVersion && m_listFileFit == ListFileFit::Unread);
     // Another version: what another program wrote is kept. Gone, or no file any more: there is
     // nothing to keep, and the write meets whatever stands there.
-    if (now != m_listFileVersion)
+    if (!loaded)
         return now ? std::optional(AsideReason::ChangedElsewhere) : std::nullopt;
     switch (m_listFileFit) {
     case ListFileFit::Absent:
@@ -411,6 +414,10 @@ void CTavoDlg::OnOpenRateTable() {
     CRateList entries;
     DecodeRateTable(reader, entries);
     file.Close();
+    ReplaceList(std::move(entries));
+}
+
+void CTavoDlg::ReplaceList(CRateList entries) {
     m_listRates.ReplaceItems(std::move(entries));
     m_bListChanged = true;
     // The item under modification is gone with the list it stood in: the modification ends,

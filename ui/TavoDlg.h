@@ -6,6 +6,7 @@
 #include "EditAddLiLv.h"
 
 #include "File.h"
+#include "RateList.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -66,7 +67,10 @@ private:
     static std::string AsideSentence(AsideReason reason, const std::filesystem::path& aside);
     // The sentences of the files kept aside that the user has not been told of yet.
     std::string UntoldAsides() const;
+    // Whether an item is under modification ("确认修改" on the add button).
     bool Editing() const;
+    // Puts `entries` in place of the whole list, as "打开利率表" does.
+    void ReplaceList(CRateList entries);
 
     void OnCompute();
     void OnReset();
@@ -98,9 +102,9 @@ private:
     // The item under modification, followed as items before it go.
     int m_nEditIndex = 0;
     // The version of the list file the list was loaded from (none: no file was opened), and how
-    // the list stands for it.
+    // the list stands for it; a start that failed before the load read nothing of it.
     std::optional<FileIdentity> m_listFileVersion;
-    ListFileFit m_listFileFit = ListFileFit::Absent;
+    ListFileFit m_listFileFit = ListFileFit::Unread;
     // Whether the list has changed since it was loaded or written: added, modified, deleted or
     // replaced by "打开利率表". An unchanged list is never written.
     bool m_bListChanged = false;

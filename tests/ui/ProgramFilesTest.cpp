@@ -395,6 +395,35 @@ TEST_F(ProgramFiles, TheNameOfAFileKeptAsideIsToldAlsoWhenTheWriteAfterItFails) 
     }
 }
 
+// A list file that could not even be opened at start is the version found at closing: it is
+// kept aside as not read, not as one another program wrote.
+TEST_F(ProgramFiles, AListFileThatCouldNotBeOpenedIsKeptAsideAsNotRead) {
+    WriteList({"0.035 一年定期"});
+    const std::string before = folder.Read(kList);
+    {
+        ScopedSystemCalls patched;
+        patched.Calls().open = [](const char* path, int flags, mode_t mode) {
+            if (std::string(path).ends_with("ListData.lsd")) {
+                errno = EIO;
+                return -1;
+            }
+            return SystemCalls::System().open(path, flags, mode);
+        };
+        modals.ExpectFailure("在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
+        Open();
+    }
+    Add(kAdded);
+    const auto shown = Escape();
+    EXPECT_TRUE(m_dialog->IsEnded());
+    EXPECT_EQ(ListOnDisk(), std::vector<std::string>{kAdded});
+    const std::vector<std::string> aside = MovedAside(folder);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(folder / "App" / aside[0]), before);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              "原有的利率列表文件未能完整读取，已改名为“" + aside[0] + "”保留在原文件夹中。");
+}
+
 TEST_F(ProgramFiles, AnUnchangedListClosesWithoutWritingWhereNothingCanBeWritten) {
     const std::pair<const char*, std::function<bool()>> places[] = {
         {"a list file without write bits",
