@@ -184,7 +184,10 @@ std::filesystem::path CTavoDlg::SaveRateList() {
     }
     if (held.Holds()) {
         progress.Step(progress.Total());
+        // Whoever wrote it, the file stands for the list now.
         m_bListChanged = false;
+        m_listFileVersion = held.Identity();
+        m_listFileFit = ListFileFit::Whole;
         return {};
     }
     std::filesystem::path aside;
