@@ -199,7 +199,8 @@ fs::path AsideName(const fs::path& name, const std::string& stamp, int n) {
     return aside;
 }
 
-// Copies the open file `from`, from its start, to the new file `to`, and flushes it.
+// Copies the open file `from`, from its start, to the new file `to`, and flushes it. A failure
+// to read names no file, one to write `fullPath`.
 void CopyFile(int from, int to, const fs::path& fullPath) {
     char buffer[65536];
     for (;;) {
@@ -207,7 +208,7 @@ void CopyFile(int from, int to, const fs::path& fullPath) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            Raise(fullPath);
+            Raise({});
         if (got == 0)
             break;
         WriteAll(to, buffer, static_cast<std::size_t>(got), fullPath);
