@@ -192,6 +192,14 @@ const UnreadFile kUnreadFiles[] = {
      },
      [](const std::string&) { return std::string("试图越过其尾端对 一未命名文件 进行读写。"); },
      "etc/passwd", "etc"},
+    {"a link to a list cut short in another folder",
+     [](const ProgramFolder& folder) {
+         const std::string whole = EncodeRateList({"0.035 一年定期", "0.04 两年定期"});
+         folder.Write("etc/mine.lsd", whole.substr(0, whole.size() - 3));
+         fs::create_symlink("../etc/mine.lsd", folder / kList);
+     },
+     [](const std::string&) { return std::string("试图越过其尾端对 一未命名文件 进行读写。"); },
+     "etc/mine.lsd", "etc"},
     {"a link to nothing",
      [](const ProgramFolder& folder) { fs::create_symlink("../gone.lsd", folder / kList); },
      [](const std::string& listPath) { return "没有找到 " + listPath + "。"; }, "gone.lsd", ""},
