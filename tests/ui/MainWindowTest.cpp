@@ -263,20 +263,8 @@ TEST_F(MainWindow, AListMadeAfterAStartThatSkippedTheLoadKeepsTheUnreadFileAside
 }
 
 TEST_F(MainWindow, AnUnreadableListIsKeptUnlessTheUserMadeANewOne) {
-    CTavoDlg* opened = nullptr;
-    {
-        ScopedSystemCalls patched;
-        patched.Calls().open = [](const char* path, int flags, mode_t mode) {
-            if (std::string(path).ends_with("ListData.lsd")) {
-                errno = EIO;
-                return -1;
-            }
-            return SystemCalls::System().open(path, flags, mode);
-        };
-        modals.ExpectFailure("在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
-        opened = &Open();
-    }
-    CTavoDlg& dialog = *opened;
+    CTavoDlg& dialog = OpenWhileTheListFileCannotBeOpened(
+        EIO, "在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
     const std::string before = folder.Read("App/ListData.lsd");
     Type(IDC_RATE_ENTRY, "0.02 两年");
     dialog.SendCommand(IDC_ADD_RATE);

@@ -408,18 +408,8 @@ TEST_F(ProgramFiles, TheNameOfAFileKeptAsideIsToldAlsoWhenTheWriteAfterItFails) 
 TEST_F(ProgramFiles, AListFileThatCouldNotBeOpenedIsKeptAsideAsNotRead) {
     WriteList({"0.035 一年定期"});
     const std::string before = folder.Read(kList);
-    {
-        ScopedSystemCalls patched;
-        patched.Calls().open = [](const char* path, int flags, mode_t mode) {
-            if (std::string(path).ends_with("ListData.lsd")) {
-                errno = EIO;
-                return -1;
-            }
-            return SystemCalls::System().open(path, flags, mode);
-        };
-        modals.ExpectFailure("在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
-        Open();
-    }
+    OpenWhileTheListFileCannotBeOpened(EIO,
+                                       "在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
     Add(kAdded);
     const auto shown = Escape();
     EXPECT_TRUE(m_dialog->IsEnded());
