@@ -206,4 +206,20 @@ TEST_F(TwoWindows, AListTheFileAlreadyHoldsIsNotKeptAsideNorWritten) {
     EXPECT_EQ(KeptAside(folder / "App"), std::vector<std::string>{});
 }
 
+// The end of the session writes a changed list as closing does, keeping the other version
+// aside, but shows no box: nobody would see it.
+TEST_F(TwoWindows, AtTheEndOfTheSessionTheOtherVersionIsKeptWithoutABox) {
+    WriteList({"0.0035 活期存款"});
+    Open();
+    Type(IDC_RATE_ENTRY, "0.06 B加的");
+    m_dialog->SendCommand(IDC_ADD_RATE);
+    OtherWindowAdds("0.05 A加的");
+    const fs::path aside = m_dialog->SaveRateList();
+    modals.VerifyDone();
+    EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.0035 活期存款", "0.06 B加的"}));
+    ASSERT_EQ(KeptAside(folder / "App"), std::vector<std::string>{aside.filename().native()});
+    EXPECT_EQ(DecodeRateList(ReadBytes(aside)),
+              (std::vector<std::string>{"0.0035 活期存款", "0.05 A加的"}));
+}
+
 } // namespace
