@@ -127,8 +127,13 @@ public:
         Append(zero ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) -
                                                                bytes.data()))
                     : bytes);
+        m_bAltered = m_bAltered || zero != nullptr;
         return zero != nullptr;
     }
+
+    // An entry whose text or form the list does not keep as the file has it.
+    void MarkAltered() { m_bAltered = true; }
+    bool Altered() const { return m_bAltered; }
 
     // Takes, at most `wanted`, the entries at the start of `atHand` that have a one-byte prefix
     // and lie there whole, as nearly all do, in one loop over local state (a list reached
@@ -148,6 +153,7 @@ public:
         // No byte from `text` up to here is zero; a zero byte or the end of what was scanned.
         const char* clear = in;
         std::size_t taken = 0;
+        bool cut = false;
         while (taken < most && in < inEnd) {
             const auto length = static_cast<unsigned char>(*in);
             if (length == kLongPrefix || length >= inEnd - in ||
@@ -161,6 +167,7 @@ public:
             }
             const std::size_t kept =
                 clear < text + length ? static_cast<std::size_t>(clear - text) : length;
+            cut = cut || kept < length;
             for (std::size_t at = 0; at < kept; at += kBlock)
                 std::memcpy(out + at, text + at, kBlock);
             out += kept;
@@ -169,6 +176,7 @@ public:
             in = text + length;
         }
         m_entries.AppendEntries(static_cast<std::size_t>(out - outBegin), {ends.data(), taken});
+        m_bAltered = m_bAltered || cut;
         used = static_cast<std::size_t>(in - atHand.data());
         return taken;
     }
@@ -179,19 +187,29 @@ private:
     CRateList& m_entries;
     std::uint64_t m_start;
     std::uint64_t m_expected;
+    bool m_bAltered = false;
 };
 
-// A length, or nothing for the wide-text marker.
-std::optional<std::uint32_t> ReadPrefix(ChunkReader& in) {
+// The shortest prefix for a text of `length` bytes: 1, 3 or 7 bytes.
+std::size_t PrefixSize(std::size_t length) {
+    return length < kLongPrefix ? 1 : length < kWideMarker ? 3 : 7;
+}
+
+struct Prefix {
+    std::optional<std::uint32_t> length; // nothing for the wide-text marker
+    std::size_t size;                    // the bytes it took in the file
+};
+
+Prefix ReadPrefix(ChunkReader& in) {
     const std::uint32_t first = in.ReadLittleEndian(1);
     if (first != kLongPrefix)
-        return first;
+        return {first, 1};
     const std::uint32_t second = in.ReadLittleEndian(2);
     if (second == kWideMarker)
-        return std::nullopt;
+        return {std::nullopt, 3};
     if (second == kLongerPrefix)
-        return in.ReadLittleEndian(4);
-    return second;
+        return {in.ReadLittleEndian(4), 7};
+    return {second, 3};
 }
 
 void RequireTextBelowLimit(ChunkReader& in, std::uint64_t byteCount) {
@@ -202,7 +220,7 @@ void RequireTextBelowLimit(ChunkReader& in, std::uint64_t byteCount) {
 }
 
 void ReadWideText(ChunkReader& in, TextSink& sink) {
-    const std::optional<std::uint32_t> units = ReadPrefix(in);
+    const std::optional<std::uint32_t> units = ReadPrefix(in).length;
     if (!units)
         ThrowArchive(CArchiveException::badIndex);
     const std::uint64_t byteCount = std::uint64_t{*units} * 2;
@@ -231,9 +249,13 @@ void ReadNarrowText(ChunkReader& in, std::uint32_t length, TextSink& sink) {
     });
 }
 
+// Any entry that is not a narrow text behind its shortest prefix is written back otherwise.
 void ReadEntry(ChunkReader& in, TextSink& sink) {
-    if (const std::optional<std::uint32_t> length = ReadPrefix(in))
-        ReadNarrowText(in, *length, sink);
+    const Prefix prefix = ReadPrefix(in);
+    if (!prefix.length || prefix.size != PrefixSize(*prefix.length))
+        sink.MarkAltered();
+    if (prefix.length)
+        ReadNarrowText(in, *prefix.length, sink);
     else
         ReadWideText(in, sink);
     sink.Commit();
@@ -290,11 +312,6 @@ private:
     std::size_t m_used = 0;
 };
 
-// The shortest prefix for a text of `length` bytes: 1, 3 or 7 bytes.
-std::size_t PrefixSize(std::size_t length) {
-    return length < kLongPrefix ? 1 : length < kWideMarker ? 3 : 7;
-}
-
 void WritePrefix(ChunkWriter& out, std::size_t length) {
     switch (PrefixSize(length)) {
     case 1:
@@ -313,7 +330,7 @@ void WritePrefix(ChunkWriter& out, std::size_t length) {
 
 } // namespace
 
-bool DecodeRateTable(ByteReader& file, CRateList& entries) {
+RateTableFit DecodeRateTable(ByteReader& file, CRateList& entries) {
     ChunkReader in(file);
     TextSink sink(entries, file.ExpectedSize());
     const auto count = static_cast<std::int32_t>(in.ReadLittleEndian(4));
@@ -327,7 +344,9 @@ bool DecodeRateTable(ByteReader& file, CRateList& entries) {
         }
         left -= taken;
     }
-    return in.AtEnd();
+    if (!in.AtEnd())
+        return RateTableFit::ExtraBytes;
+    return sink.Altered() || count < 0 ? RateTableFit::Altered : RateTableFit::Exact;
 }
 
 void EncodeRateTable(const CRateList& entries, ByteWriter& file) {

@@ -24,13 +24,24 @@
 #include "ByteStream.h"
 #include "RateList.h"
 
+// How a decoded file stands to its entries.
+enum class RateTableFit {
+    // Encoding the entries gives the file back byte for byte.
+    Exact,
+    // The file's entries stand whole, but encoding them gives other bytes: a wide entry (also
+    // one GBK can hold), text cut at a zero byte, a prefix longer than needed, a negative count.
+    Altered,
+    // Bytes follow the last entry (whatever the entries were).
+    ExtraBytes,
+};
+
 // Appends the file's entries to `entries` one by one, so that on a failure the entries decoded
 // before it stay. A wide entry becomes GBK, a character GBK lacks becoming "?". Every entry
 // stands only up to its first zero byte (or zero code unit), as the list holds zero-terminated
-// text. A count of 0 or less adds nothing; bytes after the last entry are ignored, and the
-// result says whether the file ended right after it. Raises CArchiveException(endOfFile) when
-// the file ends early, and passes on the reader's failures.
-bool DecodeRateTable(ByteReader& file, CRateList& entries);
+// text. A count of 0 or less adds nothing; bytes after the last entry are ignored. The result
+// tells whether writing the entries back would give the same file. Raises
+// CArchiveException(endOfFile) when the file ends early, and passes on the reader's failures.
+RateTableFit DecodeRateTable(ByteReader& file, CRateList& entries);
 
 // Writes the count and every entry through a 256 KiB buffer. The writer's failure passes on;
 // what was still in the buffer is then dropped.

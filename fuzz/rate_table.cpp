@@ -10,10 +10,12 @@
 
 namespace {
 
-CRateList Decode(std::string_view bytes, std::size_t piece) {
+CRateList Decode(std::string_view bytes, std::size_t piece, RateTableFit* fit = nullptr) {
     StringReader reader(bytes, piece);
     CRateList entries;
-    DecodeRateTable(reader, entries);
+    const RateTableFit decoded = DecodeRateTable(reader, entries);
+    if (fit)
+        *fit = decoded;
     return entries;
 }
 
@@ -36,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto pieceByte = input.Take<std::uint8_t>();
     const std::size_t piece = pieceByte == 0 ? 4096 : pieceByte;
     CRateList entries;
+    RateTableFit fit = RateTableFit::Exact;
     try {
-        entries = Decode(input.Rest(), piece);
+        entries = Decode(input.Rest(), piece, &fit);
     } catch (const CArchiveException& failure) {
         Require(failure.m_cause == CArchiveException::endOfFile ||
                 failure.m_cause == CArchiveException::badIndex);
@@ -46,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string_view entry : entries)
         Require(entry.find('\0') == std::string_view::npos);
     const std::string encoded = Encode(entries);
-    Require(Decode(encoded, piece) == entries);
+    // "Exact" promises the very bytes back; anything else must not give them.
+    Require((fit == RateTableFit::Exact) == (encoded == input.Rest()));
+    Require(Decode(encoded, piece, &fit) == entries && fit == RateTableFit::Exact);
     Require(Encode(Decode(encoded, 4096)) == encoded);
     return 0;
 }

@@ -177,6 +177,46 @@ void PutBack(int fd, std::string_view old) {
     Sys().fsync(fd);
 }
 
+FileIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::uint64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec),
+            static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+// The moment a file is kept aside, as its new name tells it.
+std::string AsideStamp() {
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    return stamp;
+}
+
+// The `n`th name beside `name` for a file kept aside at `stamp`.
+fs::path AsideName(const fs::path& name, const std::string& stamp, int n) {
+    fs::path aside = name;
+    aside += "." + stamp + (n == 0 ? "" : "-" + std::to_string(n));
+    return aside;
+}
+
+// Copies the open file `from`, from its start, to the new file `to`, and flushes it. A failure
+// to read names no file, one to write `fullPath`.
+void CopyFile(int from, int to, const fs::path& fullPath) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = Sys().read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            Raise({});
+        if (got == 0)
+            break;
+        WriteAll(to, buffer, static_cast<std::size_t>(got), fullPath);
+    }
+    if (Sys().fsync(to) != 0)
+        Raise(fullPath);
+}
+
 std::string ScratchSuffix() {
     thread_local std::mt19937 random(std::random_device{}());
     return std::string(kScratchMark) + std::to_string(random() % 1000000000u);
@@ -262,6 +302,13 @@ std::uint64_t CFile::GetLength() const {
     if (Sys().fstat(m_fd, &info) != 0)
         Raise({});
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+FileIdentity CFile::Identity() const {
+    struct stat info;
+    if (Sys().fstat(m_fd, &info) != 0)
+        Raise({});
+    return IdentityOf(info);
 }
 
 void CFile::SeekToBegin() {
@@ -427,6 +474,8 @@ CFileComparison::CFileComparison(const fs::path& name)
     : m_fd(SystemCalls::System().open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0)) {
     struct stat info;
     m_bSame = m_fd >= 0 && SystemCalls::System().fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (m_bSame)
+        m_identity = IdentityOf(info);
 }
 
 CFileComparison::~CFileComparison() {
@@ -462,18 +511,56 @@ bool CFileComparison::Holds() {
 }
 
 fs::path MoveAside(const fs::path& name) {
-    const std::time_t now = std::time(nullptr);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    const std::string stamp = AsideStamp();
     fs::path aside;
     for (int n = 0;; ++n) {
-        aside = name;
-        aside += "." + std::string(stamp) + (n == 0 ? "" : "-" + std::to_string(n));
+        aside = AsideName(name, stamp, n);
         if (!NameTaken(aside))
             break;
     }
     if (Sys().rename(name.c_str(), aside.c_str()) != 0)
         Raise(FullPathOf(name));
+    return aside;
+}
+
+fs::path KeepAside(const fs::path& name) {
+    fs::path target;
+    struct stat info;
+    if (!ResolveForWriting(name, target, info))
+        return {};
+    if (!S_ISREG(info.st_mode))
+        return MoveAside(target);
+    const fs::path fullPath = FullPathOf(name);
+    const int from = OpenRegular(target, O_RDONLY);
+    if (from < 0)
+        Raise(name);
+    const std::string stamp = AsideStamp();
+    fs::path aside;
+    int to = -1;
+    for (int n = 0; to < 0; ++n) {
+        aside = AsideName(target, stamp, n);
+        // A taken name is never written over, whatever stands there.
+        to = Sys().open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                        info.st_mode & 0666);
+        if (to < 0 && errno != EEXIST) {
+            const int error = errno;
+            Sys().close(from);
+            Raise(error, fullPath);
+        }
+    }
+    try {
+        CopyFile(from, to, fullPath);
+        if (Sys().close(std::exchange(to, -1)) != 0)
+            Raise(fullPath);
+    } catch (const CFileException&) {
+        // No part of a copy stays; the failure itself goes on up.
+        if (to >= 0)
+            Sys().close(to);
+        Sys().unlink(aside.c_str());
+        Sys().close(from);
+        throw;
+    }
+    Sys().close(from);
     return aside;
 }
 

@@ -8,8 +8,21 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+// What tells one version of a file from another: another program that writes the file, in
+// place or by a new file renamed over it, changes at least one of these.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
 
 class CFile : public ByteReader, public ByteWriter {
 public:
@@ -36,6 +49,8 @@ public:
     std::uint64_t ExpectedSize() const override { return m_nLengthAtOpen; }
     void Write(const void* buffer, std::size_t count) override;
     std::uint64_t GetLength() const;
+    // The version of the file this object has open, whatever its name holds by now.
+    FileIdentity Identity() const;
     void SeekToBegin();
     enum SeekPosition { begin, current, end };
     void Seek(std::int64_t offset, SeekPosition from);
@@ -98,9 +113,12 @@ public:
     void Write(const void* buffer, std::size_t count) override;
     // Whether the file is a regular file holding exactly the bytes written, and no more.
     bool Holds();
+    // The version of the file looked at; none when no regular file could be opened at the name.
+    const std::optional<FileIdentity>& Identity() const { return m_identity; }
 
 private:
     int m_fd = -1;
+    std::optional<FileIdentity> m_identity;
     bool m_bSame = false;
     std::string m_held; // the file's piece for the last write
 };
@@ -108,6 +126,12 @@ private:
 // Moves whatever stands at `name` (a file or a link itself) to a free name beside it that
 // tells when; returns that name.
 std::filesystem::path MoveAside(const std::filesystem::path& name);
+
+// Keeps what `name` holds under a free name that tells when, beside the file at the end of any
+// links at `name`, and returns that name; the links stay, and so does the file at its name, so
+// that it can be rewritten with nothing lost. A regular file is copied; anything else there (a
+// FIFO, a device) is moved aside, as it cannot be rewritten. Nothing there: an empty path.
+std::filesystem::path KeepAside(const std::filesystem::path& name);
 
 // Removes the scratch files that rewrites of `target` left behind when the program was killed
 // while it wrote them; a scratch file another program is still writing stays.

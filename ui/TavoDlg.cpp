@@ -118,66 +118,136 @@ void CTavoDlg::CheckFirstStart(const std::filesystem::path& directory) {
 void CTavoDlg::LoadRateList() {
     RemoveStaleScratchFiles(m_strListPath);
     // Nothing at all at that name (not even a link) stands for an empty list.
-    m_bListFileRead = !NameTaken(m_strListPath);
+    m_listFileFit = NameTaken(m_strListPath) ? ListFileFit::Unread : ListFileFit::Absent;
     CFile file(m_strListPath, CFile::modeRead);
-    bool whole = false;
-    m_listRates.AppendItems([&](CRateList& items) { whole = DecodeRateTable(file, items); });
+    m_listFileVersion = file.Identity();
+    RateTableFit fit = RateTableFit::Exact;
+    m_listRates.AppendItems([&](CRateList& items) { fit = DecodeRateTable(file, items); });
     file.Close();
-    m_bListFileRead = whole;
+    m_listFileFit = fit == RateTableFit::Exact     ? ListFileFit::Whole
+                    : fit == RateTableFit::Altered ? ListFileFit::Altered
+                                                   : ListFileFit::ExtraBytes;
+}
+
+std::optional<CTavoDlg::AsideReason>
+CTavoDlg::ReasonToKeepAside(const std::optional<FileIdentity>& now) const {
+    // What could not even be opened at start is the version that stands there now.
+    const bool loaded =
+        now == m_listFileVersion || (!m_listFileVersion && m_listFileFit == ListFileFit::Unread);
+    // Another version: what another program wrote is kept. Gone, or no file any more: there is
+    // nothing to keep, and the write meets whatever stands there.
+    if (!loaded)
+        return now ? std::optional(AsideReason::ChangedElsewhere) : std::nullopt;
+    switch (m_listFileFit) {
+    case ListFileFit::Absent:
+    case ListFileFit::Whole:
+        return std::nullopt;
+    case ListFileFit::Altered:
+        return AsideReason::Altered;
+    case ListFileFit::ExtraBytes:
+        return AsideReason::ExtraBytes;
+    case ListFileFit::Unread:
+        return AsideReason::Unread;
+    }
+    return std::nullopt;
+}
+
+std::string CTavoDlg::AsideSentence(AsideReason reason, const std::filesystem::path& aside) {
+    const auto why = [reason]() -> const std::string& {
+        switch (reason) {
+        case AsideReason::Altered:
+            return "原有的利率列表文件中有本程序不能原样保存的内容，"_gbk;
+        case AsideReason::ExtraBytes:
+            return "原有的利率列表文件末尾有多余的内容，"_gbk;
+        case AsideReason::Unread:
+            return "原有的利率列表文件未能完整读取，"_gbk;
+        case AsideReason::ChangedElsewhere:
+            break;
+        }
+        return "利率列表文件在本程序运行期间已被其他程序修改，修改后的版本"_gbk;
+    };
+    return why() + "已改名为“"_gbk + DisplayName(aside.filename()) + "”保留在原文件夹中。\n"_gbk;
 }
 
 std::filesystem::path CTavoDlg::SaveRateList() {
-    // A list file that could not be read at start is not written over with an empty list.
-    if (!m_bListFileRead && m_listRates.GetCount() == 0)
+    if (!m_bListChanged)
+        return {};
+    // A list file that the list does not stand for whole is not written over with an empty
+    // list: the emptiness may well be what failed to be read.
+    if (m_listFileFit != ListFileFit::Absent && m_listFileFit != ListFileFit::Whole &&
+        m_listRates.GetCount() == 0)
         return {};
     // Comparing with the file and writing it are one piece of work, which stopping would lose.
     const std::uint64_t size = EncodedRateTableSize(m_listRates.Items());
     CProgress progress(this, "正在保存 "_gbk + DisplayName(m_strListPath.filename()) + "……"_gbk,
-                       m_bListFileRead ? 2 * size : size, kLongRateWork,
-                       CProgress::Cancel::NotOffered);
-    if (m_bListFileRead) {
-        // Compared piece by piece as it is encoded: a list of millions is never held twice.
-        CFileComparison held(m_strListPath);
+                       2 * size, kLongRateWork, CProgress::Cancel::NotOffered);
+    // Compared piece by piece as it is encoded: a list of millions is never held twice.
+    CFileComparison held(m_strListPath);
+    {
         CProgressWriter comparing(held, progress);
         EncodeRateTable(m_listRates.Items(), comparing);
-        if (held.Holds()) {
-            progress.Step(progress.Total());
-            return {};
-        }
     }
-    // What could not be read is kept whole, and nothing is written through it.
+    if (held.Holds()) {
+        progress.Step(progress.Total());
+        // Whoever wrote it, the file stands for the list now.
+        m_bListChanged = false;
+        m_listFileVersion = held.Identity();
+        m_listFileFit = ListFileFit::Whole;
+        return {};
+    }
     std::filesystem::path aside;
-    if (!m_bListFileRead && NameTaken(m_strListPath))
-        aside = MoveAside(m_strListPath);
-    m_bListFileRead = true;
+    if (const std::optional<AsideReason> reason = ReasonToKeepAside(held.Identity())) {
+        aside = KeepAside(m_strListPath);
+        if (!aside.empty())
+            m_untoldAsides.push_back(AsideSentence(*reason, aside));
+        // What the name holds now is kept: the write may go over it, and a second try too.
+        m_listFileVersion = held.Identity();
+        m_listFileFit = ListFileFit::Whole;
+    }
     CReplaceFile file(m_strListPath);
     CProgressWriter writing(file, progress);
     EncodeRateTable(m_listRates.Items(), writing);
     file.Commit();
+    m_bListChanged = false;
+    // The version just written is the one the list stands for from now on.
+    m_listFileVersion = CFileComparison(m_strListPath).Identity();
     return aside;
 }
 
+std::string CTavoDlg::UntoldAsides() const {
+    std::string sentences;
+    for (const std::string& sentence : m_untoldAsides)
+        sentences += sentence;
+    return sentences;
+}
+
 bool CTavoDlg::SaveRateListForClosing() {
-    std::filesystem::path aside;
     if (m_bListSaveFailed) {
         // The failure was reported at the last closing: if it stands, quitting without the
         // list is the user's choice, so that a list that cannot be written never traps them.
+        // Files kept aside on the way are named then, as no later box will name them.
         try {
-            aside = SaveRateList();
+            SaveRateList();
         } catch (const CException& failure) {
-            return MessageBox(failure.GetErrorMessage() + "\n"_gbk + QuitWithoutListQuestion(),
-                              "提示"_gbk, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) == IDYES;
+            if (MessageBox(failure.GetErrorMessage() + "\n"_gbk + UntoldAsides() +
+                               QuitWithoutListQuestion(),
+                           "提示"_gbk, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
+                return false;
+            m_untoldAsides.clear();
+            return true;
         }
     } else {
         // Set until the write has gone through: a failure leaves it set for the next closing.
         m_bListSaveFailed = true;
-        aside = SaveRateList();
+        SaveRateList();
     }
     m_bListSaveFailed = false;
-    if (!aside.empty())
-        MessageBox("原有的利率列表文件未能完整读取，已改名为“"_gbk + DisplayName(aside.filename()) +
-                       "”保留在原文件夹中。"_gbk,
-                   "提示"_gbk, MB_ICONINFORMATION);
+    if (!m_untoldAsides.empty()) {
+        std::string sentences = UntoldAsides();
+        sentences.pop_back(); // the last line break
+        MessageBox(sentences, "提示"_gbk, MB_ICONINFORMATION);
+        m_untoldAsides.clear();
+    }
     return true;
 }
 
@@ -246,18 +316,15 @@ void CTavoDlg::OnAddOrConfirm() {
         MessageBox("请输入数据！"_gbk, "警告"_gbk, MB_ICONEXCLAMATION);
         return;
     }
+    m_bListChanged = true;
     if (caption == AddCaption()) {
         m_listRates.AddString(m_strRateEntry);
         return;
     }
-    // The item under modification is found by the index it had; when the list has become
-    // shorter since, the entry goes to the end rather than being lost.
-    if (m_nEditIndex < m_listRates.GetCount()) {
-        m_listRates.DeleteString(m_nEditIndex);
-        m_listRates.InsertString(m_nEditIndex, m_strRateEntry);
-    } else {
-        m_listRates.AddString(m_strRateEntry);
-    }
+    // The index follows the item: deletes before it move it, the item itself cannot be
+    // deleted, and replacing the list ends the modification.
+    m_listRates.DeleteString(m_nEditIndex);
+    m_listRates.InsertString(m_nEditIndex, m_strRateEntry);
     m_listRates.SelectString(m_strRateEntry);
     MessageBox("修改成功！"_gbk, "提示"_gbk, MB_ICONINFORMATION);
     SetDlgItemText(IDC_ADD_RATE, AddCaption());
@@ -271,7 +338,7 @@ void CTavoDlg::OnModify() {
         MessageBox(NoSelectionWarning(), "警告"_gbk, MB_ICONEXCLAMATION);
         return;
     }
-    if (GetDlgItemText(IDC_ADD_RATE) == ConfirmCaption()) {
+    if (Editing()) {
         MessageBox("当前已有内容正在编辑中。\n请确认修改后再编辑其它条目。"_gbk, "提示"_gbk,
                    MB_ICONEXCLAMATION);
         return;
@@ -291,11 +358,18 @@ void CTavoDlg::OnDelete() {
         return;
     }
     const int selected = m_listRates.GetCurSel();
-    if (selected == m_nEditIndex && GetDlgItemText(IDC_ADD_RATE) == ConfirmCaption()) {
+    if (selected == m_nEditIndex && Editing()) {
         MessageBox("此条目正在编辑中无法进行删除！"_gbk, "提示"_gbk, MB_ICONEXCLAMATION);
         return;
     }
     m_listRates.DeleteString(selected);
+    m_bListChanged = true;
+    if (selected < m_nEditIndex && Editing())
+        --m_nEditIndex;
+}
+
+bool CTavoDlg::Editing() const {
+    return GetDlgItemText(IDC_ADD_RATE) == ConfirmCaption();
 }
 
 void CTavoDlg::OnUseRate() {
@@ -381,5 +455,14 @@ void CTavoDlg::OpenRateTable(const std::filesystem::path& name) {
             return;
     }
     file.Close();
+    ReplaceList(std::move(entries));
+}
+
+void CTavoDlg::ReplaceList(CRateList entries) {
     m_listRates.ReplaceItems(std::move(entries));
+    m_bListChanged = true;
+    // The item under modification is gone with the list it stood in: the modification ends,
+    // and what was typed stays in the entry, to be added to the new list or dropped.
+    if (Editing())
+        SetDlgItemText(IDC_ADD_RATE, AddCaption());
 }

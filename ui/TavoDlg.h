@@ -5,9 +5,14 @@
 #include "Dialog.h"
 #include "EditAddLiLv.h"
 
+#include "File.h"
+#include "RateList.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CTavoDlg : public CDialog {
 public:
@@ -25,9 +30,10 @@ public:
     // (".lilv") as "打开利率表" opens one, any other file as a record in the record manager.
     explicit CTavoDlg(std::filesystem::path fileToOpen = {});
 
-    // Writes the rate list to the program folder's list file, unless it holds that list
-    // already. A list file that was not read cleanly at start is moved aside first; the result
-    // is where it went, or an empty path.
+    // Writes the rate list to the program folder's list file when the list has changed since
+    // it was loaded, unless the file holds that list already. A version of the file that the
+    // list does not stand for whole (one not read cleanly or exactly, or one another program
+    // wrote meanwhile) is first kept aside; the result is where it went, or an empty path.
     std::filesystem::path SaveRateList();
     // The help page, as F1 asks for it: a page that cannot be opened is reported.
     void OnHelpKey();
@@ -42,10 +48,31 @@ protected:
     bool OnNotify(Notify notify, int id) override;
 
 private:
+    // How the list stands for the version of the list file it was loaded from.
+    enum class ListFileFit {
+        Absent,     // there was no file: nothing to lose
+        Whole,      // writing the list back gives that file, or it is kept aside already
+        Altered,    // an entry is kept otherwise than the file has it
+        ExtraBytes, // bytes follow the last entry
+        Unread,     // it could not be read to its end, or at all
+    };
+    // Why a version of the list file is kept aside.
+    enum class AsideReason { Altered, ExtraBytes, Unread, ChangedElsewhere };
+
     void CheckFirstStart(const std::filesystem::path& directory);
     void LoadRateList();
     // Writes the list before the window closes; false when the window is to stay.
     bool SaveRateListForClosing();
+    // Why the list file, now at version `now`, is to be kept aside before it is written.
+    std::optional<AsideReason> ReasonToKeepAside(const std::optional<FileIdentity>& now) const;
+    // The sentence that tells where a list file was kept aside, and why; it ends in a line break.
+    static std::string AsideSentence(AsideReason reason, const std::filesystem::path& aside);
+    // The sentences of the files kept aside that the user has not been told of yet.
+    std::string UntoldAsides() const;
+    // Whether an item is under modification ("确认修改" on the add button).
+    bool Editing() const;
+    // Puts `entries` in place of the whole list, as "打开利率表" does.
+    void ReplaceList(CRateList entries);
 
     void OnCompute();
     void OnReset();
@@ -79,10 +106,17 @@ private:
     std::filesystem::path m_strHelpPath;
     std::string m_strInterest = "0";
     int m_nInterestDigits = 1;
+    // The item under modification, followed as items before it go.
     int m_nEditIndex = 0;
-    // Whether the list shown stands for the list file: read from it completely and cleanly,
-    // or there was none.
-    bool m_bListFileRead = false;
+    // The version of the list file the list was loaded from (none: no file was opened), and how
+    // the list stands for it; a start that failed before the load read nothing of it.
+    std::optional<FileIdentity> m_listFileVersion;
+    ListFileFit m_listFileFit = ListFileFit::Unread;
+    // Whether the list has changed since it was loaded or written: added, modified, deleted or
+    // replaced by "打开利率表". An unchanged list is never written.
+    bool m_bListChanged = false;
+    // Where list files were kept aside, as the user is to be told at the next closing.
+    std::vector<std::string> m_untoldAsides;
     // Whether the last closing failed to write the list; the next one asks instead.
     bool m_bListSaveFailed = false;
 };

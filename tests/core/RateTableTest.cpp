@@ -393,21 +393,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The decoder tells whether the file ended right after its last entry, also when the bytes
-// after it arrived in the same read as the entry.
-TEST(RateTableDecode, TellsWhetherBytesFollowTheLastEntry) {
+// The decoder tells whether writing the entries back gives the file again: bytes after the last
+// entry (also when they arrive in the same read as the entry), and every entry the list keeps
+// otherwise than the file has it, in the fast path of short entries and in the slow one.
+TEST(RateTableDecode, TellsWhetherTheEntriesGiveTheFileBack) {
     const std::string one = LittleEndian(1, 4) + '\x05' + "0.035";
-    const std::pair<std::string, bool> cases[] = {
-        {one, true},
-        {one + "more", false},
-        {LittleEndian(0, 4), true},
-        {LittleEndian(0, 4) + '\0', false},
-        {one + std::string(5000, 'x'), false},
+    const std::string longText(300, 'x');
+    const std::pair<std::string, RateTableFit> cases[] = {
+        {one, RateTableFit::Exact},
+        {LittleEndian(0, 4), RateTableFit::Exact},
+        {LittleEndian(1, 4) + '\xFF' + LittleEndian(300, 2) + longText, RateTableFit::Exact},
+        {one + "more", RateTableFit::ExtraBytes},
+        {LittleEndian(0, 4) + '\0', RateTableFit::ExtraBytes},
+        {one + std::string(5000, 'x'), RateTableFit::ExtraBytes},
+        {LittleEndian(1, 4) + "\x03" + std::string("a\0b", 3) + "more", RateTableFit::ExtraBytes},
+        {LittleEndian(1, 4) + "\x03" + std::string("a\0b", 3), RateTableFit::Altered},
+        {LittleEndian(2, 4) + "\x01" + "a" + "\x03" + std::string("a\0b", 3),
+         RateTableFit::Altered},
+        {LittleEndian(1, 4) + '\xFF' + LittleEndian(300, 2) + std::string(1, '\0') +
+             longText.substr(1),
+         RateTableFit::Altered},
+        {LittleEndian(1, 4) + '\xFF' + LittleEndian(5, 2) + "0.035", RateTableFit::Altered},
+        {LittleEndian(1, 4) + '\xFF' + LittleEndian(0xFFFF, 2) + LittleEndian(5, 4) + "0.035",
+         RateTableFit::Altered},
+        {LittleEndian(1, 4) + '\xFF' + LittleEndian(0xFFFE, 2) + '\x01' + "1" + '\0',
+         RateTableFit::Altered},
+        {LittleEndian(0xFFFFFFFF, 4), RateTableFit::Altered},
     };
-    for (const auto& [file, whole] : cases) {
-        StringReader reader(file, StringReader::kWhole, StringReader::Size::Untold);
-        CRateList entries;
-        EXPECT_EQ(DecodeRateTable(reader, entries), whole) << file.size();
+    for (const auto& [file, fit] : cases) {
+        for (const std::size_t piece : {StringReader::kWhole, std::size_t{1}}) {
+            StringReader reader(file, piece, StringReader::Size::Untold);
+            CRateList entries;
+            EXPECT_EQ(DecodeRateTable(reader, entries), fit) << file.size() << " by " << piece;
+            MemoryWriter written;
+            EncodeRateTable(entries, written);
+            EXPECT_EQ(written.Data() == file, fit == RateTableFit::Exact) << file.size();
+        }
     }
 }
 

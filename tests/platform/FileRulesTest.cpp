@@ -474,4 +474,59 @@ TEST(FileRules, FileHoldsOnlyARegularFileWithExactlyThoseBytes) {
     }
 }
 
+// Keeping a file aside copies it under a dated name beside the file at the end of any links,
+// never over a name already taken, and leaves the file, and the links to it, where they were.
+// What no regular file is moved aside; nothing there keeps nothing.
+TEST(FileRules, KeepingAsideLeavesTheFileAndItsLinksAndTakesNoTakenName) {
+    ProgramFolder folder;
+    folder.Write("list", "abc");
+    ASSERT_EQ(chmod("list", 0640), 0);
+    fs::create_directory("real");
+    folder.Write("real/target", "xyz");
+    fs::create_symlink("real/target", "linked");
+    fs::create_symlink("gone", "dangling");
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+
+    const fs::path first = KeepAside("list");
+    const fs::path second = KeepAside("list");
+    EXPECT_NE(first, second);
+    for (const fs::path& aside : {first, second}) {
+        EXPECT_EQ(aside.parent_path(), fs::path());
+        EXPECT_TRUE(aside.native().starts_with("list.")) << aside;
+        EXPECT_EQ(ReadBytes(aside), "abc");
+        EXPECT_EQ(StatusOf(aside).st_mode & 07777, 0640u);
+    }
+    EXPECT_EQ(ReadBytes("list"), "abc");
+
+    const fs::path beside = KeepAside("linked");
+    EXPECT_EQ(beside.parent_path(), fs::path("real"));
+    EXPECT_EQ(ReadBytes(beside), "xyz");
+    EXPECT_EQ(fs::read_symlink("linked"), fs::path("real/target"));
+    EXPECT_EQ(ReadBytes("real/target"), "xyz");
+
+    const fs::path moved = KeepAside("fifo");
+    EXPECT_FALSE(NameTaken("fifo"));
+    EXPECT_TRUE(S_ISFIFO(StatusOf(moved).st_mode));
+
+    EXPECT_EQ(KeepAside("missing"), fs::path());
+    EXPECT_EQ(KeepAside("dangling"), fs::path());
+    EXPECT_EQ(fs::read_symlink("dangling"), fs::path("gone"));
+}
+
+// An open file tells the version it has open, whatever its name holds later; a look at a name
+// tells the version there now, or none where no regular file stands.
+TEST(FileRules, AFileTellsTheVersionItHasOpen) {
+    ProgramFolder folder;
+    folder.Write("list", "abc");
+    CFile opened("list", CFile::modeRead);
+    const FileIdentity loaded = opened.Identity();
+    EXPECT_EQ(CFileComparison("list").Identity(), loaded);
+    Replace("list", "abcd");
+    EXPECT_EQ(opened.Identity(), loaded);
+    EXPECT_NE(CFileComparison("list").Identity(), loaded);
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    EXPECT_EQ(CFileComparison("fifo").Identity(), std::nullopt);
+    EXPECT_EQ(CFileComparison("missing").Identity(), std::nullopt);
+}
+
 } // namespace

@@ -1,7 +1,24 @@
 #include "MainWindowFixture.h"
 
 #include "Gbk.h"
+#include "ScopedSystemCalls.h"
 #include "UserInput.h"
+
+CTavoDlg& MainWindowFixture::OpenWhileTheListFileCannotBeOpened(int error,
+                                                                const std::string& failure) {
+    static int s_error;
+    s_error = error;
+    ScopedSystemCalls patched;
+    patched.Calls().open = [](const char* path, int flags, mode_t mode) {
+        if (std::string(path).ends_with("ListData.lsd")) {
+            errno = s_error;
+            return -1;
+        }
+        return SystemCalls::System().open(path, flags, mode);
+    };
+    modals.ExpectFailure(failure);
+    return Open();
+}
 
 std::vector<std::string> MainWindowFixture::ListShown() const {
     std::vector<std::string> entries;

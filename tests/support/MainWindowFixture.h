@@ -24,6 +24,9 @@ protected:
         m_rateList.SubclassDlgItem(IDC_RATE_LIST, *m_dialog);
         return *m_dialog;
     }
+    // Opens the main window while every open of the list file fails with `error`, whose report
+    // `failure` the start shows.
+    CTavoDlg& OpenWhileTheListFileCannotBeOpened(int error, const std::string& failure);
     void WriteList(const std::vector<std::string>& entries) {
         folder.Write("App/ListData.lsd", EncodeRateList(entries));
     }

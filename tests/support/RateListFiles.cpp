@@ -4,6 +4,9 @@
 #include "Gbk.h"
 #include "RateTable.h"
 
+#include <algorithm>
+#include <regex>
+
 std::string EncodeRateList(const std::vector<std::string>& utf8Entries) {
     CRateList entries;
     for (const std::string& entry : utf8Entries)
@@ -21,4 +24,15 @@ std::vector<std::string> DecodeRateList(const std::string& bytes) {
     for (const std::string_view entry : decoded)
         entries.push_back(GbkToUtf8(entry));
     return entries;
+}
+
+std::vector<std::string> KeptAside(const std::filesystem::path& folder, const std::string& name) {
+    const std::regex aside(std::regex_replace(name, std::regex(R"([.])"), R"(\.)") +
+                           R"(\.\d{8}-\d{6}(-\d+)?)");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (std::regex_match(entry.path().filename().native(), aside))
+            names.push_back(entry.path().filename().native());
+    std::sort(names.begin(), names.end());
+    return names;
 }

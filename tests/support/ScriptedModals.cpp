@@ -70,13 +70,23 @@ std::optional<ScriptedModals::Moment> ScriptedModals::Next(const std::string& ca
 
 ScriptedModals& ScriptedModals::ExpectMessage(const std::string& caption, const std::string& text,
                                               unsigned type, int answer) {
+    ExpectComposedMessage(
+        caption, [text] { return text; }, type, answer);
+    m_expected.back().what += ": " + text;
+    return *this;
+}
+
+ScriptedModals& ScriptedModals::ExpectComposedMessage(const std::string& caption,
+                                                      std::function<std::string()> text,
+                                                      unsigned type, int answer) {
     Moment moment;
-    moment.what = "message box \"" + caption + "\": " + text;
+    moment.what = "message box \"" + caption + "\"";
     moment.message = [=](const std::string& shownText, const std::string& shownCaption,
                          unsigned shownType) {
+        const std::string expected = text();
         EXPECT_EQ(GbkToUtf8(shownCaption), caption);
-        EXPECT_EQ(GbkToUtf8(shownText), text);
-        EXPECT_EQ(shownType, type) << "message box kind of: " << text;
+        EXPECT_EQ(GbkToUtf8(shownText), expected);
+        EXPECT_EQ(shownType, type) << "message box kind of: " << expected;
         return answer;
     };
     m_expected.push_back(std::move(moment));

@@ -17,6 +17,11 @@ public:
     // A message box with this caption, text and kind, answered with `answer`.
     ScriptedModals& ExpectMessage(const std::string& caption, const std::string& text,
                                   unsigned type, int answer = 1 /* IDOK */);
+    // The same, with a text that can only be made when the box comes (it names a file the
+    // program has just made, for instance).
+    ScriptedModals& ExpectComposedMessage(const std::string& caption,
+                                          std::function<std::string()> text, unsigned type,
+                                          int answer = 1 /* IDOK */);
     // The stop box of a reported failure.
     ScriptedModals& ExpectFailure(const std::string& text);
     // A file chooser: `answer` looks at it and names the file to choose, or nothing to cancel.

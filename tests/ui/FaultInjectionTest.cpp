@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sys/mount.h>
 
@@ -128,6 +129,13 @@ private:
     ScopedModalHost m_scope;
 };
 
+// A file kept aside is named after the file and the second it was kept; runs at other seconds
+// name it alike.
+std::string WithoutTime(const std::string& name) {
+    static const std::regex kTime(R"(\.\d{8}-\d{6}(-\d+)?$)");
+    return std::regex_replace(name, kTime, ".〈时间〉");
+}
+
 // Every regular file under a folder, by relative path, with its bytes.
 using Files = std::map<std::string, std::string>;
 
@@ -135,7 +143,7 @@ Files Snapshot(const fs::path& root) {
     Files files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).string()] = ReadBytes(entry.path());
+            files[WithoutTime(fs::relative(entry.path(), root).string())] = ReadBytes(entry.path());
     return files;
 }
 
@@ -254,7 +262,9 @@ const std::string& FileOf(const FaultInjector::Record& call, const Scenario& sce
     static const std::string kWorkingDirectory = "〈工作目录〉";
     if (call.path.empty() || call.path == ".")
         return kWorkingDirectory;
-    const std::string name = BaseName(call.path).substr(0, BaseName(call.path).find(".corvel-"));
+    // A rewrite's scratch file, or a copy kept aside.
+    std::string name = BaseName(call.path).substr(0, BaseName(call.path).find(".corvel-"));
+    name = name.substr(0, WithoutTime(name).rfind(".〈时间〉"));
     for (const std::string& file : scenario.files)
         if (BaseName(file) == name)
             return file;
@@ -347,6 +357,13 @@ void PrepareList(FaultRun& run) {
 // The main window with a list that differs from the file, so a save changes it.
 void OpenWithNewRate(FaultRun& run) {
     PrepareList(run);
+    run.OpenWindow();
+    run.AddRate("0.02 活期");
+}
+
+// The same over a list file with bytes after its last entry, which a save keeps aside first.
+void OpenWithNewRateOverExtraBytes(FaultRun& run) {
+    run.folder.Write(kList, EncodeRateList({"0.035 一年定期"}) + "more");
     run.OpenWindow();
     run.AddRate("0.02 活期");
 }
@@ -495,6 +512,12 @@ const Scenario kScenarios[] = {
              EditAndRun(inManager, manager, IDCANCEL);
          });
      }},
+    // The list file is copied aside; the source of the copy is closed without a report.
+    {"关闭：先保留原有的利率列表文件",
+     {kList},
+     true,
+     Then(OpenWithNewRateOverExtraBytes, MainWindowCommand(IDCANCEL)),
+     true},
 };
 
 Outcome RunOnce(const Scenario& scenario, std::optional<FaultInjector::Fault> fault) {
@@ -686,11 +709,13 @@ TEST_F(RealFailures, WithoutAnAppFolderTheWindowStaysOpenUntilTheListCanBeWritte
     fs::remove_all(folder / "App");
     modals.ExpectFailure("没有找到 " + ListPath() + "。");
     Open();
+    // A list the user made; an unchanged one would not be written at all.
+    AddRate();
     ClosingFails("没有找到 " + ListPath() + "。");
     fs::create_directory(folder / "App");
     m_dialog->SendCommand(IDCANCEL);
     EXPECT_TRUE(m_dialog->IsEnded());
-    EXPECT_EQ(ListOnDisk(), std::vector<std::string>{});
+    EXPECT_EQ(ListOnDisk(), std::vector<std::string>{"0.02 活期"});
 }
 
 TEST_F(RealFailures, AFileStandingWhereTheAppFolderShouldBeIsABadPath) {
@@ -698,6 +723,7 @@ TEST_F(RealFailures, AFileStandingWhereTheAppFolderShouldBeIsABadPath) {
     folder.Write("App", "not a folder");
     modals.ExpectFailure(ListPath() + " 中包含无效的路径。");
     Open();
+    AddRate();
     ClosingFails(ListPath() + " 中包含无效的路径。");
     EXPECT_EQ(folder.Read("App"), "not a folder");
     modals.ExpectMessage("提示", ListPath() + " 中包含无效的路径。\n" + kQuitWithoutListQuestion,

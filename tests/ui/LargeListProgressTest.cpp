@@ -43,7 +43,7 @@ std::string TableOfSize(std::uint64_t size) {
 CRateList Decoded(const std::string& table) {
     StringReader reader(table);
     CRateList entries;
-    EXPECT_TRUE(DecodeRateTable(reader, entries));
+    EXPECT_EQ(DecodeRateTable(reader, entries), RateTableFit::Exact);
     return entries;
 }
 
@@ -100,18 +100,20 @@ TEST_F(LargeListProgress, OnlyATableFromTheThresholdOnShowsItsOpening) {
 
 // Writing the list at closing cannot be cancelled: it compares the list with its file, then
 // writes the file when they differ, both steps of one dialog. The threshold counts the bytes
-// of both.
+// of both. A list that has not changed is neither compared nor written.
 TEST_F(LargeListProgress, ClosingWithALargeListShowsItsSavingWithoutCancel) {
     struct Case {
         const char* what;
         std::uint64_t size;
         bool listFileHoldsIt;
+        bool opensTable;
         bool shown;
     };
     for (const Case& test : {
-             Case{"a changed list just short of the threshold", kLong / 2 - 1, false, false},
-             Case{"a changed list at the threshold", kLong / 2, false, true},
-             Case{"an unchanged list at the threshold", kLong / 2, true, true},
+             Case{"a changed list just short of the threshold", kLong / 2 - 1, false, true, false},
+             Case{"a changed list at the threshold", kLong / 2, false, true, true},
+             Case{"a list replaced by what its file holds", kLong / 2, true, true, true},
+             Case{"an unchanged list at the threshold", kLong / 2, true, false, false},
          }) {
         SCOPED_TRACE(test.what);
         const std::string table = TableOfSize(test.size);
@@ -120,7 +122,7 @@ TEST_F(LargeListProgress, ClosingWithALargeListShowsItsSavingWithoutCancel) {
         else
             WriteList(kSmallList);
         CTavoDlg& dialog = Open();
-        if (!test.listFileHoldsIt) {
+        if (test.opensTable) {
             OpenTable("table.lilv", table);
             dialog.SendCommand(ID_OPEN_RATE_TABLE);
         }

@@ -224,28 +224,47 @@ TEST_F(MainWindow, AFailedFlagReadIsReportedWithoutANameAndSkipsTheList) {
     CTavoDlg& dialog = *opened;
     EXPECT_TRUE(ListShown().empty());
     EXPECT_EQ(folder.Read("App/QiDong.init"), "1");
-    // The list file was never read, so closing does not write an empty list over it.
+    // The list file was never read, so closing does not write an empty list over it, and a
+    // list the user made goes to it only once the unread file is kept aside.
     const std::string before = folder.Read("App/ListData.lsd");
     dialog.SendCommand(IDCANCEL);
     EXPECT_TRUE(dialog.IsEnded());
     EXPECT_EQ(folder.Read("App/ListData.lsd"), before);
 }
 
-TEST_F(MainWindow, AnUnreadableListIsKeptUnlessTheUserMadeANewOne) {
-    CTavoDlg* opened = nullptr;
+TEST_F(MainWindow, AListMadeAfterAStartThatSkippedTheLoadKeepsTheUnreadFileAside) {
+    folder.Write("App/QiDong.init", "1");
+    const std::string before = folder.Read("App/ListData.lsd");
     {
         ScopedSystemCalls patched;
-        patched.Calls().open = [](const char* path, int flags, mode_t mode) {
-            if (std::string(path).ends_with("ListData.lsd")) {
-                errno = EIO;
-                return -1;
-            }
-            return SystemCalls::System().open(path, flags, mode);
+        patched.Calls().read = [](int, void*, size_t) -> ssize_t {
+            errno = EIO;
+            return -1;
         };
-        modals.ExpectFailure("在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
-        opened = &Open();
+        modals.ExpectFailure("在存取 一未命名文件 时一个硬件输入/输出错误被报告。");
+        Open();
     }
-    CTavoDlg& dialog = *opened;
+    Type(IDC_RATE_ENTRY, "0.02 两年");
+    m_dialog->SendCommand(IDC_ADD_RATE);
+    modals.ExpectComposedMessage(
+        "提示",
+        [this] {
+            const std::vector<std::string> aside = KeptAside(folder / "App");
+            return "原有的利率列表文件未能完整读取，已改名为“" +
+                   (aside.empty() ? std::string() : aside[0]) + "”保留在原文件夹中。";
+        },
+        MB_ICONINFORMATION);
+    m_dialog->SendCommand(IDCANCEL);
+    modals.VerifyDone();
+    EXPECT_TRUE(m_dialog->IsEnded());
+    EXPECT_EQ(ListOnDisk(), std::vector<std::string>{"0.02 两年"});
+    ASSERT_EQ(KeptAside(folder / "App").size(), 1u);
+    EXPECT_EQ(folder.Read("App/" + KeptAside(folder / "App")[0]), before);
+}
+
+TEST_F(MainWindow, AnUnreadableListIsKeptUnlessTheUserMadeANewOne) {
+    CTavoDlg& dialog = OpenWhileTheListFileCannotBeOpened(
+        EIO, "在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
     const std::string before = folder.Read("App/ListData.lsd");
     Type(IDC_RATE_ENTRY, "0.02 两年");
     dialog.SendCommand(IDC_ADD_RATE);

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "ModalHost.h"
 #include "ResourceIds.h"
+#include "ScopedSystemCalls.h"
 
 #include <climits>
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -67,14 +67,9 @@ std::set<std::string> NamesIn(const fs::path& folder) {
     return names;
 }
 
-// The names in App that the list file was moved aside to.
+// The names in App that the list file was kept aside under.
 std::vector<std::string> MovedAside(const ProgramFolder& folder) {
-    static const std::regex aside(R"(ListData\.lsd\.\d{8}-\d{6}(-\d+)?)");
-    std::vector<std::string> names;
-    for (const std::string& name : NamesIn(folder / "App"))
-        if (std::regex_match(name, aside))
-            names.push_back(name);
-    return names;
+    return KeptAside(folder / "App");
 }
 
 // Answers every message box of its scope with OK and keeps it, for a text only known after
@@ -170,6 +165,13 @@ struct UnreadFile {
     const char* what;
     std::function<void(const ProgramFolder&)> make;
     std::function<std::string(const std::string& listPath)> report; // empty: none
+    // The file that the list is written to through the list file's name (links stay links).
+    std::string written = kList;
+    // The folder where the old version is kept aside, beside the file it was; empty: nothing
+    // was there to keep.
+    std::string keptIn = "App";
+    // What the box says of the old version.
+    std::string why = "原有的利率列表文件未能完整读取，";
 };
 
 const UnreadFile kUnreadFiles[] = {
@@ -183,16 +185,26 @@ const UnreadFile kUnreadFiles[] = {
      [](const ProgramFolder& folder) {
          folder.Write(kList, EncodeRateList({"0.035 一年定期"}) + "more");
      },
-     [](const std::string&) { return std::string(); }},
+     [](const std::string&) { return std::string(); }, kList, "App",
+     "原有的利率列表文件末尾有多余的内容，"},
     {"a link to a file outside App that is no list",
      [](const ProgramFolder& folder) {
          folder.Write("etc/passwd", "root:x:0:0:root:/root:/bin/bash\n");
          fs::create_symlink(folder / "etc/passwd", folder / kList);
      },
-     [](const std::string&) { return std::string("试图越过其尾端对 一未命名文件 进行读写。"); }},
+     [](const std::string&) { return std::string("试图越过其尾端对 一未命名文件 进行读写。"); },
+     "etc/passwd", "etc"},
+    {"a link to a list cut short in another folder",
+     [](const ProgramFolder& folder) {
+         const std::string whole = EncodeRateList({"0.035 一年定期", "0.04 两年定期"});
+         folder.Write("etc/mine.lsd", whole.substr(0, whole.size() - 3));
+         fs::create_symlink("../etc/mine.lsd", folder / kList);
+     },
+     [](const std::string&) { return std::string("试图越过其尾端对 一未命名文件 进行读写。"); },
+     "etc/mine.lsd", "etc"},
     {"a link to nothing",
      [](const ProgramFolder& folder) { fs::create_symlink("../gone.lsd", folder / kList); },
-     [](const std::string& listPath) { return "没有找到 " + listPath + "。"; }},
+     [](const std::string& listPath) { return "没有找到 " + listPath + "。"; }, "gone.lsd", ""},
     {"a FIFO",
      [](const ProgramFolder& folder) {
          ASSERT_EQ(mkfifo(folder.PathText(kList).c_str(), 0666), 0);
@@ -211,6 +223,7 @@ TEST_P(UnreadList, IsKeptWholeUnderANewNameWhenTheListIsWritten) {
     fs::create_directory(folder / "etc");
     file.make(folder);
     const std::string before = Describe(folder / kList);
+    const std::string writtenBefore = Describe(folder / file.written);
     const auto outside = OutsideApp(folder.Path());
 
     if (const std::string report = file.report(ListPath()); !report.empty())
@@ -225,31 +238,191 @@ TEST_P(UnreadList, IsKeptWholeUnderANewNameWhenTheListIsWritten) {
     const auto shown = Escape();
 
     EXPECT_TRUE(m_dialog->IsEnded());
-    EXPECT_EQ(OutsideApp(folder.Path()), outside);
-    const std::vector<std::string> aside = MovedAside(folder);
     if (!adds) {
         // An empty list is not written over what could not be read.
         EXPECT_EQ(shown.size(), 0u);
-        EXPECT_EQ(aside, std::vector<std::string>{});
+        EXPECT_EQ(OutsideApp(folder.Path()), outside);
         EXPECT_EQ(Describe(folder / kList), before);
         EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{"ListData.lsd"});
         return;
     }
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(Describe(folder / "App" / aside[0]), before);
-    EXPECT_EQ(Describe(folder / kList), "file holding " + EncodeRateList(list));
     EXPECT_EQ(list.back(), kAdded);
-    EXPECT_EQ(NamesIn(folder / "App"), (std::set<std::string>{"ListData.lsd", aside[0]}));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "提示");
-    EXPECT_EQ(shown[0].text,
-              "原有的利率列表文件未能完整读取，已改名为“" + aside[0] + "”保留在原文件夹中。");
-    EXPECT_EQ(shown[0].type, static_cast<unsigned>(MB_ICONINFORMATION));
+    // A link stays a link to where it pointed, and the list goes where it points.
+    if (before.starts_with("link")) {
+        EXPECT_EQ(Describe(folder / kList), before);
+    }
+    EXPECT_EQ(Describe(folder / file.written), "file holding " + EncodeRateList(list));
+    std::set<std::string> inApp = {"ListData.lsd"};
+    auto expectedOutside = outside;
+    if (!file.written.starts_with("App/"))
+        expectedOutside[file.written] = Describe(folder / file.written);
+    if (file.keptIn.empty()) {
+        EXPECT_EQ(shown.size(), 0u);
+    } else {
+        const std::vector<std::string> aside =
+            KeptAside(folder / file.keptIn, fs::path(file.written).filename());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(Describe(folder / file.keptIn / aside[0]), writtenBefore);
+        if (file.keptIn == "App")
+            inApp.insert(aside[0]);
+        else
+            expectedOutside[file.keptIn + "/" + aside[0]] = writtenBefore;
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, "提示");
+        EXPECT_EQ(shown[0].text, file.why + "已改名为“" + aside[0] + "”保留在原文件夹中。");
+        EXPECT_EQ(shown[0].type, static_cast<unsigned>(MB_ICONINFORMATION));
+    }
+    EXPECT_EQ(NamesIn(folder / "App"), inApp);
+    EXPECT_EQ(OutsideApp(folder.Path()), expectedOutside);
 }
 
 INSTANTIATE_TEST_SUITE_P(StartsAndClosings, UnreadList,
                          testing::Combine(testing::Range(0, int(std::size(kUnreadFiles))),
                                           testing::Bool()));
+
+// List files whose entries all load but would be written back otherwise: the one rule is that
+// such a file is never written while the list is unchanged, and is kept aside before the
+// first write of a changed list.
+struct NotExactFile {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> shown;
+};
+
+std::string Wide(const std::u16string& text) {
+    std::string bytes = std::string("\xFF\xFE\xFF", 3) + static_cast<char>(text.size());
+    for (const char16_t unit : text)
+        (bytes += static_cast<char>(unit & 0xFF)) += static_cast<char>(unit >> 8);
+    return bytes;
+}
+
+const NotExactFile kNotExactFiles[] = {
+    {"a wide entry GBK can hold",
+     std::string("\x01\x00\x00\x00", 4) + Wide(u"1.5 活期"),
+     {"1.5 活期"}},
+    // A Thai letter and a lone surrogate: characters GBK lacks.
+    {"a wide entry GBK cannot hold",
+     std::string("\x02\x00\x00\x00", 4) + "\x05" + "0.035" + Wide(u"J\u0E01\xD800x"),
+     {"0.035", "J??x"}},
+    {"an entry cut at a zero byte",
+     std::string("\x01\x00\x00\x00\x0B", 5) + std::string("0.04\0hidden", 11),
+     {"0.04"}},
+    {"a prefix longer than needed",
+     std::string("\x01\x00\x00\x00", 4) + std::string("\xFF\x05\x00", 3) + "0.035",
+     {"0.035"}},
+};
+
+TEST_F(ProgramFiles, AListThatCannotBeWrittenBackExactlyIsKeptAsideBeforeItsFirstWrite) {
+    for (const NotExactFile& file : kNotExactFiles) {
+        SCOPED_TRACE(file.what);
+        folder.Write(kList, file.bytes);
+        Open();
+        EXPECT_EQ(ListShown(), file.shown);
+        EXPECT_EQ(Escape().size(), 0u);
+        EXPECT_TRUE(m_dialog->IsEnded());
+        EXPECT_EQ(folder.Read(kList), file.bytes) << "an unchanged list is not written";
+        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{"ListData.lsd"});
+
+        Open();
+        Add(kAdded);
+        const auto shown = Escape();
+        EXPECT_TRUE(m_dialog->IsEnded());
+        std::vector<std::string> expected = file.shown;
+        expected.push_back(kAdded);
+        EXPECT_EQ(ListOnDisk(), expected);
+        const std::vector<std::string> aside = MovedAside(folder);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(folder / "App" / aside[0]), file.bytes);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "原有的利率列表文件中有本程序不能原样保存的内容，已改名为“" +
+                                     aside[0] + "”保留在原文件夹中。");
+        EXPECT_EQ(shown[0].type, static_cast<unsigned>(MB_ICONINFORMATION));
+        fs::remove(folder / "App" / aside[0]);
+    }
+}
+
+// The list file is kept aside, then writing the new list meets a full disk: the list file keeps
+// its name and bytes throughout, and the name of the copy kept aside is told whichever way the
+// user goes on, writing once the disk has room or quitting without the list.
+TEST_F(ProgramFiles, TheNameOfAFileKeptAsideIsToldAlsoWhenTheWriteAfterItFails) {
+    for (const bool retry : {true, false}) {
+        SCOPED_TRACE(retry ? "retry" : "quit");
+        const std::string damaged = EncodeRateList({"0.035 一年定期"}) + "more";
+        folder.Write(kList, damaged);
+        Open();
+        Add(kAdded);
+        std::string told;
+        const auto sentence = [this, &told] {
+            const std::vector<std::string> aside = MovedAside(folder);
+            EXPECT_EQ(aside.size(), 1u) << "kept aside once, not at every try";
+            told = aside.empty() ? "" : aside[0];
+            return "原有的利率列表文件末尾有多余的内容，已改名为“" + told + "”保留在原文件夹中。";
+        };
+        const std::string full = "在存取 " + ListPath() + " 时磁盘已满。";
+        {
+            // Only the new list's own file meets the full disk; the copy kept aside fits.
+            ScopedSystemCalls patched;
+            patched.Calls().write = [](int fd, const void* buffer, size_t count) -> ssize_t {
+                const fs::path written = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
+                if (written.filename().native().find(".corvel-") != std::string::npos) {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                return SystemCalls::System().write(fd, buffer, count);
+            };
+            modals.ExpectFailure(full);
+            m_dialog->SendCommand(IDCANCEL);
+            modals.VerifyDone();
+            EXPECT_FALSE(m_dialog->IsEnded());
+            EXPECT_EQ(folder.Read(kList), damaged);
+            EXPECT_EQ(MovedAside(folder).size(), 1u);
+            if (!retry) {
+                modals.ExpectComposedMessage(
+                    "提示",
+                    [&] { return full + "\n" + sentence() + "\n" + kQuitWithoutListQuestion; },
+                    MB_ICONQUESTION | MB_YESNO, IDNO);
+                m_dialog->SendCommand(ID_EXIT);
+                modals.VerifyDone();
+                EXPECT_FALSE(m_dialog->IsEnded());
+                modals.ExpectComposedMessage(
+                    "提示",
+                    [&] { return full + "\n" + sentence() + "\n" + kQuitWithoutListQuestion; },
+                    MB_ICONQUESTION | MB_YESNO, IDYES);
+                m_dialog->SendCommand(IDCANCEL);
+            }
+        }
+        if (retry) {
+            modals.ExpectComposedMessage("提示", sentence, MB_ICONINFORMATION);
+            m_dialog->SendCommand(IDCANCEL);
+        }
+        modals.VerifyDone();
+        EXPECT_TRUE(m_dialog->IsEnded());
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(ReadBytes(folder / "App" / told), damaged);
+        EXPECT_EQ(NamesIn(folder / "App"), (std::set<std::string>{"ListData.lsd", told}));
+        EXPECT_EQ(folder.Read(kList), retry ? EncodeRateList({"0.035 一年定期", kAdded}) : damaged);
+        fs::remove(folder / "App" / told);
+    }
+}
+
+// A list file that could not even be opened at start is the version found at closing: it is
+// kept aside as not read, not as one another program wrote.
+TEST_F(ProgramFiles, AListFileThatCouldNotBeOpenedIsKeptAsideAsNotRead) {
+    WriteList({"0.035 一年定期"});
+    const std::string before = folder.Read(kList);
+    OpenWhileTheListFileCannotBeOpened(EIO,
+                                       "在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
+    Add(kAdded);
+    const auto shown = Escape();
+    EXPECT_TRUE(m_dialog->IsEnded());
+    EXPECT_EQ(ListOnDisk(), std::vector<std::string>{kAdded});
+    const std::vector<std::string> aside = MovedAside(folder);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(folder / "App" / aside[0]), before);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              "原有的利率列表文件未能完整读取，已改名为“" + aside[0] + "”保留在原文件夹中。");
+}
 
 TEST_F(ProgramFiles, AnUnchangedListClosesWithoutWritingWhereNothingCanBeWritten) {
     const std::pair<const char*, std::function<bool()>> places[] = {

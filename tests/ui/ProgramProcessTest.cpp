@@ -1,5 +1,5 @@
-// The program itself, as a process: it starts in its folder and writes its list when the
-// system tells it to stop.
+// The program itself, as a process: it starts in its folder and ends when the system tells it
+// to stop.
 #include "ProgramFolder.h"
 #include "RateListFiles.h"
 
@@ -51,14 +51,17 @@ template <class F> bool WaitFor(F&& ready) {
     return false;
 }
 
-TEST(ProgramProcess, ASignalToStopWritesTheListFirst) {
+// The system's request to stop ends the program as the end of a session does: a list that has
+// not changed since it was loaded is not written, not even to put it in its shortest form.
+TEST(ProgramProcess, ASignalToStopEndsTheProgramWithoutWritingAnUnchangedList) {
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         ProgramFolder folder;
-        // An over-long prefix, which the program rewrites in its shortest form.
-        folder.Write("App/ListData.lsd", std::string("\x01\x00\x00\x00\xFF\x03\x00"
-                                                     "0.1",
-                                                     10));
+        // An over-long prefix, which a write would put in its shortest form.
+        const std::string list("\x01\x00\x00\x00\xFF\x03\x00"
+                               "0.1",
+                               10);
+        folder.Write("App/ListData.lsd", list);
         // The flag file turns from "1" to "0" once the main window is initialised.
         folder.Write("App/QiDong.init", "1");
         const pid_t pid = StartProgram(folder);
@@ -68,9 +71,7 @@ TEST(ProgramProcess, ASignalToStopWritesTheListFirst) {
         int status = 0;
         ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        EXPECT_EQ(folder.Read("App/ListData.lsd"), std::string("\x01\x00\x00\x00\x03"
-                                                               "0.1",
-                                                               8));
+        EXPECT_EQ(folder.Read("App/ListData.lsd"), list);
     }
 }
 

@@ -36,22 +36,6 @@ protected:
 
 const char* const kNoSelection = "无法进行此操作！\n您未选中列表项或列表为空";
 
-TEST_F(RateList, OddButValidFilesLoadAndAreRewrittenInCanonicalForm) {
-    std::string bytes("\x03\x00\x00\x00", 4);
-    bytes += std::string("\xFF\x05\x00", 3) + "0.035";                    // an over-long prefix
-    bytes += std::string("\xFF\xFE\xFF\x03\x31\x00\x2E\x00\x35\x00", 10); // wide "1.5"
-    bytes += std::string("\x04\x61\x00\x62\x63", 5);                      // cut at its zero
-    folder.Write("App/ListData.lsd", bytes);
-    Open();
-    EXPECT_EQ(ListShown(), (Entries{"0.035", "1.5", "a"}));
-    Close();
-    EXPECT_EQ(folder.Read("App/ListData.lsd"), std::string("\x03\x00\x00\x00\x05"
-                                                           "0.035\x03"
-                                                           "1.5\x01"
-                                                           "a",
-                                                           16));
-}
-
 TEST_F(RateList, ATruncatedListKeepsTheEntriesBeforeTheCutAndIsReported) {
     const std::string whole = EncodeRateList({"0.035 一年定期", "0.04 两年定期"});
     folder.Write("App/ListData.lsd", whole.substr(0, whole.size() - 3));
@@ -124,18 +108,76 @@ TEST_F(RateList, DeletingAnotherItemWhileModifyingIsAllowed) {
     EXPECT_EQ(ListShown(), (Entries{"0.04 两年定期", "0.05三年"}));
 }
 
-TEST_F(RateList, AConfirmedItemWhoseIndexIsGoneIsAddedAtTheEnd) {
+// The item under modification is followed, not the index it had: deleting items before or after
+// it, and confirming, changes exactly that item. Replacing the list through "打开利率表" ends
+// the modification and keeps what was typed in the entry, where "添加到列表" adds it.
+struct EditCase {
+    const char* what;
+    std::vector<int> deleted; // rows deleted while item 2 is modified, in that order
+    bool opensTable;
+    Entries after;
+};
+
+TEST_F(RateList, TheItemUnderModificationIsFollowedAsTheListChanges) {
+    const Entries list = {"0.0035 活期存款", "0.011 三个月", "0.0165 一年定期", "0.0195 三年定期",
+                          "0.02 五年"};
+    const std::string typed = "0.0170 一年定期改";
+    const EditCase cases[] = {
+        {"nothing deleted",
+         {},
+         false,
+         {"0.0035 活期存款", "0.011 三个月", typed, "0.0195 三年定期", "0.02 五年"}},
+        {"an item before it", {0}, false, {"0.011 三个月", typed, "0.0195 三年定期", "0.02 五年"}},
+        {"two items before it", {1, 0}, false, {typed, "0.0195 三年定期", "0.02 五年"}},
+        {"an item after it", {3}, false, {"0.0035 活期存款", "0.011 三个月", typed, "0.02 五年"}},
+        {"items before and after it", {4, 0}, false, {"0.011 三个月", typed, "0.0195 三年定期"}},
+        {"the list replaced", {0}, true, {"0.1 另一张表", "0.2 第二项", typed}},
+    };
+    folder.Write("other.lilv", EncodeRateList({"0.1 另一张表", "0.2 第二项"}));
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteList(list);
+        CTavoDlg& dialog = Open();
+        SelectItem(2);
+        dialog.SendCommand(IDC_MODIFY_RATE);
+        for (const int row : c.deleted) {
+            SelectItem(row);
+            dialog.SendCommand(IDC_DELETE_RATE);
+        }
+        Type(IDC_RATE_ENTRY, typed);
+        if (c.opensTable) {
+            modals.ExpectChooserChoosing(folder.PathText("other.lilv"));
+            dialog.SendCommand(ID_OPEN_RATE_TABLE);
+            modals.VerifyDone();
+            EXPECT_EQ(Text(IDC_ADD_RATE), "添加到列表");
+            EXPECT_EQ(Text(IDC_RATE_ENTRY), typed);
+        } else {
+            modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
+        }
+        dialog.SendCommand(IDC_ADD_RATE);
+        modals.VerifyDone();
+        EXPECT_EQ(ListShown(), c.after);
+        EXPECT_EQ(Text(IDC_ADD_RATE), "添加到列表");
+        Close();
+        EXPECT_EQ(ListOnDisk(), c.after);
+    }
+}
+
+// While an item moved by a delete is modified, the item now at its old index can be deleted,
+// and the moved one cannot.
+TEST_F(RateList, DeletingIsRefusedForTheItemUnderModificationWhereverItMoved) {
     CTavoDlg& dialog = Open();
     SelectItem(2);
     dialog.SendCommand(IDC_MODIFY_RATE);
     SelectItem(0);
     dialog.SendCommand(IDC_DELETE_RATE);
+    ExpectNote("此条目正在编辑中无法进行删除！");
+    SelectItem(1);
+    dialog.SendCommand(IDC_DELETE_RATE);
+    modals.VerifyDone();
     SelectItem(0);
     dialog.SendCommand(IDC_DELETE_RATE);
-    Type(IDC_RATE_ENTRY, "0.055 三年");
-    modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
-    dialog.SendCommand(IDC_ADD_RATE);
-    EXPECT_EQ(ListShown(), (Entries{"0.05三年", "0.055 三年"}));
+    EXPECT_EQ(ListShown(), Entries{"0.05三年"});
 }
 
 TEST_F(RateList, ModifyAndDeleteNeedASelection) {
@@ -462,8 +504,9 @@ TEST_F(RateList, AMillionEntriesLoadReplaceAndSave) {
 }
 
 // A list file of more entries than the list's cap loads up to the cap and says "内存不足。".
-// Like every list file not read cleanly it is never written through: the list goes to a new
-// file and the old one is kept whole beside it. "打开利率表" on such a table changes nothing.
+// Like every list file not read cleanly it is kept whole beside the list before the list is
+// written, and an unchanged list is not written at all. "打开利率表" on such a table changes
+// nothing.
 TEST_F(RateList, AListPastTheCapLoadsUpToItAndIsNotWrittenThrough) {
     constexpr std::size_t kCap = CRateList::kMaxEntries;
     const auto littleEndian = [](std::uint32_t value) {
@@ -497,11 +540,16 @@ TEST_F(RateList, AListPastTheCapLoadsUpToItAndIsNotWrittenThrough) {
     modals.VerifyDone();
     EXPECT_EQ(RateListBox().GetCount(), static_cast<int>(kCap));
 
+    // Unchanged, the list is not written; once changed, the file is kept aside first.
+    EXPECT_TRUE(dialog.SaveRateList().empty());
+    EXPECT_TRUE(folder.Read("App/ListData.lsd") == file);
+    SelectItem(1);
+    dialog.SendCommand(IDC_DELETE_RATE);
     const std::filesystem::path aside = dialog.SaveRateList();
     ASSERT_FALSE(aside.empty());
-    EXPECT_EQ(ReadBytes(aside), file);
-    EXPECT_EQ(folder.Read("App/ListData.lsd"),
-              littleEndian(kCap) + entries.substr(0, entries.size() - 2));
+    EXPECT_TRUE(ReadBytes(aside) == file);
+    EXPECT_TRUE(folder.Read("App/ListData.lsd") ==
+                littleEndian(kCap - 1) + entries.substr(0, entries.size() - 4));
 }
 
 } // namespace

@@ -167,8 +167,7 @@ TEST_F(RealWindows, AFailureShowsARealStopBoxAndTheAboutBoxNests) {
     CTavoDlg dialog;
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(reported, "没有找到 " + folder.PathText("App/ListData.lsd") + "。");
-    EXPECT_TRUE(DecodeRateList(folder.Read("App/ListData.lsd")).empty())
-        << "closing wrote the list";
+    EXPECT_FALSE(folder.Exists("App/ListData.lsd")) << "closing wrote a list never changed";
 }
 
 // A message names files and entries that the user chose; whatever they hold is shown as it is,

@@ -1,16 +1,32 @@
-// Two copies of the program closing at the same moment: each writes its whole list to the one
-// list file, over and over, while a reader keeps looking. The file must always be one whole
-// list, the one or the other, never a mix or a part.
+// Two copies of the program on one program folder. Closing at the same moment, each writes its
+// whole list to the one list file, over and over, while a reader keeps looking: the file must
+// always be one whole list, the one or the other, never a mix or a part. Closing one after the
+// other, or after another program wrote the list file, no version of the list is lost.
 #include "Gbk.h"
 #include "MainWindowFixture.h"
+#include "UserInput.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// Changes the list as a user would, without changing what it holds: its first entry is
+// deleted and added again at the end, where all entries are alike.
+void ChangeToTheSame(CDialog& window, CListBox& list) {
+    const std::string entry = GbkToUtf8(list.GetText(0));
+    list.SetCurSel(0);
+    window.SendCommand(IDC_DELETE_RATE);
+    TypeInto(window, IDC_RATE_ENTRY, entry);
+    window.SendCommand(IDC_ADD_RATE);
+}
 
 constexpr int kSavesEach = 40;
 
@@ -59,13 +75,17 @@ TEST(TwoInstances, ClosingAtTheSameMomentLeavesOneWholeListNeverAMix) {
         CRateList(std::vector<std::string>(second.size(), Utf8ToGbk(second[0]))));
     const std::string whole[] = {EncodeRateList(first), EncodeRateList(second)};
 
-    const auto saveRepeatedly = [](CTavoDlg& window) {
-        return [&window] {
-            for (int i = 0; i < kSavesEach; ++i)
+    // Each save finds the other copy's list in the file, and keeps it aside before writing.
+    const auto saveRepeatedly = [](CTavoDlg& window, CListBox& list) {
+        return [&window, &list] {
+            for (int i = 0; i < kSavesEach; ++i) {
+                ChangeToTheSame(window, list);
                 window.SaveRateList();
+            }
         };
     };
-    Child children[] = {{InChild(saveRepeatedly(one))}, {InChild(saveRepeatedly(other))}};
+    Child children[] = {{InChild(saveRepeatedly(one, oneList))},
+                        {InChild(saveRepeatedly(other, otherList))}};
 
     std::set<std::string> seen;
     for (int looks = 1; !children[0].ended || !children[1].ended; ++looks) {
@@ -80,9 +100,126 @@ TEST(TwoInstances, ClosingAtTheSameMomentLeavesOneWholeListNeverAMix) {
         EXPECT_TRUE(child.succeeded) << "a copy failed to save its list";
     const std::string last = folder.Read("App/ListData.lsd");
     EXPECT_TRUE(last == whole[0] || last == whole[1]);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "App"), {}), 1)
+    const std::vector<std::string> aside = KeptAside(folder / "App");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "App"), {}), 1 + aside.size())
         << "no scratch file is left beside the list";
+    for (const std::string& name : aside) {
+        const std::string bytes = folder.Read("App/" + name);
+        EXPECT_TRUE(bytes == whole[0] || bytes == whole[1] || bytes == EncodeRateList({}))
+            << "a torn list of " << bytes.size() << " bytes kept aside as " << name;
+    }
     EXPECT_GE(seen.size(), 2u) << "the reader saw the file change while it looked";
+}
+
+// While a window is open, the list file is written by another copy of the program or by
+// another program, in place or by a new file renamed over it. A window whose list has not
+// changed then writes nothing at closing: the other version stays. A window whose list has
+// changed writes it, after keeping the other version aside, and says where it went.
+struct OtherWriter {
+    const char* what;
+    std::function<void(const std::string& bytes)> write;
+};
+
+class TwoWindows : public MainWindowFixture {
+protected:
+    // Another window on the same folder adds `entry` to its list and closes.
+    void OtherWindowAdds(const std::string& entry) {
+        CTavoDlg other;
+        other.Create();
+        TypeInto(other, IDC_RATE_ENTRY, entry);
+        other.SendCommand(IDC_ADD_RATE);
+        other.SendCommand(IDCANCEL);
+        ASSERT_TRUE(other.IsEnded());
+    }
+};
+
+TEST_F(TwoWindows, NoVersionOfTheListIsLostWhenTwoWritersClose) {
+    const std::vector<std::string> start = {"0.0035 活期存款", "0.0165 一年定期"};
+    std::vector<std::string> others = start;
+    others.push_back("0.05 A加的");
+    const OtherWriter writers[] = {
+        {"another window", [this](const std::string&) { OtherWindowAdds("0.05 A加的"); }},
+        {"another program writing in place",
+         [this](const std::string& bytes) {
+             std::FILE* file = std::fopen(folder.PathText("App/ListData.lsd").c_str(), "r+b");
+             ASSERT_NE(file, nullptr);
+             ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+             ASSERT_EQ(std::fclose(file), 0);
+         }},
+        {"another program renaming a new file over it",
+         [this](const std::string& bytes) {
+             folder.Write("App/new.tmp", bytes);
+             fs::rename(folder / "App/new.tmp", folder / "App/ListData.lsd");
+         }},
+    };
+    for (const OtherWriter& writer : writers) {
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(std::string(writer.what) + (changed ? ", list changed" : ", unchanged"));
+            WriteList(start);
+            Open();
+            writer.write(EncodeRateList(others));
+            ASSERT_EQ(ListOnDisk(), others);
+            std::vector<std::string> mine = start;
+            if (changed) {
+                Type(IDC_RATE_ENTRY, "0.06 B加的");
+                m_dialog->SendCommand(IDC_ADD_RATE);
+                mine.push_back("0.06 B加的");
+                modals.ExpectComposedMessage(
+                    "提示",
+                    [this] {
+                        const std::vector<std::string> aside = KeptAside(folder / "App");
+                        return "利率列表文件在本程序运行期间已被其他程序修改，修改后的版本已改名为"
+                               "“" +
+                               (aside.empty() ? std::string() : aside.back()) +
+                               "”保留在原文件夹中。";
+                    },
+                    MB_ICONINFORMATION);
+            }
+            m_dialog->SendCommand(IDCANCEL);
+            modals.VerifyDone();
+            EXPECT_TRUE(m_dialog->IsEnded());
+            const std::vector<std::string> aside = KeptAside(folder / "App");
+            if (changed) {
+                EXPECT_EQ(ListOnDisk(), mine);
+                ASSERT_EQ(aside.size(), 1u);
+                EXPECT_EQ(DecodeRateList(folder.Read("App/" + aside[0])), others);
+                fs::remove(folder / "App" / aside[0]);
+            } else {
+                EXPECT_EQ(ListOnDisk(), others);
+                EXPECT_EQ(aside, std::vector<std::string>{});
+            }
+        }
+    }
+}
+
+// The second window writes nothing when the first already wrote the very list it holds.
+TEST_F(TwoWindows, AListTheFileAlreadyHoldsIsNotKeptAsideNorWritten) {
+    WriteList({"0.0035 活期存款"});
+    Open();
+    Type(IDC_RATE_ENTRY, "0.05 A加的");
+    m_dialog->SendCommand(IDC_ADD_RATE);
+    OtherWindowAdds("0.05 A加的");
+    const fs::file_time_type written = fs::last_write_time(folder / "App/ListData.lsd");
+    m_dialog->SendCommand(IDCANCEL);
+    EXPECT_TRUE(m_dialog->IsEnded());
+    EXPECT_EQ(fs::last_write_time(folder / "App/ListData.lsd"), written);
+    EXPECT_EQ(KeptAside(folder / "App"), std::vector<std::string>{});
+}
+
+// The end of the session writes a changed list as closing does, keeping the other version
+// aside, but shows no box: nobody would see it.
+TEST_F(TwoWindows, AtTheEndOfTheSessionTheOtherVersionIsKeptWithoutABox) {
+    WriteList({"0.0035 活期存款"});
+    Open();
+    Type(IDC_RATE_ENTRY, "0.06 B加的");
+    m_dialog->SendCommand(IDC_ADD_RATE);
+    OtherWindowAdds("0.05 A加的");
+    const fs::path aside = m_dialog->SaveRateList();
+    modals.VerifyDone();
+    EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.0035 活期存款", "0.06 B加的"}));
+    ASSERT_EQ(KeptAside(folder / "App"), std::vector<std::string>{aside.filename().native()});
+    EXPECT_EQ(DecodeRateList(ReadBytes(aside)),
+              (std::vector<std::string>{"0.0035 活期存款", "0.05 A加的"}));
 }
 
 } // namespace
