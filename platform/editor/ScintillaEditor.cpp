@@ -2,6 +2,7 @@
 // Built as a plugin of its own so that only a window with a multi-line edit loads it.
 #include "TextEditor.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
@@ -20,6 +21,7 @@ QString Word(const char* english) {
 class ScintillaEditor : public QsciScintilla, public TextEditor {
 public:
     explicit ScintillaEditor(QWidget* parent) : QsciScintilla(parent) {
+        InstallAccessibleFactory();
         // The margins, folding and caret line of a code editor are not a plain edit's.
         for (int margin = 0; margin < 5; ++margin)
             setMarginWidth(margin, 0);
@@ -39,6 +41,25 @@ public:
             if (m_changed)
                 m_changed();
         });
+        connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &ScintillaEditor::TellScreenReaders);
+    }
+
+    ~ScintillaEditor() override { disconnect(this, nullptr, this, nullptr); }
+
+    // Offsets of characters, as screen readers count them, and the editor's byte positions.
+    long PositionOf(int offset) const {
+        if (offset <= 0)
+            return 0;
+        const long position = SendScintilla(SCI_POSITIONRELATIVE, 0UL, static_cast<long>(offset));
+        return position == 0 ? static_cast<long>(Length()) : position;
+    }
+    int OffsetOf(long position) const {
+        return static_cast<int>(SendScintilla(SCI_COUNTCHARACTERS, 0UL, position));
+    }
+    QString TextBetween(long from, long to) const {
+        const std::string_view bytes =
+            Range(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
 
     QWidget& Widget() override { return *this; }
@@ -124,6 +145,22 @@ protected:
     }
 
 private:
+    static void InstallAccessibleFactory();
+
+    void TellScreenReaders(int position, int type, const char* text, int length) {
+        if (!QAccessible::isActive() || !text || !(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+            return;
+        const QString changed = QString::fromUtf8(text, length);
+        const int offset = OffsetOf(position);
+        if (type & SC_MOD_INSERTTEXT) {
+            QAccessibleTextInsertEvent event(this, offset, changed);
+            QAccessible::updateAccessibility(&event);
+        } else {
+            QAccessibleTextRemoveEvent event(this, offset, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
     template <typename Action>
     static void Add(QMenu& menu, const QString& text, bool enabled, Action action) {
         QAction* item = menu.addAction(text);
@@ -141,6 +178,125 @@ private:
 
     std::function<void()> m_changed;
 };
+
+// What screen readers read of the editor: an editable text of many lines, with its text, caret
+// and selection. Offsets count characters; finding one in a large text takes a walk through it.
+class EditorAccessible : public QAccessibleWidget,
+                         public QAccessibleTextInterface,
+                         public QAccessibleEditableTextInterface {
+public:
+    explicit EditorAccessible(ScintillaEditor* editor)
+        : QAccessibleWidget(editor, QAccessible::EditableText), m_editor(editor) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.multiLine = true;
+        state.editable = !m_editor->isReadOnly();
+        state.readOnly = m_editor->isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index == 0 && m_editor->hasSelectedText()) {
+            *start = m_editor->OffsetOf(
+                m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+            *end =
+                m_editor->OffsetOf(m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+        }
+    }
+    int selectionCount() const override { return m_editor->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override {
+        const long caret = m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
+                                static_cast<unsigned long>(caret));
+    }
+    void setSelection(int, int start, int end) override {
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETSEL,
+                                static_cast<unsigned long>(m_editor->PositionOf(start)),
+                                m_editor->PositionOf(end));
+    }
+    int cursorPosition() const override {
+        return m_editor->OffsetOf(m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    }
+    void setCursorPosition(int position) override {
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                                static_cast<unsigned long>(m_editor->PositionOf(position)));
+    }
+    QString text(QAccessible::Text type) const override { return QAccessibleWidget::text(type); }
+    QString text(int start, int end) const override {
+        return m_editor->TextBetween(m_editor->PositionOf(start), m_editor->PositionOf(end));
+    }
+    int characterCount() const override {
+        return m_editor->OffsetOf(static_cast<long>(m_editor->Length()));
+    }
+    QRect characterRect(int offset) const override {
+        const unsigned long position = static_cast<unsigned long>(m_editor->PositionOf(offset));
+        const int x = static_cast<int>(m_editor->SendScintilla(
+            QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, static_cast<long>(position)));
+        const int y = static_cast<int>(m_editor->SendScintilla(
+            QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, static_cast<long>(position)));
+        const int height =
+            static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+        const QPoint topLeft = m_editor->viewport()->mapToGlobal(QPoint(x, y));
+        return QRect(topLeft, QSize(1, height));
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = m_editor->viewport()->mapFromGlobal(point);
+        const long position = m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
+                                                      static_cast<unsigned long>(local.x()),
+                                                      static_cast<long>(local.y()));
+        return position < 0 ? -1 : m_editor->OffsetOf(position);
+    }
+    void scrollToSubstring(int start, int) override {
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                                static_cast<unsigned long>(m_editor->PositionOf(start)));
+    }
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+    void deleteText(int start, int end) override { replaceText(start, end, {}); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        if (m_editor->isReadOnly())
+            return;
+        const QByteArray utf8 = text.toUtf8();
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE,
+                                static_cast<unsigned long>(m_editor->PositionOf(start)),
+                                m_editor->PositionOf(end));
+        m_editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                                static_cast<uintptr_t>(utf8.size()), utf8.constData());
+    }
+
+private:
+    ScintillaEditor* m_editor;
+};
+
+QAccessibleInterface* NewEditorAccessible(const QString&, QObject* object) {
+    auto* editor = dynamic_cast<ScintillaEditor*>(object);
+    return editor ? new EditorAccessible(editor) : nullptr;
+}
+
+// Asked before QScintilla's own, which QScintilla installs when its first editor is made.
+void ScintillaEditor::InstallAccessibleFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(NewEditorAccessible);
+        return true;
+    }();
+    static_cast<void>(installed);
+}
 
 } // namespace
 
