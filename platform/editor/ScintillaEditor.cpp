@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QMenu>
 #include <Qsci/qsciscintilla.h>
 #include <cstddef>
@@ -25,6 +26,8 @@ public:
         // The margins, folding and caret line of a code editor are not a plain edit's.
         for (int margin = 0; margin < 5; ++margin)
             setMarginWidth(margin, 0);
+        // The inner padding of a plain edit.
+        SendScintilla(SCI_SETMARGINLEFT, 0UL, 4L);
         setFolding(NoFoldStyle);
         setCaretLineVisible(false);
         setBraceMatching(NoBraceMatch);
@@ -71,8 +74,12 @@ public:
     void SetReadOnly(bool readOnly) override { setReadOnly(readOnly); }
 
     void SetTextFont(const QFont& font) override {
-        QsciScintilla::setFont(font);
         QWidget::setFont(font);
+        // The editor draws with one face by name: the face the dialog's font resolves to, so
+        // that Latin letters come from the Song face as in the rest of the dialog.
+        QFont face(font);
+        face.setFamilies({QFontInfo(font).family()});
+        QsciScintilla::setFont(face);
     }
 
     void SetText(std::string_view utf8) override {
