@@ -35,8 +35,10 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-// The size of the pieces in which a multi-line edit's text goes in and comes out.
+// The size of the pieces in which a multi-line edit's text comes out, and goes in: the editor
+// does work for each piece added, whatever its size.
 constexpr std::size_t kPiece = 256 * 1024;
+constexpr std::size_t kLoadPiece = 1024 * 1024;
 
 bool IsUtf8Continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -84,7 +86,7 @@ bool CMultiLineEdit::LoadText(std::string_view text, CProgress& progress) {
             if (at > 0 && !progress.Step(at))
                 return false;
             // Pieces end at a character's end, so that each converts as it would in the whole.
-            const std::size_t length = GbkCutLength(text.substr(at), kPiece);
+            const std::size_t length = GbkCutLength(text.substr(at), kLoadPiece);
             piece = GbkToUtf8(text.substr(at, length));
             at += length;
             return true;

@@ -29,6 +29,8 @@ public:
         // The inner padding of a plain edit.
         SendScintilla(SCI_SETMARGINLEFT, 0UL, 4L);
         setFolding(NoFoldStyle);
+        // Shown annotations would have Scintilla lay out every line of a new document at once.
+        setAnnotationDisplay(AnnotationHidden);
         setCaretLineVisible(false);
         setBraceMatching(NoBraceMatch);
         setAutoIndent(false);
@@ -40,11 +42,15 @@ public:
         // Scintilla lays out only the lines it draws.
         SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_NONE));
         SetDocumentRules();
-        connect(this, &QsciScintilla::textChanged, this, [this] {
+        // No detailed notice of each change: QScintilla would convert the text up to the change
+        // for screen readers, a walk through a large text at every key typed. A change is told
+        // by leaving the save point instead, which is set again at once for the next change.
+        SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+        connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] {
+            SendScintilla(SCI_SETSAVEPOINT);
             if (m_changed)
                 m_changed();
         });
-        connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &ScintillaEditor::TellScreenReaders);
     }
 
     ~ScintillaEditor() override { disconnect(this, nullptr, this, nullptr); }
@@ -86,6 +92,7 @@ public:
         SendScintilla(SCI_CLEARALL);
         SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
         SendScintilla(SCI_EMPTYUNDOBUFFER);
+        SendScintilla(SCI_SETSAVEPOINT);
         SendScintilla(SCI_GOTOPOS, 0UL);
     }
 
@@ -95,6 +102,7 @@ public:
         QsciScintillaBase loading;
         loading.SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(SC_CP_UTF8));
         loading.SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+        loading.SendScintilla(SCI_SETMODEVENTMASK, 0UL);
         std::string piece;
         for (;;) {
             piece.clear();
@@ -110,6 +118,7 @@ public:
         loading.SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
         void* document = loading.SendScintillaPtrResult(SCI_GETDOCPOINTER);
         SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+        SendScintilla(SCI_SETSAVEPOINT);
         SetDocumentRules();
         return true;
     }
@@ -153,20 +162,6 @@ protected:
 
 private:
     static void InstallAccessibleFactory();
-
-    void TellScreenReaders(int position, int type, const char* text, int length) {
-        if (!QAccessible::isActive() || !text || !(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
-            return;
-        const QString changed = QString::fromUtf8(text, length);
-        const int offset = OffsetOf(position);
-        if (type & SC_MOD_INSERTTEXT) {
-            QAccessibleTextInsertEvent event(this, offset, changed);
-            QAccessible::updateAccessibility(&event);
-        } else {
-            QAccessibleTextRemoveEvent event(this, offset, changed);
-            QAccessible::updateAccessibility(&event);
-        }
-    }
 
     template <typename Action>
     static void Add(QMenu& menu, const QString& text, bool enabled, Action action) {

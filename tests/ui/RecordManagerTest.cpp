@@ -374,7 +374,7 @@ TEST_F(RecordManager, EditingOneLineChangesOnlyThatLineOnDisk) {
 // Cancel in the progress dialog of an opening leaves everything as it was: from the main window
 // no manager opens; in the manager its file, text and caption stay, and saving writes to it.
 TEST_F(RecordManager, CancellingAnOpeningLeavesEverythingAsItWas) {
-    const std::string large = Repeated(kRecordLine, 300 * 1024);
+    const std::string large = Repeated(kRecordLine, 3 << 20);
     folder.Write("大.tavo", large);
     for (const int step : {1, 2}) {
         SCOPED_TRACE(step);
