@@ -113,6 +113,12 @@ void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
     }
 }
 
+// Paints the widget and everything in it now, as the screen would show it; on the offscreen
+// platform a repaint alone may paint nothing.
+void Paint(QWidget& widget) {
+    static_cast<void>(widget.grab());
+}
+
 // The floor of the record manager's opening: the same bytes read, converted and appended into a
 // bare QScintilla editor without wrapping; with `show`, until it is shown and painted.
 double FloorSeconds(const std::string& record, bool show) {
@@ -127,7 +133,7 @@ double FloorSeconds(const std::string& record, bool show) {
     edit.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
     if (show) {
         edit.show();
-        edit.repaint();
+        Paint(edit);
     }
     return Seconds(start);
 }
@@ -255,17 +261,17 @@ void PrintPeak(const fs::path& scratch, const std::string& kind) {
     modals.ChooseFile(record);
     modals.DriveDialog([&](CDialog& manager) {
         manager.ShowWindow(true);
-        manager.Window().repaint();
+        Paint(manager.Window());
         openMs = Milliseconds(start);
         QWidget& edit = manager.Window().ItemOrThrow(IDC_RECORD_TEXT);
         edit.setFocus();
         QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
-        manager.Window().repaint();
+        Paint(manager.Window());
         std::vector<double> typing;
         for (int i = 0; i < 20; ++i) {
             const auto typed = Clock::now();
             QTest::keyClick(&edit, Qt::Key_X);
-            manager.Window().repaint();
+            Paint(manager.Window());
             typing.push_back(Milliseconds(typed));
         }
         std::sort(typing.begin(), typing.end());
