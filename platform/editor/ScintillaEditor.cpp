@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <Qsci/qsciscintilla.h>
 #include <cstddef>
@@ -143,6 +144,16 @@ public:
     }
 
 protected:
+    // Tab types a tab in place of the selection, as in a plain edit; Scintilla's own Tab would
+    // indent every line of a selection of several.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier && !isReadOnly()) {
+            replaceSelectedText(QStringLiteral("\t"));
+            return;
+        }
+        QsciScintilla::keyPressEvent(event);
+    }
+
     // The menu of a plain edit, in the program's language.
     void contextMenuEvent(QContextMenuEvent* event) override {
         QMenu menu(this);

@@ -318,7 +318,7 @@ TEST_F(RecordManager, ALargeFileOpensWithItsProgress) {
 }
 
 // What the user types goes where the caret is, in the edit itself: from the start of the text,
-// `down` lines down, then `keys`, a new line at each "\r".
+// `down` lines down, then `keys`, a new line at each "\r" and Tab at each "\t".
 void TypeAtLine(CDialog& manager, int down, const std::string& keys) {
     QWidget& edit = manager.Window().ItemOrThrow(IDC_RECORD_TEXT);
     QTest::keyClick(&edit, Qt::Key_Home, Qt::ControlModifier);
@@ -327,6 +327,8 @@ void TypeAtLine(CDialog& manager, int down, const std::string& keys) {
     for (const char key : keys) {
         if (key == '\r')
             QTest::keyClick(&edit, Qt::Key_Return);
+        else if (key == '\t')
+            QTest::keyClick(&edit, Qt::Key_Tab);
         else
             QTest::keyClicks(&edit, QString(QLatin1Char(key)));
     }
@@ -350,6 +352,7 @@ TEST_F(RecordManager, EditingOneLineChangesOnlyThatLineOnDisk) {
         {"CR alone", "a\rb\rc\r", 2, "X", "a\rb\rXc\r"},
         {"mixed", "a\r\nb\nc\rd", 3, "X", "a\r\nb\nc\rXd"},
         {"a new line typed", "a\nb\rc", 1, "X\r", "a\nX\r\nb\rc"},
+        {"a tab typed", "a\nb\n", 1, "\tX", "a\n\tXb\n"},
         {"a zero byte", std::string("a\0b\n", 4) + "c\r", 1, "X",
          std::string("a\0b\n", 4) + "Xc\r"},
         {"bytes that are no GBK", "\xFF\xFE\x80\n\x81\r\n", 0, "X", "X\xFF\xFE\x80\n\x81\r\n"},
