@@ -32,8 +32,7 @@ public:
     // Sets the text of an edit, button, label or group box as the program, not the user: no
     // change notification follows.
     void SetItemText(int id, const QString& text);
-    // The text engine of a multi-line edit. What the program does to it through this is never
-    // the user's change.
+    // The text engine of a multi-line edit.
     TextEditor& Editor(int id) const;
     // Runs `change` as the program's own change of the controls: no change notification follows.
     void ChangeAsProgram(const std::function<void()>& change);
