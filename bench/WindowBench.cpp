@@ -5,14 +5,17 @@
 //   record/open/KIB      "打开利息记录": from the command to the record manager ready to show
 //   record/close/KIB     closing the record manager without an edit
 //   record/save/KIB      saving it
-//   record/floor/KIB     reading the same bytes, converting them and setting them into a bare
-//                        plain-text edit
-// With the arguments "peak KIND" it opens the record manager once on the largest record file of
-// a kind it opens and prints "peak:record/KIND" with the whole program's peak resident memory
-// (KiB), its resident memory before (KiB), the file's size (bytes) and the opening's time (ms):
-//   records   2 MiB of record blocks
-//   breaks    150000 lines, every one empty
-//   line      2 MiB in one line
+//   record/floor/KIB     reading the same bytes, converting them and appending them into a bare
+//                        QScintilla editor without wrapping
+// With the arguments "peak KIND" it opens the record manager once on a large record file and
+// prints "peak:record/KIND" with the whole program's peak resident memory (KiB), its resident
+// memory before (KiB), the file's size (bytes), the time from the command to the manager shown
+// and painted (ms), the floor's time for the same bytes (ms), the median of 20 times of typing
+// one character at the end of the text and repainting (ms), the time of saving it (ms) and of a
+// raw write of its bytes with fsync (ms):
+//   records2, records50, records200   2, 50 and 200 MiB of record blocks
+//   breaks                            5,000,000 lines, every one empty
+//   line                              2 MiB in one line
 #include "BenchData.h"
 #include "BenchModals.h"
 #include "BenchRegister.h"
@@ -24,12 +27,18 @@
 #include "ResourceIds.h"
 #include "TavoDlg.h"
 
+#include "DialogWindow.h"
+#include "TextEditorPlugin.h"
+
 #include <QApplication>
-#include <QPlainTextEdit>
+#include <QTest>
+#include <Qsci/qsciscintilla.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -104,6 +113,31 @@ void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
     }
 }
 
+// Paints the widget and everything in it now, as the screen would show it; on the offscreen
+// platform a repaint alone may paint nothing.
+void Paint(QWidget& widget) {
+    static_cast<void>(widget.grab());
+}
+
+// The floor of the record manager's opening: the same bytes read, converted and appended into a
+// bare QScintilla editor without wrapping; with `show`, until it is shown and painted.
+double FloorSeconds(const std::string& record, bool show) {
+    QsciScintilla edit;
+    edit.setUtf8(true);
+    edit.resize(690, 480);
+    const auto start = Clock::now();
+    const std::string utf8 = GbkToUtf8(ReadBytes(record));
+    edit.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    edit.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()),
+                       utf8.data());
+    edit.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+    if (show) {
+        edit.show();
+        Paint(edit);
+    }
+    return Seconds(start);
+}
+
 // Times one command of the record manager opened on `record`; the manager is then closed.
 auto TimeManagerCommand(const fs::path& folder, const std::string& record, BenchModals& modals,
                         int command) {
@@ -161,14 +195,8 @@ void RegisterRecords(const fs::path& scratch, BenchModals& modals) {
         AddBenchmark(
             "record/floor" + size,
             [record](benchmark::State& state) {
-                for (auto _ : state) {
-                    QPlainTextEdit edit;
-                    const auto start = Clock::now();
-                    const std::string utf8 = GbkToUtf8(ReadBytes(record));
-                    edit.setPlainText(
-                        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-                    state.SetIterationTime(Seconds(start));
-                }
+                for (auto _ : state)
+                    state.SetIterationTime(FloorSeconds(record, false));
             },
             true);
     }
@@ -183,37 +211,83 @@ long StatusKib(const char* field) {
     return 0;
 }
 
-std::string LargestRecordFile(const std::string& kind) {
-    const std::size_t bytes = kRecordFileBytesLimit;
-    if (kind == "records")
-        return RecordText(static_cast<long>(bytes));
+std::string LargeRecordFile(const std::string& kind) {
+    if (kind.rfind("records", 0) == 0)
+        return RecordText(std::atol(kind.c_str() + 7) << 20);
     if (kind == "breaks")
-        return std::string(kRecordFileLinesLimit - 1, '\n');
+        return std::string(5000000, '\n');
     std::string line;
     const std::string& word = "利率 0.035 "_gbk;
-    while (line.size() + word.size() <= bytes)
+    while (line.size() + word.size() <= (2 << 20))
         line += word;
     return line;
 }
 
+double Milliseconds(Clock::time_point since) {
+    return Seconds(since) * 1000;
+}
+
+// Writes `bytes` to `path` and makes them durable, as a save does, with nothing else.
+double RawWriteMilliseconds(const std::string& path, const std::string& bytes) {
+    const auto start = Clock::now();
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t written = write(fd, bytes.data() + at, bytes.size() - at);
+        if (written <= 0)
+            break;
+        at += static_cast<std::size_t>(written);
+    }
+    fsync(fd);
+    close(fd);
+    return Milliseconds(start);
+}
+
 void PrintPeak(const fs::path& scratch, const std::string& kind) {
     const fs::path folder = ProgramFolderWith(scratch, 5);
-    const std::string record = (scratch / "largest.tavo").string();
-    const std::string bytes = LargestRecordFile(kind);
-    WriteBytes(record, bytes);
+    const std::string record = (scratch / "large.tavo").string();
+    std::size_t size = 0;
+    {
+        const std::string bytes = LargeRecordFile(kind);
+        WriteBytes(record, bytes);
+        size = bytes.size();
+    }
     BenchModals modals;
     auto window = OpenMainWindow(folder);
     const long before = StatusKib("VmRSS:");
-    double seconds = 0;
+    double openMs = 0;
+    double typeMs = 0;
+    double saveMs = 0;
     const auto start = Clock::now();
     modals.ChooseFile(record);
     modals.DriveDialog([&](CDialog& manager) {
-        seconds = Seconds(start);
+        manager.ShowWindow(true);
+        Paint(manager.Window());
+        openMs = Milliseconds(start);
+        QWidget& edit = manager.Window().ItemOrThrow(IDC_RECORD_TEXT);
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+        Paint(manager.Window());
+        std::vector<double> typing;
+        for (int i = 0; i < 20; ++i) {
+            const auto typed = Clock::now();
+            QTest::keyClick(&edit, Qt::Key_X);
+            Paint(manager.Window());
+            typing.push_back(Milliseconds(typed));
+        }
+        std::sort(typing.begin(), typing.end());
+        typeMs = (typing[9] + typing[10]) / 2;
+        const auto saving = Clock::now();
+        manager.SendCommand(ID_MANAGER_SAVE);
+        saveMs = Milliseconds(saving);
         manager.SendCommand(IDCANCEL);
     });
     window->SendCommand(ID_OPEN_RECORD);
-    std::printf("peak:record/%s %ld %ld %zu %.1f\n", kind.c_str(), StatusKib("VmHWM:"), before,
-                bytes.size(), seconds * 1000);
+    const long peak = StatusKib("VmHWM:");
+    window.reset();
+    const double floorMs = FloorSeconds(record, true) * 1000;
+    const double rawMs = RawWriteMilliseconds((scratch / "raw.tavo").string(), ReadBytes(record));
+    std::printf("peak:record/%s %ld %ld %zu %.1f %.1f %.2f %.1f %.1f\n", kind.c_str(), peak, before,
+                size, openMs, floorMs, typeMs, saveMs, rawMs);
 }
 
 } // namespace
@@ -221,6 +295,7 @@ void PrintPeak(const fs::path& scratch, const std::string& kind) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
+    SetTextEditorFolder(CORVEL_EDITOR_FOLDER);
     const fs::path scratch =
         fs::temp_directory_path() / ("corvel-bench-windows-" + std::to_string(getpid()));
     fs::create_directories(scratch);

@@ -1,12 +1,11 @@
 // Any pieces of text as the parts of a record: the block, the time with its unit, the digit
-// count and the digit label are put together exactly as their lines say, and the record
-// manager's line breaks become CR LF without anything else changing.
+// count and the digit label are put together exactly as their lines say; and any text, taken
+// into the record manager a piece at a time, converts as it would whole and comes back byte for
+// byte.
 #include "FuzzInput.h"
 #include "Gbk.h"
-#include "LineBreaks.h"
 #include "RecordText.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -17,36 +16,18 @@ void Require(bool condition) {
         std::abort();
 }
 
-std::string WithoutLineBreaks(std::string_view text) {
-    std::string out(text);
-    out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }),
-              out.end());
-    return out;
-}
-
-// Lone CR, lone LF and CR LF each count as one break.
-std::size_t LineBreakCount(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-            ++count;
+// The record manager converts a file in pieces cut where GbkCutLength cuts.
+void CheckPiecewiseConversion(std::string_view text, std::size_t pieceSize) {
+    std::string pieces;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = GbkCutLength(text.substr(at), pieceSize);
+        Require(length > 0);
+        pieces += GbkToUtf8(text.substr(at, length));
+        at += length;
     }
-    return count;
-}
-
-void CheckLineBreaks(std::string_view text) {
-    const std::string edited = ToEditLineBreaks(text);
-    Require(WithoutLineBreaks(edited) == WithoutLineBreaks(text));
-    Require(LineBreakCount(edited) == LineBreakCount(text));
-    for (std::size_t i = 0; i < edited.size(); ++i) {
-        if (edited[i] == '\r')
-            Require(i + 1 < edited.size() && edited[i + 1] == '\n');
-        if (edited[i] == '\n')
-            Require(i > 0 && edited[i - 1] == '\r');
-    }
-    Require(ToEditLineBreaks(edited) == edited);
-    // The edit shows it with LF alone and gives the same text back.
-    Require(ToTextLineBreaks(ToShownLineBreaks(edited)) == edited);
+    const std::string whole = GbkToUtf8(text);
+    Require(pieces == whole);
+    Require(Utf8ToGbk(whole) == text);
 }
 
 std::string Joined(std::string_view a, std::string_view b, std::string_view c) {
@@ -86,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          Joined("利率："_gbk, rate, "\r\n") + Joined("时间："_gbk, timed, "\r\n") +
                          Joined("利息："_gbk, interest, "，"_gbk) + std::string(rest) + "\r\n\r\n");
 
-    CheckLineBreaks(input.Rest());
-    CheckLineBreaks(block);
+    CheckPiecewiseConversion(rest, 4 + static_cast<std::size_t>(count & 15));
+    CheckPiecewiseConversion(block, 4);
     return 0;
 }

@@ -3,8 +3,12 @@
 #include "Dialog.h"
 #include "DialogWindow.h"
 #include "Gbk.h"
+#include "Progress.h"
 #include "QtText.h"
+#include "TextEditor.h"
 #include "TextListModel.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +45,29 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+// The size of the pieces in which a multi-line edit's text comes out, and goes in: the editor
+// does work for each piece added, whatever its size.
+constexpr std::size_t kPiece = 256 * 1024;
+constexpr std::size_t kLoadPiece = 1024 * 1024;
+
+bool IsUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Calls `use` with the editor's text in GBK, a piece at a time, and how far into the editor's
+// text the piece reaches; stops when `use` returns false.
+template <typename Use> void ForEachGbkPiece(const TextEditor& editor, Use use) {
+    const std::size_t length = editor.Length();
+    for (std::size_t at = 0; at < length;) {
+        std::size_t end = std::min(at + kPiece, length);
+        while (end < length && IsUtf8Continuation(editor.Range(end, 1).front()))
+            --end;
+        if (!use(Utf8ToGbk(editor.Range(at, end - at)), end))
+            return;
+        at = end;
+    }
+}
+
 } // namespace
 
 void CControl::Attach(CDialog& dialog, int id) {
@@ -54,6 +81,51 @@ std::string CEdit::GetWindowText() const {
 
 void CEdit::SetWindowText(const std::string& text) {
     m_pDialog->SetDlgItemText(m_nId, text);
+}
+
+void CMultiLineEdit::Attach(CDialog& dialog, int id) {
+    m_editor = &dialog.Window().Editor(id);
+    CControl::Attach(dialog, id);
+}
+
+bool CMultiLineEdit::LoadText(std::string_view text, CProgress& progress) {
+    std::size_t at = 0;
+    bool loaded = false;
+    m_pDialog->Window().ChangeAsProgram([&] {
+        loaded = m_editor->Load([&](std::string& piece) {
+            if (at > 0 && !progress.Step(at))
+                return false;
+            // Pieces end at a character's end, so that each converts as it would in the whole.
+            const std::size_t length = GbkCutLength(text.substr(at), kLoadPiece);
+            piece = GbkToUtf8(text.substr(at, length));
+            at += length;
+            return true;
+        });
+    });
+    return loaded;
+}
+
+bool CMultiLineEdit::TextEquals(std::string_view text) const {
+    std::size_t at = 0;
+    bool same = true;
+    ForEachGbkPiece(*m_editor, [&](const std::string& piece, std::size_t) {
+        same = text.substr(at, piece.size()) == piece;
+        at += piece.size();
+        return same;
+    });
+    return same && at == text.size();
+}
+
+void CMultiLineEdit::WriteText(ByteWriter& out, CProgress& progress) const {
+    ForEachGbkPiece(*m_editor, [&](const std::string& piece, std::size_t done) {
+        out.Write(piece.data(), piece.size());
+        progress.Step(done);
+        return true;
+    });
+}
+
+std::uint64_t CMultiLineEdit::TextSize() const {
+    return m_editor->Length();
 }
 
 void CListBox::Attach(CDialog& dialog, int id) {

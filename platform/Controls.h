@@ -3,11 +3,15 @@
 // CDataExchange::Control, to use the control's own operations or answer its mouse.
 #include "RateList.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
+class ByteWriter;
 class CDialog;
+class CProgress;
+class TextEditor;
 class TextListModel;
 
 class CControl {
@@ -35,6 +39,28 @@ public:
 
     std::string GetWindowText() const;
     void SetWindowText(const std::string& text);
+};
+
+// A multi-line edit over a text that may be very large: the text goes in and comes back a piece
+// at a time, in the program's GBK bytes, never as a second whole copy.
+class CMultiLineEdit : public CControl {
+public:
+    // Puts `text` into the edit as the program's, stepping `progress` through its bytes; undo
+    // starts from it. False when the user cancelled: the edit keeps the text it had.
+    bool LoadText(std::string_view text, CProgress& progress);
+    // Whether the edit holds exactly the bytes of `text`.
+    bool TextEquals(std::string_view text) const;
+    // Writes the edit's text to `out`, stepping `progress` through TextSize().
+    void WriteText(ByteWriter& out, CProgress& progress) const;
+    // The size of the work of WriteText.
+    std::uint64_t TextSize() const;
+
+protected:
+    friend class CDataExchange;
+    void Attach(CDialog& dialog, int id) override;
+
+private:
+    TextEditor* m_editor = nullptr;
 };
 
 // A list box over a list of texts that may be very long: it shows only the rows in view and

@@ -6,20 +6,8 @@
 #include "DialogTemplate.h"
 #include "DialogWindow.h"
 #include "FailureReporter.h"
-#include "LineBreaks.h"
 #include "ModalHost.h"
-#include "Progress.h"
 #include "QtText.h"
-
-
-namespace {
-
-// A multi-line edit shows its line breaks as the toolkit writes them.
-bool IsMultiLineEdit(const DialogWindow& window, int id) {
-    return window.KindOf(id) == DialogWindow::Kind::MultiLineEdit;
-}
-
-} // namespace
 
 CDialog::CDialog(const DialogTemplate& dialogTemplate, CDialog* parent)
     : m_template(dialogTemplate), m_pParent(parent) {}
@@ -134,20 +122,11 @@ int CDialog::MessageBox(const std::string& text, const std::string& caption, uns
 }
 
 std::string CDialog::GetDlgItemText(int id) const {
-    const std::string text = FromQt(Window().ItemText(id));
-    return IsMultiLineEdit(Window(), id) ? ToTextLineBreaks(text) : text;
+    return FromQt(Window().ItemText(id));
 }
 
 void CDialog::SetDlgItemText(int id, const std::string& text) {
-    Window().SetItemText(id, ToQt(IsMultiLineEdit(Window(), id) ? ToShownLineBreaks(text) : text));
-}
-
-bool CDialog::LoadDlgItemText(int id, const std::string& text, CProgress& progress) {
-    const QString shown = ToQt(ToShownLineBreaks(text));
-    return Window().LoadItemText(id, shown, [&](qsizetype done) {
-        return progress.Step(progress.Total() * static_cast<std::uint64_t>(done) /
-                             static_cast<std::uint64_t>(shown.size()));
-    });
+    Window().SetItemText(id, ToQt(text));
 }
 
 void CDialog::ShowDlgItem(int id, bool show) {

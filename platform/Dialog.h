@@ -13,7 +13,6 @@
 struct DialogTemplate;
 class CControl;
 class CDataExchange;
-class CProgress;
 class DialogWindow;
 
 class CDialog {
@@ -50,9 +49,6 @@ public:
     // Controls by ID.
     std::string GetDlgItemText(int id) const;
     void SetDlgItemText(int id, const std::string& text);
-    // Sets a multi-line edit's text a piece at a time, stepping `progress` through the text's
-    // bytes. False when the user cancelled: the edit keeps its text.
-    bool LoadDlgItemText(int id, const std::string& text, CProgress& progress);
     void ShowDlgItem(int id, bool show);
     bool IsDlgItemVisible(int id) const;
     void GotoDlgCtrl(int id);

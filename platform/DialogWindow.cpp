@@ -6,6 +6,8 @@
 #include "DialogUnits.h"
 #include "Failures.h"
 #include "PngIcon.h"
+#include "TextEditor.h"
+#include "TextEditorPlugin.h"
 #include "TextListModel.h"
 
 #include <QCloseEvent>
@@ -19,15 +21,11 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPlainTextDocumentLayout>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QValidator>
 #include <algorithm>
 #include <iterator>
@@ -141,11 +139,19 @@ struct Site {
     std::function<void(Notify)> notify;
 };
 
+// A control's widget, and for a multi-line edit the editor behind it.
+struct Made {
+    Made(QWidget* made) : widget(made) {}
+    Made(QWidget* made, TextEditor* madeEditor) : widget(made), editor(madeEditor) {}
+    QWidget* widget;
+    TextEditor* editor = nullptr;
+};
+
 Qt::Alignment AlignmentOf(const ControlTemplate& control) {
     return (control.style & kCentered) ? Qt::AlignHCenter : Qt::AlignLeft;
 }
 
-QWidget* NewEdit(const ControlTemplate& control, const Site& site) {
+Made NewEdit(const ControlTemplate& control, const Site& site) {
     auto* edit = new QLineEdit(site.face);
     // No cut at Qt's default of 32767 characters: an entry taken from a list item is edited
     // whole, however long.
@@ -160,21 +166,21 @@ QWidget* NewEdit(const ControlTemplate& control, const Site& site) {
     return edit;
 }
 
-QWidget* NewMultiLineEdit(const ControlTemplate& control, const Site& site) {
-    auto* edit = new QPlainTextEdit(site.face);
-    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setVerticalScrollBarPolicy((control.style & kVScroll) ? Qt::ScrollBarAlwaysOn
-                                                                : Qt::ScrollBarAsNeeded);
-    edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    edit->setReadOnly(control.style & kReadOnly);
-    QObject::connect(edit, &QPlainTextEdit::textChanged, site.window,
-                     [notify = site.notify] { notify(Notify::Change); });
-    edit->installEventFilter(site.window);
-    return edit;
+Made NewMultiLineEdit(const ControlTemplate& control, const Site& site) {
+    TextEditor& editor = NewTextEditor(site.face);
+    auto& view = static_cast<QAbstractScrollArea&>(editor.Widget());
+    view.setVerticalScrollBarPolicy((control.style & kVScroll) ? Qt::ScrollBarAlwaysOn
+                                                               : Qt::ScrollBarAsNeeded);
+    view.setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    editor.SetTextFont(site.face->font());
+    editor.SetReadOnly(control.style & kReadOnly);
+    editor.SetChangeHandler([notify = site.notify] { notify(Notify::Change); });
+    view.installEventFilter(site.window);
+    view.viewport()->installEventFilter(site.window);
+    return {&view, &editor};
 }
 
-QWidget* NewPushButton(const ControlTemplate& control, const Site& site) {
+Made NewPushButton(const ControlTemplate& control, const Site& site) {
     auto* button = new QPushButton(Text(control.text), site.face);
     button->setDefault(control.kind == ControlKind::DefaultPushButton);
     button->setAutoDefault(true);
@@ -183,7 +189,7 @@ QWidget* NewPushButton(const ControlTemplate& control, const Site& site) {
     return button;
 }
 
-QWidget* NewListBox(const ControlTemplate&, const Site& site) {
+Made NewListBox(const ControlTemplate&, const Site& site) {
     auto* view =
         new ListBoxView(site.face, [notify = site.notify] { notify(Notify::DoubleClick); });
     view->setModel(new TextListModel(view));
@@ -197,18 +203,18 @@ QWidget* NewListBox(const ControlTemplate&, const Site& site) {
     return view;
 }
 
-QWidget* NewDropDownList(const ControlTemplate&, const Site& site) {
+Made NewDropDownList(const ControlTemplate&, const Site& site) {
     auto* combo = new QComboBox(site.face);
     QObject::connect(combo, &QComboBox::activated, site.window,
                      [notify = site.notify] { notify(Notify::SelChange); });
     return combo;
 }
 
-QWidget* NewLabel(const ControlTemplate& control, const Site& site) {
+Made NewLabel(const ControlTemplate& control, const Site& site) {
     return new LabelView(Text(control.text), AlignmentOf(control), site.face);
 }
 
-QWidget* NewGroupBox(const ControlTemplate& control, const Site& site) {
+Made NewGroupBox(const ControlTemplate& control, const Site& site) {
     auto* group = new QGroupBox(Text(control.text), site.face);
     // The frame runs through the middle of the title, so the template's rectangle is the
     // frame's and the controls placed inside it stay clear of its lines.
@@ -223,7 +229,7 @@ QWidget* NewGroupBox(const ControlTemplate& control, const Site& site) {
 struct KindEntry {
     Kind kind;
     const char* name;
-    QWidget* (*make)(const ControlTemplate&, const Site&);
+    Made (*make)(const ControlTemplate&, const Site&);
 };
 
 // In the order of Kind.
@@ -319,7 +325,8 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, const Dia
                             if (!m_bSettingText)
                                 m_owner.Dispatch(notify, id);
                         }};
-        QWidget* widget = EntryOf(kind).make(control, site);
+        const Made made = EntryOf(kind).make(control, site);
+        QWidget* widget = made.widget;
         QRect rect = units.Rect(control.x, control.y, control.cx, control.cy);
         // The template gives a drop-down list's height with its list open.
         if (kind == Kind::DropDownList)
@@ -336,7 +343,7 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, const Dia
             widget->setHidden(true);
         if (id != kNoId) {
             widget->setObjectName(QString::number(id));
-            m_items[id] = {kind, widget};
+            m_items[id] = {kind, widget, made.editor};
         }
     }
 }
@@ -380,8 +387,10 @@ QString DialogWindow::ItemText(int id) const {
     switch (item.kind) {
     case Kind::Edit:
         return static_cast<QLineEdit*>(item.widget)->text();
-    case Kind::MultiLineEdit:
-        return static_cast<QPlainTextEdit*>(item.widget)->toPlainText();
+    case Kind::MultiLineEdit: {
+        const std::string_view text = item.editor->Range(0, item.editor->Length());
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
     case Kind::PushButton:
         return static_cast<QPushButton*>(item.widget)->text();
     case Kind::DropDownList:
@@ -407,13 +416,9 @@ void DialogWindow::SetItemText(int id, const QString& text) {
         return;
     }
     case Kind::MultiLineEdit: {
-        // A record file of many megabytes takes the edit seconds to take in: say so.
-        const bool large = text.size() > (1 << 20);
-        if (large)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        static_cast<QPlainTextEdit*>(item.widget)->setPlainText(text);
-        if (large)
-            QGuiApplication::restoreOverrideCursor();
+        const QByteArray utf8 = text.toUtf8();
+        item.editor->SetText(
+            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
         return;
     }
     case Kind::PushButton:
@@ -429,35 +434,11 @@ void DialogWindow::SetItemText(int id, const QString& text) {
     throw NotFor(id, item.kind, "text to set");
 }
 
-bool DialogWindow::LoadItemText(int id, const QString& text,
-                                const std::function<bool(qsizetype)>& step) {
-    auto& edit = As<QPlainTextEdit>(id, Kind::MultiLineEdit, "text to load");
-    // The text goes into a document of its own, which takes the shown one's place only once it
-    // is whole: a load stopped half way leaves the edit as it was.
-    auto document = std::make_unique<QTextDocument>();
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
-    document->setDefaultFont(edit.font());
-    document->setUndoRedoEnabled(false);
-    QTextCursor end(document.get());
-    // Pieces end at a line break: a line taken in several pieces is laid out again for each.
-    constexpr qsizetype kPiece = 64 * 1024;
-    for (qsizetype at = 0; at < text.size();) {
-        qsizetype next = std::min(at + kPiece, text.size());
-        if (next < text.size()) {
-            const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), next);
-            next = lineEnd < 0 ? text.size() : lineEnd + 1;
-        }
-        end.insertText(text.sliced(at, next - at));
-        at = next;
-        if (!step(at))
-            return false;
-    }
-    document->setUndoRedoEnabled(true);
-    document->setParent(&edit);
-    const QScopedValueRollback setting(m_bSettingText, true);
-    // The edit deletes the document it had when that one was its own child.
-    edit.setDocument(document.release());
-    return true;
+TextEditor& DialogWindow::Editor(int id) const {
+    const Item& item = ItemOf(id);
+    if (item.kind != Kind::MultiLineEdit)
+        throw NotFor(id, item.kind, "editor");
+    return *item.editor;
 }
 
 void DialogWindow::ShowItem(int id, bool show) {
@@ -477,7 +458,7 @@ void DialogWindow::SelectAllText(int id) {
     if (item.kind == Kind::Edit)
         static_cast<QLineEdit*>(item.widget)->selectAll();
     else if (item.kind == Kind::MultiLineEdit)
-        static_cast<QPlainTextEdit*>(item.widget)->selectAll();
+        item.editor->SelectAll();
     else
         throw NotFor(id, item.kind, "text to select");
 }
@@ -486,8 +467,10 @@ QString DialogWindow::SelectedText(int id) const {
     const Item& item = ItemOf(id);
     if (item.kind == Kind::Edit)
         return static_cast<QLineEdit*>(item.widget)->selectedText();
-    if (item.kind == Kind::MultiLineEdit)
-        return static_cast<QPlainTextEdit*>(item.widget)->textCursor().selectedText();
+    if (item.kind == Kind::MultiLineEdit) {
+        const std::string text = item.editor->SelectedText();
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
     throw NotFor(id, item.kind, "text to select");
 }
 
@@ -611,4 +594,9 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
             m_owner.SendLButtonDown(id);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void DialogWindow::ChangeAsProgram(const std::function<void()>& change) {
+    const QScopedValueRollback setting(m_bSettingText, true);
+    change();
 }

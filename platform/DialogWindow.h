@@ -11,6 +11,7 @@ class QEventLoop;
 class DialogUnits;
 struct DialogTemplate;
 struct MenuTemplate;
+class TextEditor;
 class TextListModel;
 
 class DialogWindow : public QDialog {
@@ -31,10 +32,10 @@ public:
     // Sets the text of an edit, button, label or group box as the program, not the user: no
     // change notification follows.
     void SetItemText(int id, const QString& text);
-    // Sets a multi-line edit's text as SetItemText does, a piece at a time, calling `step` with
-    // the characters taken so far after each. When `step` returns false the edit keeps the text
-    // it had and false is returned.
-    bool LoadItemText(int id, const QString& text, const std::function<bool(qsizetype)>& step);
+    // The text engine of a multi-line edit.
+    TextEditor& Editor(int id) const;
+    // Runs `change` as the program's own change of the controls: no change notification follows.
+    void ChangeAsProgram(const std::function<void()>& change);
     void ShowItem(int id, bool show);
     // Whether the control was hidden, whether or not the window is shown.
     bool IsItemHidden(int id) const;
@@ -89,6 +90,7 @@ private:
     struct Item {
         Kind kind;
         QWidget* widget;
+        TextEditor* editor; // a multi-line edit's
     };
 
     // Returns the menu bar's height.

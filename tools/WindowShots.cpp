@@ -17,6 +17,7 @@
 #include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
 #include "TavoDlg.h"
+#include "TextEditorPlugin.h"
 
 #include <QApplication>
 #include <QDir>
@@ -161,6 +162,7 @@ int Run(const QString& distFolder, const QString& outputFolder, const QString& s
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    SetTextEditorFolder(CORVEL_EDITOR_FOLDER);
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s DIST_FOLDER OUTPUT_FOLDER SUFFIX\n", argv[0]);
         return 2;

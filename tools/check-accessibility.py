@@ -4,7 +4,8 @@ Run by tools/check-accessibility, which starts the bus, a display and the progra
 is opened from the keyboard (menu mnemonics, Esc), then every control in it must have a name and
 the expected controls must be there with their names and roles. Names that change with what a
 window shows are read after the change: the save-record dialog after a calculation, the add
-button in modify mode. Prints each window's tree and exits non-zero on the first window that
+button in modify mode, and the record manager's text and caption after the user typed into it.
+Prints each window's tree and exits non-zero on the first window that
 fails.
 """
 import subprocess
@@ -121,6 +122,32 @@ def press(win, role, name):
     control.queryAction().doAction(0)
 
 
+def check_record_text(app):
+    """The record manager's text is an editable text of many lines, read back whole after an
+    edit, with the caption that tells of the change; the edit taken back again, the manager
+    closes without a question."""
+    caption = RECORD_MANAGER[0]
+    control = pyatspi.findDescendant(
+        window(app, caption), lambda n: n.getRoleName() == "text" and n.name == "利息记录")
+    states = control.getState()
+    for state, what in ((pyatspi.STATE_EDITABLE, "editable"),
+                        (pyatspi.STATE_MULTI_LINE, "multi-line")):
+        if not states.contains(state):
+            sys.exit(f"{caption}: the text is not announced as {what}")
+    loaded = control.queryText().getText(0, -1)
+    key("ctrl+Home")
+    subprocess.run(["xdotool", "type", "--delay", "20", "X"], check=True)
+    time.sleep(0.3)
+    edited = window(app, "records.tavo* - 利息记录管理器")
+    control = pyatspi.findDescendant(
+        edited, lambda n: n.getRoleName() == "text" and n.name == "利息记录")
+    text = control.queryText().getText(0, -1)
+    print(f"== {edited.name}\n  text: {text!r}")
+    if text != "X" + loaded:
+        sys.exit(f"{edited.name}: the text reads {text!r} after typing X before {loaded!r}")
+    key("BackSpace")
+
+
 def main():
     record = sys.argv[1]
     app = application()
@@ -144,6 +171,7 @@ def main():
     subprocess.run(["xdotool", "type", "--delay", "20", record], check=True)
     key("Return")
     check(app, RECORD_MANAGER)
+    check_record_text(app)
     key("alt+f", "c")
     focus(MAIN[0])
     # The About box has no mnemonic; a screen reader presses its button through the bus.

@@ -3,12 +3,10 @@
 #include "DataExchange.h"
 #include "File.h"
 #include "Gbk.h"
-#include "LineBreaks.h"
 #include "Progress.h"
 #include "RecordFiles.h"
 #include "Resource.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -43,15 +41,13 @@ bool COpenJieGuo::OnNotify(Notify notify, int id) {
 }
 
 void COpenJieGuo::DoDataExchange(CDataExchange& dx) {
-    dx.Text(IDC_RECORD_TEXT, m_strText);
+    dx.Control(IDC_RECORD_TEXT, m_editText);
 }
 
 bool COpenJieGuo::OnInitDialog() {
     CDialog::OnInitDialog();
     m_strFileName = m_strTitle;
-    const bool shown = ShowText(m_strFileText, m_strFileName);
-    m_strFileText = std::string(); // the edit holds the text now
-    if (!shown) {
+    if (!ShowText(std::move(m_strFileText), m_strFileName)) {
         EndDialog(IDCANCEL);
         return false;
     }
@@ -62,17 +58,12 @@ bool COpenJieGuo::OnInitDialog() {
     return true;
 }
 
-bool COpenJieGuo::ShowText(std::string_view bytes, const std::string& name) {
-    // The edit gives every line break back as CR LF; a file with LF or CR alone must not look
-    // changed for that.
-    const std::string text = ToEditLineBreaks(bytes);
-    CProgress progress(this, "正在打开 "_gbk + name + "……"_gbk, text.size(), kLongText,
+bool COpenJieGuo::ShowText(std::string bytes, const std::string& name) {
+    CProgress progress(this, "正在打开 "_gbk + name + "……"_gbk, bytes.size(), kLongText,
                        CProgress::Cancel::Offered);
-    if (!LoadDlgItemText(IDC_RECORD_TEXT, text, progress))
+    if (!m_editText.LoadText(bytes, progress))
         return false;
-    // What the edit gives back is what a later exchange compares with.
-    UpdateData(true);
-    m_strLoadedText = m_strText;
+    m_strLoadedText = std::move(bytes);
     m_bEdited = false;
     return true;
 }
@@ -91,9 +82,9 @@ void COpenJieGuo::OnOpenFile() {
         return;
     // Read first: a file that cannot be read, or whose opening is cancelled, leaves the manager
     // as it was.
-    const std::string text = ReadRecordFile(chooser.GetFileName());
+    std::string text = ReadRecordFile(chooser.GetFileName());
     const std::string name = DisplayName(chooser.GetFileName());
-    if (!ShowText(text, name))
+    if (!ShowText(std::move(text), name))
         return;
     m_strPath = chooser.GetPathName();
     m_strFileName = name;
@@ -105,15 +96,9 @@ void COpenJieGuo::OnOpenFile() {
 void COpenJieGuo::OnSaveFile() {
     // The file is replaced only once the new text is wholly written.
     CReplaceFile file(m_strPath);
-    UpdateData(true);
-    CProgress progress(this, "正在保存 "_gbk + m_strFileName + "……"_gbk, m_strText.size(),
+    CProgress progress(this, "正在保存 "_gbk + m_strFileName + "……"_gbk, m_editText.TextSize(),
                        kLongText, CProgress::Cancel::NotOffered);
-    constexpr std::size_t kPiece = 256 * 1024;
-    for (std::size_t at = 0; at < m_strText.size(); at += kPiece) {
-        const std::size_t piece = std::min(kPiece, m_strText.size() - at);
-        file.Write(m_strText.data() + at, piece);
-        progress.Step(at + piece);
-    }
+    m_editText.WriteText(file, progress);
     file.Commit();
     SetWindowText(m_strTitle);
     m_bSaved = 1;
@@ -122,10 +107,9 @@ void COpenJieGuo::OnSaveFile() {
 bool COpenJieGuo::LetTextGo() {
     if (m_bSaved == 1 || !m_bEdited)
         return true;
-    UpdateData(true);
     // Compared with the text as loaded, not as last saved, as the manager always has: edits
     // undone by hand need no saving, even after a save in between.
-    if (m_strText == m_strLoadedText)
+    if (m_editText.TextEquals(m_strLoadedText))
         return true;
     switch (MessageBox("当前内容尚未保存，是否要保存？"_gbk, "提示"_gbk,
                        MB_ICONQUESTION | MB_YESNOCANCEL)) {

@@ -1,6 +1,7 @@
 #pragma once
 // "利息记录管理器": shows a record file as text, lets the user edit and save it, and asks before
 // unsaved changes are lost.
+#include "Controls.h"
 #include "Dialog.h"
 
 #include <filesystem>
@@ -17,8 +18,11 @@ public:
 
     std::string m_strTitle;
     std::filesystem::path m_strPath;
-    std::string m_strText;
+    // Edit 1017, which holds the text: it gives it back a piece at a time to be compared or
+    // saved, as a record file may be hundreds of megabytes.
+    CMultiLineEdit m_editText;
     std::string m_strTitleModified;
+    // The text as it was last loaded from a file, the one copy of it beside the edit's.
     std::string m_strLoadedText;
     int m_bSaved = 0;
 
@@ -37,9 +41,10 @@ private:
     void OnTextChange();
 
     // Puts the text of the file `name` into the edit as the text to compare with, showing its
-    // progress. Every byte is kept: a zero byte or a byte that is no GBK character shows as a
-    // mark and is written back unchanged. False when the user cancelled: nothing changed.
-    bool ShowText(std::string_view bytes, const std::string& name);
+    // progress. Every byte is kept, line breaks as they are: a zero byte or a byte that is no
+    // GBK character shows as a mark and is written back unchanged. False when the user
+    // cancelled: nothing changed.
+    bool ShowText(std::string bytes, const std::string& name);
     // Whether the current text may go: it has no unsaved changes, or the user had it saved or
     // chose to drop it. False when the user cancelled.
     bool LetTextGo();

@@ -3,7 +3,6 @@
 #include "Dialog.h"
 #include "DialogTemplate.h"
 #include "DialogWindow.h"
-#include "Progress.h"
 
 #include <QString>
 #include <functional>
@@ -53,12 +52,7 @@ TEST(ControlKind, AnOperationRaisesOnEveryKindButItsOwn) {
         {"SetDlgItemText",
          [](CDialog& d, int id) { d.SetDlgItemText(id, "x"); },
          {kEdit, kText, kButton, kDefaultButton, kLabel, kGroup}},
-        {"LoadDlgItemText",
-         [](CDialog& d, int id) {
-             CProgress progress(&d, "", 1, 2, CProgress::Cancel::NotOffered);
-             d.LoadDlgItemText(id, "x", progress);
-         },
-         {kText}},
+        {"Editor", [](CDialog& d, int id) { d.Window().Editor(id); }, {kText}},
         {"SelectAllText", [](CDialog& d, int id) { d.SelectAllText(id); }, edits},
         {"GetSelectedText", [](CDialog& d, int id) { d.GetSelectedText(id); }, edits},
         {"ShowDlgItem", [](CDialog& d, int id) { d.ShowDlgItem(id, false); }, all},

@@ -1,12 +1,13 @@
 // The record manager, opened from the real main window on a record file.
 #include "Constants.h"
+#include "DialogWindow.h"
 #include "FileDialog.h"
 #include "Gbk.h"
-#include "LineBreaks.h"
 #include "MainWindowFixture.h"
 #include "ResourceIds.h"
 #include "UserInput.h"
 
+#include <QTest>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,16 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The lines the edit shows, with LF between them: the edit itself holds CR LF.
+// The text the edit holds, line breaks as they are.
 std::string Shown(const CDialog& manager) {
-    const std::string text = GbkToUtf8(manager.GetDlgItemText(IDC_RECORD_TEXT));
-    std::string lines;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        EXPECT_FALSE(text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) << "a lone LF in the edit";
-        if (text[i] != '\r')
-            lines += text[i];
-    }
-    return lines;
+    return GbkToUtf8(manager.GetDlgItemText(IDC_RECORD_TEXT));
 }
 
 std::string Caption(const CDialog& manager) {
@@ -38,7 +32,7 @@ void Edit(CDialog& manager, const std::string& utf8) {
 const std::string kFirst = "记录.tavo";
 const std::string kSecond = "另一个.tavo";
 const std::string kFirstText = "本金：10000，共 5 位数\r\n利率：0.035\r\n";
-const std::string kFirstShown = "本金：10000，共 5 位数\n利率：0.035\n";
+const std::string kFirstShown = kFirstText;
 const std::string kSecondText = "时间：1 年\r\n";
 
 class RecordManager : public MainWindowFixture {
@@ -79,7 +73,7 @@ TEST_F(RecordManager, ShowsTheFileAndClosesWithoutAQuestionWhenNothingChanged) {
     const Case cases[] = {
         {"CR LF", kFirstText, kFirstShown},
         {"LF alone", "本金：1\n利率：2\n", "本金：1\n利率：2\n"},
-        {"CR alone", "本金：1\r利率：2\r", "本金：1\n利率：2\n"},
+        {"CR alone", "本金：1\r利率：2\r", "本金：1\r利率：2\r"},
         {"zero byte, shown as a mark", std::string("本金：1") + '\0' + "利率：2",
          "本金：1\uF700利率：2"},
         {"empty", "", ""},
@@ -133,7 +127,7 @@ TEST_F(RecordManager, LeavingAnEditedTextAsksFirst) {
         {IDCANCEL, IDYES},        {IDCANCEL, IDNO},        {IDCANCEL, IDCANCEL},
         {ID_MANAGER_OPEN, IDYES}, {ID_MANAGER_OPEN, IDNO}, {ID_MANAGER_OPEN, IDCANCEL},
     };
-    const std::string edited = "新的文本\n第二行";
+    const std::string edited = "新的文本\r\n第二行";
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "command " << c.command << ", answer " << c.answer);
         folder.Write(kFirst, Utf8ToGbk(kFirstText));
@@ -146,13 +140,13 @@ TEST_F(RecordManager, LeavingAnEditedTextAsksFirst) {
                 modals.ExpectChooserChoosing(folder.PathText(kSecond));
             manager.SendCommand(c.command);
             EXPECT_EQ(manager.IsEnded(), leaves && c.command == IDCANCEL);
-            EXPECT_EQ(OnDisk(kFirst), c.answer == IDYES ? "新的文本\r\n第二行" : kFirstText);
+            EXPECT_EQ(OnDisk(kFirst), c.answer == IDYES ? edited : kFirstText);
             if (!leaves) {
                 EXPECT_EQ(Shown(manager), edited);
                 EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
                 ExpectQuestion(IDNO);
             } else if (c.command == ID_MANAGER_OPEN) {
-                EXPECT_EQ(Shown(manager), "时间：1 年\n");
+                EXPECT_EQ(Shown(manager), kSecondText);
                 EXPECT_EQ(Caption(manager), "另一个.tavo - 利息记录管理器");
             }
             if (!manager.IsEnded())
@@ -176,7 +170,7 @@ TEST_F(RecordManager, TextEditedBackToItsLoadedFormClosesWithoutAQuestion) {
 // the loaded text closes without a question and leaves the saved text on disk.
 TEST_F(RecordManager, ClosingComparesWithTheTextAsLoadedNotAsSaved) {
     RunManager(kFirst, [&](CDialog& manager) {
-        Edit(manager, "保存过的\n");
+        Edit(manager, "保存过的\r\n");
         manager.SendCommand(ID_MANAGER_SAVE);
         Edit(manager, kFirstShown);
         EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
@@ -186,18 +180,14 @@ TEST_F(RecordManager, ClosingComparesWithTheTextAsLoadedNotAsSaved) {
     EXPECT_EQ(OnDisk(kFirst), "保存过的\r\n");
 }
 
-TEST_F(RecordManager, SavingWritesTheTextWithCrLfAndDropsTheStar) {
-    struct Case {
-        const char* typed;
-        const char* onDisk;
-    };
-    for (const Case& c : {Case{"新的文本\n第二行\n", "新的文本\r\n第二行\r\n"}, Case{"", ""}}) {
-        SCOPED_TRACE(c.typed);
+TEST_F(RecordManager, SavingWritesTheTextAndDropsTheStar) {
+    for (const std::string typed : {"新的文本\r\n第二行\n", ""}) {
+        SCOPED_TRACE(typed);
         RunManager(kFirst, [&](CDialog& manager) {
-            Edit(manager, c.typed);
+            Edit(manager, typed);
             manager.SendCommand(ID_MANAGER_SAVE);
             EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
-            EXPECT_EQ(OnDisk(kFirst), c.onDisk);
+            EXPECT_EQ(OnDisk(kFirst), typed);
             manager.SendCommand(IDCANCEL);
             EXPECT_TRUE(manager.IsEnded()) << "saved: no question";
         });
@@ -216,7 +206,7 @@ TEST_F(RecordManager, OpensAnotherFile) {
             return folder.PathText(kSecond);
         });
         manager.SendCommand(ID_MANAGER_OPEN);
-        EXPECT_EQ(Shown(manager), "时间：1 年\n");
+        EXPECT_EQ(Shown(manager), kSecondText);
         EXPECT_EQ(Caption(manager), "另一个.tavo - 利息记录管理器");
         Edit(manager, "改了");
         EXPECT_EQ(Caption(manager), "另一个.tavo* - 利息记录管理器");
@@ -298,55 +288,18 @@ std::string Repeated(const std::string& line, std::size_t bytes) {
 
 const std::string kRecordLine = Utf8ToGbk("本金：10000，利率：0.035，时间：1 年，利息：350.00\r\n");
 
-std::string TooLargeReport(const std::string& name) {
-    return name + " 太大，无法打开：利息记录管理器只能打开不超过 2 MB、150000 行的记录文件。";
-}
-
-// Beyond 2 MB or 150000 lines a record file is refused before it is read in: the main window
-// opens no manager and an open manager keeps its file.
-TEST_F(RecordManager, AFileBeyondTheLimitsIsRefusedAndChangesNothing) {
+// Any file opens, however large or however many lines it has, with a progress dialog once it
+// is large, and is kept whole.
+TEST_F(RecordManager, ALargeFileOpensWithItsProgress) {
     struct Case {
         const char* what;
         std::string bytes;
     };
     const Case cases[] = {
-        {"one byte over 2 MB", Repeated(kRecordLine, (2 << 20) + 1)},
-        {"150001 lines, CR LF", Repeated("\r\n", 2 * 150000) + "x"},
-        {"150001 lines, LF alone", std::string(150000, '\n')},
-        {"150001 lines, CR alone", std::string(150000, '\r')},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        folder.Write("大.tavo", c.bytes);
-        modals.ExpectChooserChoosing(folder.PathText("大.tavo"));
-        modals.ExpectFailure(TooLargeReport("大.tavo"));
-        m_dialog->SendCommand(ID_OPEN_RECORD);
-        modals.VerifyDone();
-
-        RunManager(kFirst, [&](CDialog& manager) {
-            modals.ExpectChooserChoosing(folder.PathText("大.tavo"));
-            modals.ExpectFailure(TooLargeReport("大.tavo"));
-            manager.SendCommand(ID_MANAGER_OPEN);
-            EXPECT_FALSE(manager.IsEnded());
-            EXPECT_EQ(Shown(manager), kFirstShown);
-            EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
-            manager.SendCommand(IDCANCEL);
-            EXPECT_TRUE(manager.IsEnded());
-        });
-        EXPECT_TRUE(folder.Read("大.tavo") == c.bytes);
-        EXPECT_EQ(OnDisk(kFirst), kFirstText);
-    }
-}
-
-// Up to the limits a file opens, with a progress dialog once it is large, and is kept whole.
-TEST_F(RecordManager, AFileAtTheLimitsOpensWithItsProgress) {
-    struct Case {
-        const char* what;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"2 MB", Repeated(kRecordLine, 2 << 20)},
-        {"150000 lines", std::string(149999, '\n')},
+        {"2 MB and more of records", Repeated(kRecordLine, (2 << 20) + 1)},
+        {"200000 lines, CR LF", Repeated("\r\n", 2 * 200000)},
+        {"200000 lines, LF alone", std::string(200000, '\n')},
+        {"200000 lines, CR alone", std::string(200000, '\r')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,19 +307,77 @@ TEST_F(RecordManager, AFileAtTheLimitsOpensWithItsProgress) {
         RunManager(
             "大.tavo",
             [&](CDialog& manager) {
-                EXPECT_TRUE(manager.GetDlgItemText(IDC_RECORD_TEXT) == ToEditLineBreaks(c.bytes));
+                EXPECT_TRUE(manager.GetDlgItemText(IDC_RECORD_TEXT) == c.bytes);
                 EXPECT_EQ(Caption(manager), "大.tavo - 利息记录管理器");
                 manager.SendCommand(IDCANCEL);
-                EXPECT_TRUE(manager.IsEnded());
+                EXPECT_TRUE(manager.IsEnded()) << "never edited: no question";
             },
             true);
+        EXPECT_TRUE(folder.Read("大.tavo") == c.bytes);
+    }
+}
+
+// What the user types goes where the caret is, in the edit itself: from the start of the text,
+// `down` lines down, then `keys`, a new line at each "\r" and Tab at each "\t".
+void TypeAtLine(CDialog& manager, int down, const std::string& keys) {
+    QWidget& edit = manager.Window().ItemOrThrow(IDC_RECORD_TEXT);
+    QTest::keyClick(&edit, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < down; ++i)
+        QTest::keyClick(&edit, Qt::Key_Down);
+    for (const char key : keys) {
+        if (key == '\r')
+            QTest::keyClick(&edit, Qt::Key_Return);
+        else if (key == '\t')
+            QTest::keyClick(&edit, Qt::Key_Tab);
+        else
+            QTest::keyClicks(&edit, QString(QLatin1Char(key)));
+    }
+}
+
+// A file is its bytes: opened, edited in one line and saved, it holds exactly the old bytes with
+// that one line changed. Untouched lines keep their own breaks; a line typed ends in CR LF.
+TEST_F(RecordManager, EditingOneLineChangesOnlyThatLineOnDisk) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int line;
+        std::string keys;
+        std::string saved;
+    };
+    const std::string gb18030 = "\x81\x30\x8B\x32"; // "ö", which GBK lacks
+    const Case cases[] = {
+        {"empty", "", 0, "X", "X"},
+        {"CR LF", "a\r\nb\r\nc\r\n", 1, "X", "a\r\nXb\r\nc\r\n"},
+        {"LF alone", "a\nb\nc\n", 1, "X", "a\nXb\nc\n"},
+        {"CR alone", "a\rb\rc\r", 2, "X", "a\rb\rXc\r"},
+        {"mixed", "a\r\nb\nc\rd", 3, "X", "a\r\nb\nc\rXd"},
+        {"a new line typed", "a\nb\rc", 1, "X\r", "a\nX\r\nb\rc"},
+        {"a tab typed", "a\nb\n", 1, "\tX", "a\n\tXb\n"},
+        {"a zero byte", std::string("a\0b\n", 4) + "c\r", 1, "X",
+         std::string("a\0b\n", 4) + "Xc\r"},
+        {"bytes that are no GBK", "\xFF\xFE\x80\n\x81\r\n", 0, "X", "X\xFF\xFE\x80\n\x81\r\n"},
+        {"a four-byte GB18030 form", gb18030 + "\n" + gb18030 + "\r", 1, "X",
+         gb18030 + "\nX" + gb18030 + "\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("样本.tavo", c.bytes);
+        RunManager("样本.tavo", [&](CDialog& manager) {
+            TypeAtLine(manager, c.line, c.keys);
+            EXPECT_EQ(Caption(manager), "样本.tavo* - 利息记录管理器");
+            manager.SendCommand(ID_MANAGER_SAVE);
+            manager.SendCommand(IDCANCEL);
+            EXPECT_TRUE(manager.IsEnded());
+        });
+        EXPECT_TRUE(folder.Read("样本.tavo") == c.saved)
+            << testing::PrintToString(folder.Read("样本.tavo"));
     }
 }
 
 // Cancel in the progress dialog of an opening leaves everything as it was: from the main window
 // no manager opens; in the manager its file, text and caption stay, and saving writes to it.
 TEST_F(RecordManager, CancellingAnOpeningLeavesEverythingAsItWas) {
-    const std::string large = Repeated(kRecordLine, 300 * 1024);
+    const std::string large = Repeated(kRecordLine, 3 << 20);
     folder.Write("大.tavo", large);
     for (const int step : {1, 2}) {
         SCOPED_TRACE(step);
@@ -377,13 +388,13 @@ TEST_F(RecordManager, CancellingAnOpeningLeavesEverythingAsItWas) {
 
         folder.Write(kFirst, Utf8ToGbk(kFirstText));
         RunManager(kFirst, [&](CDialog& manager) {
-            Edit(manager, "改过的\n");
+            Edit(manager, "改过的\r\n");
             ExpectQuestion(IDNO);
             modals.ExpectChooserChoosing(folder.PathText("大.tavo"));
             modals.ExpectProgress("正在打开 大.tavo……", true, step);
             manager.SendCommand(ID_MANAGER_OPEN);
             EXPECT_FALSE(manager.IsEnded());
-            EXPECT_EQ(Shown(manager), "改过的\n");
+            EXPECT_EQ(Shown(manager), "改过的\r\n");
             EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
             manager.SendCommand(ID_MANAGER_SAVE);
             EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
