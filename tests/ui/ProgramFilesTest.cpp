@@ -380,14 +380,14 @@ TEST_F(ProgramFiles, TheNameOfAFileKeptAsideIsToldAlsoWhenTheWriteAfterItFails) 
                 modals.ExpectComposedMessage(
                     "提示",
                     [&] { return full + "\n" + sentence() + "\n" + kQuitWithoutListQuestion; },
-                    MB_ICONQUESTION | MB_YESNO, IDNO);
+                    MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDNO);
                 m_dialog->SendCommand(ID_EXIT);
                 modals.VerifyDone();
                 EXPECT_FALSE(m_dialog->IsEnded());
                 modals.ExpectComposedMessage(
                     "提示",
                     [&] { return full + "\n" + sentence() + "\n" + kQuitWithoutListQuestion; },
-                    MB_ICONQUESTION | MB_YESNO, IDYES);
+                    MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDYES);
                 m_dialog->SendCommand(IDCANCEL);
             }
         }
