@@ -221,10 +221,12 @@ bool Walk(const SystemCalls& sys, int start, std::string_view path, bool followL
 }
 
 // Reaches what `name` leads to, following links under the link rule (the last part's only when
-// `followLast`), and the folder holding the last part. A name with no link on it takes one call
-// for that folder and one for the last part. False with errno when the name leads nowhere or is
-// refused; a missing last part is no failure.
-bool Resolve(const SystemCalls& sys, const fs::path& name, bool followLast, Reached& reached) {
+// `followLast`), and, `withFolder`, a handle on the folder holding the last part. A name with
+// no link on it takes one call for the last part, and one more for its folder. False with
+// errno when the name leads nowhere or is refused; a missing last part is no failure when
+// the folder is asked for.
+bool Resolve(const SystemCalls& sys, const fs::path& name, bool followLast, bool withFolder,
+             Reached& reached) {
     const std::string& text = name.native();
     if (text.empty())
         return Fail(ENOENT);
@@ -240,25 +242,32 @@ bool Resolve(const SystemCalls& sys, const fs::path& name, bool followLast, Reac
                         reached);
         }
     }
+    // A link on the way, or a system without openat2: part by part.
+    const auto walkInstead = [] {
+        return errno == ELOOP || errno == ENOSYS || errno == EXDEV || errno == EAGAIN;
+    };
     const fs::path leaf = name.filename();
     if (leaf.empty() || leaf == "." || leaf == "..")
         return Walk(sys, AT_FDCWD, text, followLast, links, reached);
-    const fs::path parent = name.has_parent_path() ? name.parent_path() : fs::path(".");
-    Handle folder(sys, sys.openNoLinks(AT_FDCWD, parent.c_str(), O_PATH | O_DIRECTORY));
-    if (!folder.IsOpen()) {
-        // A link on the way, or a system without openat2: part by part.
-        if (errno == ELOOP || errno == ENOSYS || errno == EXDEV || errno == EAGAIN)
-            return Walk(sys, AT_FDCWD, text, followLast, links, reached);
-        return false;
+    Handle folder;
+    if (withFolder) {
+        const fs::path parent = name.has_parent_path() ? name.parent_path() : fs::path(".");
+        folder = Handle(sys, sys.openNoLinks(AT_FDCWD, parent.c_str(), O_PATH | O_DIRECTORY));
+        if (!folder.IsOpen())
+            return walkInstead() ? Walk(sys, AT_FDCWD, text, followLast, links, reached) : false;
     }
-    Handle object(sys, sys.openat(folder.Get(), leaf.c_str(), O_PATH | O_NOFOLLOW, 0));
-    if (!object.IsOpen() && errno != ENOENT)
+    Handle object(sys, withFolder ? sys.openat(folder.Get(), leaf.c_str(), O_PATH | O_NOFOLLOW, 0)
+                                  : sys.openNoLinks(AT_FDCWD, text.c_str(), O_PATH | O_NOFOLLOW));
+    if (!object.IsOpen() && !withFolder && walkInstead())
+        return Walk(sys, AT_FDCWD, text, followLast, links, reached);
+    if (!object.IsOpen() && !(withFolder && errno == ENOENT))
         return false;
     struct stat info {};
     if (object.IsOpen() && sys.fstat(object.Get(), &info) != 0)
         return false;
     if (object.IsOpen() && S_ISLNK(info.st_mode) && followLast)
-        return Walk(sys, folder.Get(), leaf.native(), true, links, reached);
+        return withFolder ? Walk(sys, folder.Get(), leaf.native(), true, links, reached)
+                          : Walk(sys, AT_FDCWD, text, true, links, reached);
     reached.folder = std::move(folder);
     reached.leaf = leaf.native();
     reached.object = std::move(object);
@@ -288,7 +297,7 @@ int OpenReached(const SystemCalls& sys, const Reached& reached, int flags) {
 int OpenRegular(const SystemCalls& sys, const fs::path& name, int flags,
                 std::uint64_t* length = nullptr) {
     Reached reached;
-    if (!Resolve(sys, name, true, reached))
+    if (!Resolve(sys, name, true, (flags & O_CREAT) != 0, reached))
         return -1;
     if (!reached.Exists() && (flags & O_CREAT)) {
         if (length)
@@ -508,7 +517,7 @@ void CFile::Close() {
 CReplaceFile::CReplaceFile(const fs::path& name)
     : m_strName(name), m_strFullPath(FullPathOf(name)) {
     Reached target;
-    if (!Resolve(Sys(), name, true, target))
+    if (!Resolve(Sys(), name, true, true, target))
         Raise(name);
     m_bExisted = target.Exists();
     m_checked = target.info;
@@ -732,7 +741,7 @@ fs::path MoveAside(const fs::path& name) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
     Reached reached;
-    if (!Resolve(Sys(), name, false, reached))
+    if (!Resolve(Sys(), name, false, true, reached))
         Raise(FullPathOf(name));
     for (int n = 0;; ++n) {
         const std::string suffix =
@@ -754,7 +763,7 @@ fs::path MoveAside(const fs::path& name) {
 void RemoveStaleScratchFiles(const fs::path& target) {
     const SystemCalls& sys = SystemCalls::System();
     Reached reached;
-    if (!Resolve(sys, target, true, reached))
+    if (!Resolve(sys, target, true, true, reached))
         return;
     const std::string prefix = reached.leaf + std::string(kScratchMark);
     const int folder = reached.folder.Get();

@@ -51,7 +51,7 @@ public:
                                   // opened the file with; a name under /proc/self/fd stands for
                                   // the file open there
         bool replacement = false; // on the new file of a whole-file rewrite (created exclusively)
-        bool handleOnly = false;  // on a handle that only names a file (O_PATH)
+        bool handleOnly = false;  // opening, or on, a handle that only names a file (O_PATH)
     };
 
     struct Fault {
@@ -69,12 +69,12 @@ public:
             return Opened(System().open(path, flags, mode), path, flags);
         };
         calls.openat = [](int dir, const char* path, int flags, mode_t mode) {
-            if (Fails(Call::openat, -1, path, (flags & O_EXCL) != 0))
+            if (Fails(Call::openat, -1, path, (flags & O_EXCL) != 0, (flags & O_PATH) != 0))
                 return -1;
             return Opened(System().openat(dir, path, flags, mode), path, flags);
         };
         calls.openNoLinks = [](int dir, const char* path, int flags) {
-            if (Fails(Call::openNoLinks, -1, path))
+            if (Fails(Call::openNoLinks, -1, path, false, (flags & O_PATH) != 0))
                 return -1;
             return Opened(System().openNoLinks(dir, path, flags), path, flags);
         };
@@ -174,11 +174,12 @@ private:
     static const SystemCalls& System() { return SystemCalls::System(); }
 
     // Records the call; true when it is the one to fail, with errno set.
-    static bool Fails(Call call, int fd, const char* path = "", bool replacement = false) {
+    static bool Fails(Call call, int fd, const char* path = "", bool replacement = false,
+                      bool handleOnly = false) {
         FaultInjector& self = *s_current;
         if (!self.m_bArmed)
             return false;
-        Record record{call, path, replacement};
+        Record record{call, path, replacement, handleOnly};
         // A name under /proc/self/fd stands for the file open there.
         if (HandleOf(path) >= 0)
             fd = HandleOf(path);

@@ -45,7 +45,11 @@ const Cause kFull{"ENOSPC", ENOSPC, "在存取 %1 时磁盘已满。"};
 const Cause kFullAfterPart{"ENOSPC after a short write", ENOSPC, "在存取 %1 时磁盘已满。", true};
 const Cause kBroken{"EIO", EIO, "在存取 %1 时一个硬件输入/输出错误被报告。"};
 
-std::vector<Cause> CausesOf(const FaultInjector::Record& record) {
+// `rewrites`: the command rewrites a file, for which a look that finds nothing at the name
+// means a new file (whose rename then refuses to replace the file that is there after all).
+std::vector<Cause> CausesOf(const FaultInjector::Record& record, bool rewrites) {
+    if (rewrites && record.call == Call::openat && record.handleOnly)
+        return {kDenied, kFull, kBroken};
     switch (record.call) {
     case Call::open:
     case Call::openat:
@@ -256,19 +260,23 @@ std::string BaseName(const std::string& path) {
 const std::string& FileOf(const FaultInjector::Record& call, const Scenario& scenario) {
     // Calls on the working directory itself: naming it, or opening it when it has no name.
     static const std::string kWorkingDirectory = "〈工作目录〉";
+    // The folder of a file is named by its own path: "." for a bare name, the program folder
+    // (a scratch folder of the tests) or one under it.
+    for (const std::string& file : scenario.files) {
+        const std::size_t slash = file.rfind('/');
+        const bool folder =
+            slash == std::string::npos
+                ? call.path == "." || BaseName(call.path).starts_with("corvel-test-")
+                : call.path.ends_with("/" + file.substr(0, slash));
+        if (folder)
+            return file;
+    }
     if (call.path.empty() || call.path == ".")
         return kWorkingDirectory;
     const std::string name = BaseName(call.path).substr(0, BaseName(call.path).find(".corvel-"));
     for (const std::string& file : scenario.files)
         if (BaseName(file) == name)
             return file;
-    // The folder of a file is opened by its own path.
-    for (const std::string& file : scenario.files) {
-        const std::size_t slash = file.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : "/" + file.substr(0, slash);
-        if (call.call == Call::openNoLinks && call.path.ends_with(folder))
-            return file;
-    }
     ADD_FAILURE() << "a call on a file the command does not use: " << call.path;
     return scenario.files.front();
 }
@@ -589,7 +597,10 @@ TEST_P(EveryFileOperationFails, ReportsItsCauseKeepsTheWindowAndLeavesEveryFileW
         const FaultInjector::Record& call = clean.calls[index];
         const Naming naming = NamingOf(call, scenario);
         std::string causes, files;
-        for (const Cause& cause : CausesOf(call)) {
+        const bool rewrites =
+            std::any_of(clean.calls.begin(), clean.calls.end(),
+                        [](const FaultInjector::Record& record) { return record.replacement; });
+        for (const Cause& cause : CausesOf(call, rewrites)) {
             SCOPED_TRACE(std::string(scenario.command) + ", call " + std::to_string(index + 1) +
                          " (" + NameOf(call.call) + ") fails with " + cause.name);
             const Outcome faulty =
