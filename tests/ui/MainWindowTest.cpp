@@ -235,12 +235,12 @@ TEST_F(MainWindow, AnUnreadableListIsKeptUnlessTheUserMadeANewOne) {
     CTavoDlg* opened = nullptr;
     {
         ScopedSystemCalls patched;
-        patched.Calls().open = [](const char* path, int flags, mode_t mode) {
+        patched.Calls().openNoLinks = [](int dir, const char* path, int flags) {
             if (std::string(path).ends_with("ListData.lsd")) {
                 errno = EIO;
                 return -1;
             }
-            return SystemCalls::System().open(path, flags, mode);
+            return SystemCalls::System().openNoLinks(dir, path, flags);
         };
         modals.ExpectFailure("在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
         opened = &Open();
