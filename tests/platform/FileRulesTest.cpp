@@ -627,6 +627,15 @@ public:
         s_setAttribute = nullptr;
     }
 
+    // Puts the mode of the file each write goes to into `modes`.
+    void RecordModesWhileWritten(std::set<mode_t>& modes) {
+        s_beforeWrite = [&modes](int fd) {
+            struct stat info {};
+            SystemCalls::System().fstat(fd, &info);
+            modes.insert(info.st_mode & 07777);
+        };
+    }
+
     static inline std::function<void(int)> s_afterFstat;
     static inline std::function<void(const char*)> s_beforeRename;
     static inline std::function<void(int)> s_beforeWrite;
@@ -719,12 +728,8 @@ TEST(FileRules, ARewriteKeepsTheAclAndExtendedAttributesOrGoesInPlace) {
         const struct stat before = StatusOf("ListData.lsd");
         ASSERT_EQ(before.st_mode & 0777, 0660u) << "the group bits show the mask";
         Hooks hooks;
-        std::vector<mode_t> modesWhileWritten;
-        Hooks::s_beforeWrite = [&](int fd) {
-            struct stat info {};
-            SystemCalls::System().fstat(fd, &info);
-            modesWhileWritten.push_back(info.st_mode & 07777);
-        };
+        std::set<mode_t> modesWhileWritten;
+        hooks.RecordModesWhileWritten(modesWhileWritten);
         if (!attributesTaken)
             Hooks::s_setAttribute = [](int, const char*, const void*, size_t, int) {
                 errno = EPERM;
@@ -741,7 +746,7 @@ TEST(FileRules, ARewriteKeepsTheAclAndExtendedAttributesOrGoesInPlace) {
         // Through a scratch file, nobody's entry gives nothing until the mode is set.
         ASSERT_FALSE(modesWhileWritten.empty());
         if (attributesTaken) {
-            EXPECT_EQ(modesWhileWritten, std::vector<mode_t>(modesWhileWritten.size(), 0600));
+            EXPECT_EQ(modesWhileWritten, std::set<mode_t>{0600});
         }
         EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
     }
@@ -760,11 +765,7 @@ TEST(FileRules, AScratchFileIsNeverOpenToOthersWhileWritten) {
             }
             Hooks hooks;
             std::set<mode_t> modesWhileWritten;
-            Hooks::s_beforeWrite = [&](int fd) {
-                struct stat info {};
-                SystemCalls::System().fstat(fd, &info);
-                modesWhileWritten.insert(info.st_mode & 07777);
-            };
+            hooks.RecordModesWhileWritten(modesWhileWritten);
             Replace("a.tavo", kNew);
             EXPECT_EQ(modesWhileWritten, std::set<mode_t>{0600});
             EXPECT_EQ(StatusOf("a.tavo").st_mode & 07777, exists ? mode : 0666 & ~mask);
