@@ -25,8 +25,8 @@
 //    into place only if nothing has appeared at its name meanwhile.
 // 6. Otherwise the rewrite goes in place, through the handle that was checked: the old bytes
 //    are kept, the space is reserved first, and a failure puts the old bytes and length back.
-//    It holds the old file and the new bytes in memory, so it refuses (EFBIG) either beyond
-//    kInPlaceLimit. A kill while it writes cannot be undone: the file may then hold part of
+//    It holds the old file and the new bytes in memory, so it refuses (ENOMEM, reported as an
+//    unknown failure) either beyond kInPlaceLimit (128 MiB). A kill while it writes cannot be undone: the file may then hold part of
 //    the new bytes; only a rewrite through a scratch file is atomic.
 // 7. Scratch files are named after their target with ".corvel-" and a number, and stay locked
 //    until after their rename; a start removes those whose writer is gone.
@@ -351,7 +351,7 @@ std::string ReadFromStart(int fd, const fs::path& fullPath) {
             return bytes;
         bytes.append(buffer, static_cast<std::size_t>(got));
         if (bytes.size() > kInPlaceLimit)
-            Raise(EFBIG, fullPath);
+            Raise(ENOMEM, fullPath);
     }
 }
 
@@ -544,7 +544,7 @@ CReplaceFile::CReplaceFile(const fs::path& name)
     // written is reported before any work.
     m_bInPlace = true;
     if (static_cast<std::uint64_t>(m_checked.st_size) > kInPlaceLimit)
-        Raise(EFBIG, name);
+        Raise(ENOMEM, name);
     m_fd = OpenReached(Sys(), target, O_RDWR);
     if (m_fd < 0)
         Raise(name);
@@ -632,7 +632,7 @@ void CReplaceFile::Write(const void* buffer, std::size_t count) {
     if (!m_bInPlace)
         return WriteAll(m_fd, buffer, count, m_strFullPath);
     if (m_inPlaceBytes.size() + count > kInPlaceLimit)
-        Raise(EFBIG, m_strFullPath);
+        Raise(ENOMEM, m_strFullPath);
     m_inPlaceBytes.append(static_cast<const char*>(buffer), count);
 }
 

@@ -310,6 +310,31 @@ TEST(FileRules, AFailedRewriteInPlacePutsBackTheOldBytesAndLength) {
     }
 }
 
+TEST(FileRules, ARewriteInPlaceRefusesWhatItCouldNotHoldInMemory) {
+    // A second name makes the rewrite go in place, which keeps the old bytes to put back.
+    constexpr off_t kLimit = off_t{128} << 20;
+    ProgramFolder folder;
+    WriteBytes("huge.lsd", kOld);
+    ASSERT_EQ(truncate("huge.lsd", kLimit + 1), 0); // sparse: no disk is used
+    fs::create_hard_link("huge.lsd", "second");
+    WriteBytes("big.lsd", kOld);
+    fs::create_hard_link("big.lsd", "third");
+
+    EXPECT_EQ(CauseOf([] { Replace("huge.lsd", kNew); }), CFileException::generic);
+    EXPECT_EQ(StatusOf("huge.lsd").st_size, kLimit + 1);
+    EXPECT_EQ(CauseOf([] {
+                  CReplaceFile file("big.lsd");
+                  const std::string piece(1 << 20, 'n');
+                  for (off_t written = 0; written <= kLimit; written += piece.size())
+                      file.Write(piece.data(), piece.size());
+                  file.Commit();
+              }),
+              CFileException::generic);
+    EXPECT_EQ(ReadBytes("big.lsd"), kOld);
+    EXPECT_EQ(ReadBytes("third"), kOld);
+    EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+}
+
 TEST(FileRules, AFailedAppendCutsOnlyItsOwnBytes) {
     struct Case {
         const char* what;
