@@ -26,8 +26,9 @@
 // 6. Otherwise the rewrite goes in place, through the handle that was checked: the old bytes
 //    are kept, the space is reserved first, and a failure puts the old bytes and length back.
 //    It holds the old file and the new bytes in memory, so it refuses (ENOMEM, reported as an
-//    unknown failure) either beyond kInPlaceLimit (128 MiB). A kill while it writes cannot be undone: the file may then hold part of
-//    the new bytes; only a rewrite through a scratch file is atomic.
+//    unknown failure) either beyond kInPlaceLimit (128 MiB). A kill while it writes cannot be
+//    undone: the file may then hold part of the new bytes; only a rewrite through a scratch file
+//    is atomic.
 // 7. Scratch files are named after their target with ".corvel-" and a number, and stay locked
 //    until after their rename; a start removes those whose writer is gone.
 // 8. Moving a file aside never replaces anything (RENAME_NOREPLACE).
