@@ -21,8 +21,9 @@
 //    while it is written; the target's owner and group and its extended attributes (the ACL
 //    with its permissions cleared) go to it at once, the mode (which gives the ACL its
 //    permissions back) just before the rename. The rename happens only while the target's
-//    name still leads to the file that was checked (device and inode); a new target is renamed
-//    into place only if nothing has appeared at its name meanwhile.
+//    name still leads to the file that was checked (device and inode), or to what another save
+//    of the same file put there (a regular file with one name and the very owner, group and
+//    mode of the new one); into a vacant name only while nothing has appeared there.
 // 6. Otherwise the rewrite goes in place, through the handle that was checked: the old bytes
 //    are kept, the space is reserved first, and a failure puts the old bytes and length back.
 //    It holds the old file and the new bytes in memory, so it refuses (ENOMEM, reported as an
@@ -637,17 +638,28 @@ void CReplaceFile::Write(const void* buffer, std::size_t count) {
     m_inPlaceBytes.append(static_cast<const char*>(buffer), count);
 }
 
-bool CReplaceFile::TargetUnchanged() {
-    if (!m_bExisted)
-        return true;
+bool CReplaceFile::RenameFits(bool& vacant) {
     const Handle now(Sys(), Sys().openat(m_folder, m_leaf.c_str(), O_PATH | O_NOFOLLOW, 0));
-    struct stat info;
-    if (!now.IsOpen() || Sys().fstat(now.Get(), &info) != 0) {
+    struct stat at, scratch;
+    vacant = !now.IsOpen() && errno == ENOENT;
+    if (vacant)
+        return true;
+    if (!now.IsOpen() || Sys().fstat(now.Get(), &at) != 0) {
         const int error = errno;
         Discard();
         Raise(error, m_strName);
     }
-    return info.st_dev == m_checked.st_dev && info.st_ino == m_checked.st_ino;
+    if (m_bExisted && at.st_dev == m_checked.st_dev && at.st_ino == m_checked.st_ino)
+        return true;
+    if (Sys().fstat(m_fd, &scratch) != 0) {
+        const int error = errno;
+        Discard();
+        Raise(error, {});
+    }
+    // Another save of the same file (another copy of the program) may have put its own there
+    // meanwhile: a regular file with one name and just the owner, group and mode this one has.
+    return S_ISREG(at.st_mode) && at.st_nlink == 1 && at.st_uid == scratch.st_uid &&
+           at.st_gid == scratch.st_gid && at.st_mode == scratch.st_mode;
 }
 
 void CReplaceFile::Commit() {
@@ -655,13 +667,14 @@ void CReplaceFile::Commit() {
         return CommitInPlace();
     const mode_t mode = m_bExisted ? m_checked.st_mode & 07777 : kNewFileMode;
     int error = 0;
+    bool vacant = false;
     if (Sys().fsync(m_fd) != 0 || Sys().fchmod(m_fd, mode) != 0)
         error = errno;
-    else if (!TargetUnchanged())
-        error = EBUSY; // another program put another file at the name meanwhile
-    // A new target replaces nothing that appeared at its name meanwhile.
+    else if (!RenameFits(vacant))
+        error = EBUSY; // another program put something else at the name meanwhile
+    // Into a vacant name, nothing that appears there meanwhile is replaced.
     else if (Sys().renameat2(m_folder, m_scratch.c_str(), m_folder, m_leaf.c_str(),
-                             m_bExisted ? 0 : RENAME_NOREPLACE) != 0)
+                             vacant ? RENAME_NOREPLACE : 0) != 0)
         error = errno;
     if (error != 0) {
         Discard();

@@ -71,9 +71,9 @@ private:
     // scratch file cannot keep what the target has, so that the rewrite goes in place.
     bool CreateScratch(int target);
     bool CopyAttributes(int target);
-    // Whether the target's name still leads to the file that was checked: a look at the name,
-    // so its failure reports the name as given.
-    bool TargetUnchanged();
+    // Whether the rename may replace what the target's name leads to now; `vacant` when nothing
+    // stands there. A look at the name, so its failure reports the name as given.
+    bool RenameFits(bool& vacant);
     void CommitInPlace();
     void Discard();
 
