@@ -219,24 +219,42 @@ void RequireTextBelowLimit(ChunkReader& in, std::uint64_t byteCount) {
     }
 }
 
+// Converts the text a piece at a time as it is read, so that a length the file claims costs
+// nothing beyond what its units up to the first zero unit give; the rest is only read past. A
+// unit split between pieces, and a surrogate pair, wait for their other half.
 void ReadWideText(ChunkReader& in, TextSink& sink) {
     const std::optional<std::uint32_t> units = ReadPrefix(in).length;
     if (!units)
         ThrowArchive(CArchiveException::badIndex);
     const std::uint64_t byteCount = std::uint64_t{*units} * 2;
     RequireTextBelowLimit(in, byteCount);
-    std::string bytes;
-    in.Take(byteCount, [&](std::string_view piece) { bytes.append(piece); });
-    std::u16string wide;
-    wide.reserve(*units);
-    for (std::size_t i = 0; i < bytes.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                static_cast<unsigned char>(bytes[i + 1]) << 8);
-        if (unit == 0)
-            break;
-        wide.push_back(unit);
-    }
-    sink.Append(Utf16ToGbk(wide));
+    std::u16string wide; // the piece's units, after any held back from the last piece
+    int lowByte = -1;    // the first byte of a unit split between pieces
+    bool cut = false;
+    in.Take(byteCount, [&](std::string_view piece) {
+        for (std::size_t i = 0; !cut && i < piece.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(piece[i]);
+            if (lowByte < 0) {
+                lowByte = byte;
+                continue;
+            }
+            const auto unit = static_cast<char16_t>(lowByte | byte << 8);
+            lowByte = -1;
+            cut = unit == 0;
+            if (!cut)
+                wide.push_back(unit);
+        }
+        const bool pairSplit =
+            !cut && !wide.empty() && wide.back() >= 0xD800 && wide.back() < 0xDC00;
+        const char16_t held = pairSplit ? wide.back() : 0;
+        if (pairSplit)
+            wide.pop_back();
+        if (!wide.empty())
+            sink.Append(Utf16ToGbk(wide));
+        wide.assign(pairSplit ? 1 : 0, held);
+    });
+    if (!wide.empty())
+        sink.Append(Utf16ToGbk(wide));
 }
 
 // The text up to its first zero byte goes to the list; the rest is only read past.

@@ -35,7 +35,12 @@ fail() {
   exit 1
 }
 
+# Only an absolute XDG_DATA_HOME counts; a relative one is ignored, as the XDG rule says.
 data=${XDG_DATA_HOME:-}
+case $data in
+  /*) ;;
+  *) data="" ;;
+esac
 if [ -z "$data" ]; then
   # A session without HOME (a service, "env -i") still has the user database.
   home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
@@ -47,23 +52,53 @@ if [ -z "$data" ]; then
 fi
 folder="$data/corvel"
 
-# Copies every file of the shipped folder $1 that is missing from the user's folder $2; fails
-# at the first folder or file that cannot be made.
+# The program writes where it starts: a folder of another user (root started with someone
+# else's HOME, a link planted there) is refused rather than written through.
+uid=$(id -u)
+owned() {
+  ! { [ -L "$1" ] && [ "$(stat -c %u -- "$1")" != "$uid" ]; } &&
+    ! { [ -e "$1" ] && [ ! -O "$1" ]; }
+}
+own() {
+  owned "$1" || fail "$1 belongs to another user; not starting there" \
+    "$1 属于其他用户，不在那里启动"
+}
+cannot_prepare() {
+  reason=$(printf '%s' "$1" | head -n 1)
+  fail "cannot prepare your folder $folder ($reason)" "无法准备您的文件夹 $folder（$reason）"
+}
+
+# Copies every file of the shipped folder $1 that is missing from the user's folder $2, never
+# through a link; fails at the first folder or file that cannot be made.
 seed() {
+  if [ -L "$2" ] || [ -L "$folder" ]; then
+    return 0
+  fi
   (cd "$1" && find . -type d) | while IFS= read -r dir; do
-    mkdir -p "$2/$dir" || exit 1
+    owned "$2/$dir" || { echo "$2/$dir belongs to another user" >&2; exit 1; }
+    if [ ! -L "$2/$dir" ]; then
+      mkdir -p "$2/$dir" || exit 1
+      owned "$2/$dir" || { echo "$2/$dir belongs to another user" >&2; exit 1; }
+    fi
   done || return 1
   (cd "$1" && find . -type f) | while IFS= read -r file; do
-    if [ ! -e "$2/$file" ] && [ ! -L "$2/$file" ]; then
-      cp "$1/$file" "$2/$file" || exit 1
+    if [ ! -e "$2/$file" ] && [ ! -L "$2/$file" ] && [ ! -L "$(dirname "$2/$file")" ]; then
+      cp --no-dereference --no-clobber -- "$1/$file" "$2/$file" || exit 1
     fi
   done
 }
 
+own "$folder"
+if ! reason=$(mkdir -p -- "$folder" 2>&1); then
+  cannot_prepare "$reason"
+fi
+own "$folder"
+for sub in App Help; do
+  own "$folder/$sub"
+done
 for sub in App Help; do
   if ! reason=$(seed "$shipped/$sub" "$folder/$sub" 2>&1); then
-    reason=$(printf '%s' "$reason" | head -n 1)
-    fail "cannot prepare your folder $folder ($reason)" "无法准备您的文件夹 $folder（$reason）"
+    cannot_prepare "$reason"
   fi
 done
 cd "$folder" || fail "cannot enter your folder $folder" "无法进入您的文件夹 $folder"

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 // What tells one version of a file from another: another program that writes the file, in
 // place or by a new file renamed over it, changes at least one of these.
@@ -82,14 +83,25 @@ public:
     void Commit();
 
 private:
-    bool CreateScratch(const std::filesystem::path& name, const struct stat* target);
+    // Creates the scratch file beside the target `target` (an O_PATH handle, or -1 for a new
+    // file) and gives it the target's owner, group and extended attributes; false when the
+    // scratch file cannot keep what the target has, so that the rewrite goes in place.
+    bool CreateScratch(int target);
+    bool CopyAttributes(int target);
+    // Whether the rename may replace what the target's name leads to now; `vacant` when nothing
+    // stands there. A look at the name, so its failure reports the name as given.
+    bool RenameFits(bool& vacant);
     void CommitInPlace();
     void Discard();
 
     int m_fd = -1;
+    std::filesystem::path m_strName;
     std::filesystem::path m_strFullPath;
-    std::filesystem::path m_target; // the file at the end of any links
-    std::filesystem::path m_scratch;
+    int m_folder = -1;     // a handle on the folder of the file at the end of any links
+    std::string m_leaf;    // that file's name there
+    std::string m_scratch; // the scratch file's name there
+    bool m_bExisted = false;
+    struct stat m_checked {}; // the target as checked when opened
     bool m_bInPlace = false;
     std::string m_inPlaceBytes;
 };

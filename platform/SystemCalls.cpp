@@ -3,13 +3,28 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <string>
 #include <sys/file.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
 int OpenFile(const char* path, int flags, mode_t mode) {
     return ::open(path, flags | O_CLOEXEC, mode);
+}
+
+int OpenFileAt(int dir, const char* path, int flags, mode_t mode) {
+    return ::openat(dir, path, flags | O_CLOEXEC, mode);
+}
+
+int OpenWithoutLinks(int dir, const char* path, int flags) {
+    open_how how{};
+    how.flags = static_cast<unsigned>(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    return static_cast<int>(::syscall(SYS_openat2, dir, path, &how, sizeof how));
 }
 
 int SetFileStatusFlags(int fd, int flags) {
@@ -24,13 +39,44 @@ int ReserveSpace(int fd, off_t offset, off_t length) {
     return -1;
 }
 
+// The name under which /proc shows the file a handle is on: the attribute calls on a handle
+// refuse an O_PATH one, their calls on a name do not.
+std::string HandleName(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+ssize_t ListAttributes(int fd, char* names, size_t size) {
+    return ::listxattr(HandleName(fd).c_str(), names, size);
+}
+
+ssize_t GetAttribute(int fd, const char* name, void* value, size_t size) {
+    return ::getxattr(HandleName(fd).c_str(), name, value, size);
+}
+
 const SystemCalls kSystem = {
-    OpenFile,   ::read,       ::write,
-    ::lseek,    ::fstat,      ::lstat,
-    ::readlink, ::access,     SetFileStatusFlags,
-    ::flock,    ReserveSpace, ::ftruncate,
-    ::fsync,    ::fchmod,     ::fchown,
-    ::close,    ::rename,     ::unlink,
+    OpenFile,
+    OpenFileAt,
+    OpenWithoutLinks,
+    ::read,
+    ::write,
+    ::lseek,
+    ::fstat,
+    ::lstat,
+    ::readlinkat,
+    ::access,
+    SetFileStatusFlags,
+    ::flock,
+    ReserveSpace,
+    ::ftruncate,
+    ::fsync,
+    ::fchmod,
+    ::fchown,
+    ::close,
+    ::renameat2,
+    ::unlinkat,
+    ListAttributes,
+    GetAttribute,
+    ::fsetxattr,
     ::getcwd,
 };
 

@@ -60,17 +60,18 @@ using namespace std::string_view_literals;
 
 constexpr std::size_t kChunk = std::size_t{256} << 10;
 
-// A file that never ends: `head`, then 'x' bytes for ever.
+// A file that never ends: `head`, then `fill` bytes for ever.
 class EndlessReader : public ByteReader {
 public:
-    explicit EndlessReader(std::string head) : m_head(std::move(head)) {}
+    explicit EndlessReader(std::string head, char fill = 'x')
+        : m_head(std::move(head)), m_fill(fill) {}
 
     std::size_t Read(void* buffer, std::size_t count) override {
         auto* out = static_cast<char*>(buffer);
         const std::size_t offset = std::min<std::uint64_t>(m_delivered, m_head.size());
         const std::size_t fromHead = std::min(count, m_head.size() - offset);
         std::memcpy(out, m_head.data() + offset, fromHead);
-        std::memset(out + fromHead, 'x', count - fromHead);
+        std::memset(out + fromHead, m_fill, count - fromHead);
         m_delivered += count;
         return count;
     }
@@ -79,6 +80,7 @@ public:
 
 private:
     std::string m_head;
+    char m_fill;
     std::uint64_t m_delivered = 0;
 };
 
@@ -288,7 +290,9 @@ TEST(RateTableDecodeBoundaries, PrefixesAndTextsAcrossChunkBoundaries) {
         SCOPED_TRACE(first);
         const std::string a = TextOfLength(first);
         const std::string b(kChunk + 904, 'b');
-        const std::u16string c(600, u'利');
+        std::u16string c;
+        for (int i = 0; i < 300; ++i)
+            c += u"利\U0001F600"; // surrogate pairs that the chunk ends split at times
         const std::string file = Count(3) + LongPrefix(first) + a + LongPrefix(b.size()) + b +
                                  kWideMarker + WordPrefix(c.size()) + Utf16Bytes(c);
         EXPECT_EQ(Decode(file), (std::vector<std::string>{a, b, Utf16ToGbk(c)}));
@@ -488,6 +492,21 @@ INSTANTIATE_TEST_SUITE_P(
                                                                        Utf16Bytes(u"利率x"),
                                                                    200'000)}),
     [](const testing::TestParamInfo<BoundCase>& test) { return test.param.name; });
+
+// A wide entry that claims 2^28 units of a sparse file (zeros) ends at its first unit: its
+// text is converted as it is read, so reading past the rest holds no more than the read chunk.
+TEST(RateTableMemory, AWideEntryHoldsOnlyWhatItConverts) {
+    constexpr std::uint64_t kUnits = std::uint64_t{1} << 28;
+    EndlessReader reader(Count(1) + kWideMarker + LongPrefix(kUnits), '\0');
+    CRateList list;
+    const std::size_t before = g_heldBytes.load();
+    g_peakHeldBytes = before;
+    EXPECT_EQ(DecodeRateTable(reader, list),
+              RateTableFit::ExtraBytes); // bytes follow the one entry
+    EXPECT_EQ(Texts(list), std::vector<std::string>{""});
+    EXPECT_GE(reader.Delivered(), 2 * kUnits);
+    EXPECT_LE(g_peakHeldBytes.load() - before, 2 * kChunk);
+}
 
 // Past the list's cap a file stops with "内存不足。" (std::bad_alloc), and the entries before
 // the cap stay for the list to show.

@@ -21,6 +21,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -309,6 +310,31 @@ TEST(FileRules, AFailedRewriteInPlacePutsBackTheOldBytesAndLength) {
     }
 }
 
+TEST(FileRules, ARewriteInPlaceRefusesWhatItCouldNotHoldInMemory) {
+    // A second name makes the rewrite go in place, which keeps the old bytes to put back.
+    constexpr off_t kLimit = off_t{128} << 20;
+    ProgramFolder folder;
+    WriteBytes("huge.lsd", kOld);
+    ASSERT_EQ(truncate("huge.lsd", kLimit + 1), 0); // sparse: no disk is used
+    fs::create_hard_link("huge.lsd", "second");
+    WriteBytes("big.lsd", kOld);
+    fs::create_hard_link("big.lsd", "third");
+
+    EXPECT_EQ(CauseOf([] { Replace("huge.lsd", kNew); }), CFileException::generic);
+    EXPECT_EQ(StatusOf("huge.lsd").st_size, kLimit + 1);
+    EXPECT_EQ(CauseOf([] {
+                  CReplaceFile file("big.lsd");
+                  const std::string piece(1 << 20, 'n');
+                  for (off_t written = 0; written <= kLimit; written += piece.size())
+                      file.Write(piece.data(), piece.size());
+                  file.Commit();
+              }),
+              CFileException::generic);
+    EXPECT_EQ(ReadBytes("big.lsd"), kOld);
+    EXPECT_EQ(ReadBytes("third"), kOld);
+    EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+}
+
 TEST(FileRules, AFailedAppendCutsOnlyItsOwnBytes) {
     struct Case {
         const char* what;
@@ -499,7 +525,7 @@ TEST(FileRules, KeepingAsideLeavesTheFileAndItsLinksAndTakesNoTakenName) {
     EXPECT_EQ(ReadBytes("list"), "abc");
 
     const fs::path beside = KeepAside("linked");
-    EXPECT_EQ(beside.parent_path(), fs::path("real"));
+    EXPECT_TRUE(fs::equivalent(beside.parent_path(), "real")) << beside;
     EXPECT_EQ(ReadBytes(beside), "xyz");
     EXPECT_EQ(fs::read_symlink("linked"), fs::path("real/target"));
     EXPECT_EQ(ReadBytes("real/target"), "xyz");
@@ -527,6 +553,345 @@ TEST(FileRules, AFileTellsTheVersionItHasOpen) {
     ASSERT_EQ(mkfifo("fifo", 0666), 0);
     EXPECT_EQ(CFileComparison("fifo").Identity(), std::nullopt);
     EXPECT_EQ(CFileComparison("missing").Identity(), std::nullopt);
+}
+
+// What the program does with a name in a folder others may write.
+struct Operation {
+    const char* what;
+    std::function<void(const fs::path&)> run;
+};
+
+const Operation kOperations[] = {
+    {"read",
+     [](const fs::path& name) {
+         CFile file(name, CFile::modeRead);
+         char byte;
+         file.Read(&byte, 1);
+     }},
+    {"append", [](const fs::path& name) { CFile(name, CFile::modeWrite).Append("x", 1); }},
+    {"rewrite", [](const fs::path& name) { Replace(name, "x"); }},
+    // The first-start flag: opened for reading and writing, its first bytes written over.
+    {"flag",
+     [](const fs::path& name) {
+         CFile flag(name, CFile::modeReadWrite);
+         char bytes[2];
+         flag.Read(bytes, 2);
+         flag.SeekToBegin();
+         flag.Write("0\0", 2);
+         flag.Close();
+     }},
+};
+
+const std::string kSecret = "1 the superuser's own bytes";
+
+// What stands at `name` and at the superuser's file, as ls would show it.
+std::string Look(const fs::path& name) {
+    struct stat info {};
+    if (lstat(name.c_str(), &info) != 0)
+        return "nothing";
+    std::string look = std::to_string(info.st_mode) + " " + std::to_string(info.st_uid) + " " +
+                       std::to_string(info.st_size);
+    if (S_ISLNK(info.st_mode))
+        look += " -> " + fs::read_symlink(name).native();
+    if (S_ISREG(info.st_mode))
+        look += " " + ReadBytes(name);
+    return look;
+}
+
+// Runs `body` as nobody, as another user of a shared folder would.
+void AsNobody(const std::function<void()>& body) {
+    ASSERT_EQ(InChild(
+                  [&] {
+                      body();
+                      return 0;
+                  },
+                  true),
+              0);
+}
+
+TEST(FileRules, InAFolderOthersMayWriteTheirLinksDevicesAndFifosAreRefused) {
+    if (!IsRoot())
+        GTEST_SKIP() << "a second user needs the superuser";
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void()> plant; // run as the superuser; links are planted by nobody
+    };
+    const Case cases[] = {
+        {"someone else's link to the superuser's file", "shared/ListData.lsd",
+         [] { AsNobody([] { fs::create_symlink("../private/secret", "shared/ListData.lsd"); }); }},
+        {"someone else's link in a folder above", "shared/App/ListData.lsd",
+         [] { AsNobody([] { fs::create_symlink("../private", "shared/App"); }); }},
+        {"someone else's link to the superuser's link", "shared/ListData.lsd",
+         [] {
+             fs::create_symlink("../private/secret", "private/mine");
+             AsNobody([] { fs::create_symlink("../private/mine", "shared/ListData.lsd"); });
+         }},
+        {"someone else's link to a device", "shared/QiDong.init",
+         [] {
+             ASSERT_EQ(mknod("private/zero", S_IFCHR | 0666, makedev(1, 5)), 0);
+             AsNobody([] { fs::create_symlink("../private/zero", "shared/QiDong.init"); });
+         }},
+        {"a device", "shared/QiDong.init",
+         [] { ASSERT_EQ(mknod("shared/QiDong.init", S_IFCHR | 0666, makedev(1, 5)), 0); }},
+        {"a FIFO", "shared/ListData.lsd",
+         [] { AsNobody([] { ASSERT_EQ(mkfifo("shared/ListData.lsd", 0666), 0); }); }},
+    };
+    for (const Case& c : cases) {
+        for (const Operation& operation : kOperations) {
+            SCOPED_TRACE(std::string(operation.what) + ": " + c.what);
+            ProgramFolder folder;
+            ASSERT_EQ(chmod(".", 0755), 0);
+            fs::create_directory("shared");
+            ASSERT_EQ(chmod("shared", 01777), 0);
+            fs::create_directory("private");
+            ASSERT_EQ(chmod("private", 0700), 0);
+            WriteBytes("private/secret", kSecret);
+            ASSERT_EQ(chmod("private/secret", 0600), 0);
+            WriteBytes("private/ListData.lsd", kSecret);
+            ASSERT_EQ(chmod("private/ListData.lsd", 0600), 0);
+            c.plant();
+            const std::string name = c.name;
+            const std::string before =
+                Look(name) + " | " + Look("private/secret") + " | " + Look("private/ListData.lsd");
+            const int cause = InChild([&] {
+                const auto failure = FailureOf([&] { operation.run(name); });
+                if (!failure)
+                    return kNoFailure;
+                // Nothing else than the program's own refusal, with the name as given.
+                return GbkToUtf8(failure->GetErrorMessage()) == "对 " + name + " 的存取被拒绝。"
+                           ? failure->m_cause
+                           : 103;
+            });
+            EXPECT_EQ(cause, CFileException::accessDenied);
+            EXPECT_EQ(Look(name) + " | " + Look("private/secret") + " | " +
+                          Look("private/ListData.lsd"),
+                      before);
+            EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+        }
+    }
+}
+
+// Stand-ins for some of the system's calls that run a test's hook around the real one.
+class Hooks : public ScopedSystemCalls {
+public:
+    Hooks() {
+        Calls().fstat = [](int fd, struct stat* info) {
+            const int result = SystemCalls::System().fstat(fd, info);
+            if (s_afterFstat)
+                s_afterFstat(fd);
+            return result;
+        };
+        Calls().renameat2 = [](int fromDir, const char* from, int toDir, const char* to,
+                               unsigned flags) {
+            if (s_beforeRename)
+                s_beforeRename(to);
+            return SystemCalls::System().renameat2(fromDir, from, toDir, to, flags);
+        };
+        Calls().write = [](int fd, const void* buffer, size_t count) {
+            if (s_beforeWrite)
+                s_beforeWrite(fd);
+            return SystemCalls::System().write(fd, buffer, count);
+        };
+        Calls().fsetxattr = [](int fd, const char* name, const void* value, size_t size,
+                               int flags) {
+            if (s_setAttribute)
+                return s_setAttribute(fd, name, value, size, flags);
+            return SystemCalls::System().fsetxattr(fd, name, value, size, flags);
+        };
+    }
+    ~Hooks() {
+        s_afterFstat = nullptr;
+        s_beforeRename = nullptr;
+        s_beforeWrite = nullptr;
+        s_setAttribute = nullptr;
+    }
+
+    // Puts the mode of the file each write goes to into `modes`.
+    void RecordModesWhileWritten(std::set<mode_t>& modes) {
+        s_beforeWrite = [&modes](int fd) {
+            struct stat info {};
+            SystemCalls::System().fstat(fd, &info);
+            modes.insert(info.st_mode & 07777);
+        };
+    }
+
+    static inline std::function<void(int)> s_afterFstat;
+    static inline std::function<void(const char*)> s_beforeRename;
+    static inline std::function<void(int)> s_beforeWrite;
+    static inline std::function<int(int, const char*, const void*, size_t, int)> s_setAttribute;
+};
+
+TEST(FileRules, ALinkSwappedInAfterTheCheckIsNeverOpened) {
+    const std::string kChecked = "1 the list that was checked";
+    struct Case {
+        const char* what;
+        std::function<void()> operation;
+        int cause;
+        std::string checkedAfter; // what the checked file (now moved aside) holds afterwards
+    };
+    const Case cases[] = {
+        {"read",
+         [] {
+             CFile file("ListData.lsd", CFile::modeRead);
+             std::string bytes(64, '\0');
+             bytes.resize(file.Read(bytes.data(), bytes.size()));
+             EXPECT_EQ(bytes, "1 the list that was checked");
+         },
+         kNoFailure, kChecked},
+        {"append", [] { CFile("ListData.lsd", CFile::modeWrite).Append("+", 1); }, kNoFailure,
+         kChecked + "+"},
+        {"flag", [] { kOperations[3].run("ListData.lsd"); }, kNoFailure,
+         "0" + std::string(1, '\0') + kChecked.substr(2)},
+        {"rewrite", [] { Replace("ListData.lsd", "new"); }, CFileException::sharingViolation,
+         kChecked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        WriteBytes("secret", kSecret);
+        WriteBytes("ListData.lsd", kChecked);
+        Hooks hooks;
+        // Right after the look at what the name leads to, the name is given to a link.
+        Hooks::s_afterFstat = [&](int) {
+            Hooks::s_afterFstat = nullptr;
+            ASSERT_EQ(rename("ListData.lsd", "checked"), 0);
+            fs::create_symlink("secret", "ListData.lsd");
+        };
+        EXPECT_EQ(CauseOf(c.operation), c.cause);
+        EXPECT_EQ(ReadBytes("secret"), kSecret);
+        EXPECT_EQ(ReadBytes("checked"), c.checkedAfter);
+        EXPECT_EQ(fs::read_symlink("ListData.lsd"), "secret");
+        EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+    }
+}
+
+// An ACL (system.posix_acl_access, version 2): the owner rw, nobody rw, the group r, the mask
+// rw, the others nothing.
+std::string AclGivingNobodyReadAndWrite() {
+    std::string acl;
+    const auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    put(2, 4);
+    const std::uint32_t entries[][3] = {{0x01, 6, 0xFFFFFFFF},
+                                        {0x02, 6, kNobody},
+                                        {0x04, 4, 0xFFFFFFFF},
+                                        {0x10, 6, 0xFFFFFFFF},
+                                        {0x20, 0, 0xFFFFFFFF}};
+    for (const auto& entry : entries) {
+        put(entry[0], 2);
+        put(entry[1], 2);
+        put(entry[2], 4);
+    }
+    return acl;
+}
+
+std::string Attribute(const fs::path& name, const char* attribute) {
+    std::string value(256, '\0');
+    const ssize_t length = getxattr(name.c_str(), attribute, value.data(), value.size());
+    value.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return length < 0 ? "none" : value;
+}
+
+TEST(FileRules, ARewriteKeepsTheAclAndExtendedAttributesOrGoesInPlace) {
+    const std::string acl = AclGivingNobodyReadAndWrite();
+    for (const bool attributesTaken : {true, false}) {
+        SCOPED_TRACE(attributesTaken ? "the scratch file takes them" : "it cannot take them");
+        ProgramFolder folder;
+        WriteBytes("ListData.lsd", kOld);
+        ASSERT_EQ(setxattr("ListData.lsd", "user.corvel-note", "kept", 4, 0), 0)
+            << "extended attributes unsupported here";
+        ASSERT_EQ(setxattr("ListData.lsd", "system.posix_acl_access", acl.data(), acl.size(), 0),
+                  0);
+        const struct stat before = StatusOf("ListData.lsd");
+        ASSERT_EQ(before.st_mode & 0777, 0660u) << "the group bits show the mask";
+        Hooks hooks;
+        std::set<mode_t> modesWhileWritten;
+        hooks.RecordModesWhileWritten(modesWhileWritten);
+        if (!attributesTaken)
+            Hooks::s_setAttribute = [](int, const char*, const void*, size_t, int) {
+                errno = EPERM;
+                return -1;
+            };
+        Replace("ListData.lsd", kNew);
+
+        EXPECT_EQ(ReadBytes("ListData.lsd"), kNew);
+        const struct stat after = StatusOf("ListData.lsd");
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino == before.st_ino, !attributesTaken) << "in place only when needed";
+        EXPECT_EQ(Attribute("ListData.lsd", "user.corvel-note"), "kept");
+        EXPECT_EQ(Attribute("ListData.lsd", "system.posix_acl_access"), acl);
+        // Through a scratch file, nobody's entry gives nothing until the mode is set.
+        ASSERT_FALSE(modesWhileWritten.empty());
+        if (attributesTaken) {
+            EXPECT_EQ(modesWhileWritten, std::set<mode_t>{0600});
+        }
+        EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+    }
+}
+
+TEST(FileRules, AScratchFileIsNeverOpenToOthersWhileWritten) {
+    for (const mode_t mode : {0644, 0666, 0600, 0604}) {
+        for (const bool exists : {true, false}) {
+            SCOPED_TRACE(std::to_string(mode) + (exists ? " over a file" : " a new file"));
+            ProgramFolder folder;
+            const mode_t mask = umask(0);
+            umask(mask);
+            if (exists) {
+                WriteBytes("a.tavo", kOld);
+                ASSERT_EQ(chmod("a.tavo", mode), 0);
+            }
+            Hooks hooks;
+            std::set<mode_t> modesWhileWritten;
+            hooks.RecordModesWhileWritten(modesWhileWritten);
+            Replace("a.tavo", kNew);
+            EXPECT_EQ(modesWhileWritten, std::set<mode_t>{0600});
+            EXPECT_EQ(StatusOf("a.tavo").st_mode & 07777, exists ? mode : 0666 & ~mask);
+        }
+    }
+}
+
+TEST(FileRules, TheScratchFileStaysLockedThroughItsRename) {
+    ProgramFolder folder;
+    WriteBytes("App/ListData.lsd", kOld);
+    Hooks hooks;
+    std::vector<std::string> duringRename;
+    // A second instance starting at that moment sweeps the folder.
+    Hooks::s_beforeRename = [&](const char*) {
+        RemoveStaleScratchFiles(folder / "App/ListData.lsd");
+        duringRename = ScratchFilesUnder(folder.Path());
+    };
+    Replace("App/ListData.lsd", kNew);
+    EXPECT_EQ(duringRename.size(), 1u) << "the sweep removed the scratch file being renamed";
+    EXPECT_EQ(ReadBytes("App/ListData.lsd"), kNew);
+    EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+}
+
+TEST(FileRules, NothingThatAppearsMeanwhileIsRenamedOver) {
+    ProgramFolder folder;
+    Hooks hooks;
+    // Another program creates a file at the very name the next rename goes to.
+    const auto plant = [] {
+        Hooks::s_beforeRename = [](const char* to) {
+            Hooks::s_beforeRename = nullptr;
+            WriteBytes(to, "another program's");
+        };
+    };
+
+    WriteBytes("ListData.lsd", kOld);
+    plant();
+    const fs::path aside = MoveAside("ListData.lsd");
+    const std::string firstChoice = aside.native().substr(0, aside.native().rfind('-'));
+    EXPECT_EQ(aside.native().substr(firstChoice.size()), "-1");
+    EXPECT_EQ(ReadBytes(firstChoice), "another program's");
+    EXPECT_EQ(ReadBytes(aside), kOld);
+
+    plant();
+    EXPECT_EQ(CauseOf([] { Replace("new.lilv", kNew); }), CFileException::accessDenied);
+    EXPECT_EQ(ReadBytes("new.lilv"), "another program's");
+    EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
 }
 
 } // namespace

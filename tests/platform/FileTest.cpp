@@ -130,9 +130,9 @@ TEST_F(ReplaceFile, WithoutACommitNothingChanges) {
 
 TEST_F(ReplaceFile, EveryFailingStepLeavesTheOldFileWhole) {
     const std::pair<const char*, std::function<void(SystemCalls&)>> steps[] = {
-        {"open",
+        {"openat",
          [](SystemCalls& c) {
-             c.open = [](const char*, int, mode_t) {
+             c.openat = [](int, const char*, int, mode_t) {
                  errno = EACCES;
                  return -1;
              };
@@ -151,17 +151,9 @@ TEST_F(ReplaceFile, EveryFailingStepLeavesTheOldFileWhole) {
                  return -1;
              };
          }},
-        {"close",
+        {"renameat2",
          [](SystemCalls& c) {
-             c.close = [](int fd) {
-                 SystemCalls::System().close(fd);
-                 errno = EIO;
-                 return -1;
-             };
-         }},
-        {"rename",
-         [](SystemCalls& c) {
-             c.rename = [](const char*, const char*) {
+             c.renameat2 = [](int, const char*, int, const char*, unsigned) {
                  errno = EXDEV;
                  return -1;
              };

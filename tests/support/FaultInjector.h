@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FaultInjector {
@@ -26,24 +28,30 @@ public:
         fsync,
         fchmod,
         close,
-        rename,
-        unlink,
+        renameat2,
+        unlinkat,
         lstat,
-        readlink,
+        readlinkat,
         access,
         setfl,
         flock,
         fallocate,
         fchown,
-        getcwd
+        getcwd,
+        openat,
+        openNoLinks,
+        flistxattr,
+        fgetxattr,
+        fsetxattr
     };
 
     struct Record {
         Call call;
-        std::string path;         // as the program passed it to open, rename or unlink, or opened
-                                  // the file with
+        std::string path;         // as the program passed it to an open, rename or unlink, or
+                                  // opened the file with; a name under /proc/self/fd stands for
+                                  // the file open there
         bool replacement = false; // on the new file of a whole-file rewrite (created exclusively)
-        bool firstLook = false;   // an fstat that is the first call on a file just opened
+        bool handleOnly = false;  // opening, or on, a handle that only names a file (O_PATH)
     };
 
     struct Fault {
@@ -55,7 +63,21 @@ public:
     FaultInjector() {
         s_current = this;
         SystemCalls& calls = m_patched.Calls();
-        calls.open = Open;
+        calls.open = [](const char* path, int flags, mode_t mode) {
+            if (Fails(Call::open, -1, path, (flags & O_EXCL) != 0))
+                return -1;
+            return Opened(System().open(path, flags, mode), path, flags);
+        };
+        calls.openat = [](int dir, const char* path, int flags, mode_t mode) {
+            if (Fails(Call::openat, -1, path, (flags & O_EXCL) != 0, (flags & O_PATH) != 0))
+                return -1;
+            return Opened(System().openat(dir, path, flags, mode), path, flags);
+        };
+        calls.openNoLinks = [](int dir, const char* path, int flags) {
+            if (Fails(Call::openNoLinks, -1, path, false, (flags & O_PATH) != 0))
+                return -1;
+            return Opened(System().openNoLinks(dir, path, flags), path, flags);
+        };
         calls.read = [](int fd, void* buffer, size_t count) -> ssize_t {
             return Fails(Call::read, fd) ? -1 : System().read(fd, buffer, count);
         };
@@ -81,17 +103,32 @@ public:
                 errno = s_current->m_fault->error;
             return fails ? -1 : result;
         };
-        calls.rename = [](const char* from, const char* to) {
-            return Fails(Call::rename, -1, to) ? -1 : System().rename(from, to);
+        calls.renameat2 = [](int fromDir, const char* from, int toDir, const char* to,
+                             unsigned flags) {
+            return Fails(Call::renameat2, -1, to)
+                       ? -1
+                       : System().renameat2(fromDir, from, toDir, to, flags);
         };
-        calls.unlink = [](const char* path) {
-            return Fails(Call::unlink, -1, path) ? -1 : System().unlink(path);
+        calls.unlinkat = [](int dir, const char* path, int flags) {
+            return Fails(Call::unlinkat, -1, path) ? -1 : System().unlinkat(dir, path, flags);
         };
         calls.lstat = [](const char* path, struct stat* info) {
             return Fails(Call::lstat, -1, path) ? -1 : System().lstat(path, info);
         };
-        calls.readlink = [](const char* path, char* buffer, size_t size) -> ssize_t {
-            return Fails(Call::readlink, -1, path) ? -1 : System().readlink(path, buffer, size);
+        calls.readlinkat = [](int dir, const char* path, char* buffer, size_t size) -> ssize_t {
+            return Fails(Call::readlinkat, dir, path)
+                       ? -1
+                       : System().readlinkat(dir, path, buffer, size);
+        };
+        calls.flistxattr = [](int fd, char* names, size_t size) -> ssize_t {
+            return Fails(Call::flistxattr, fd) ? -1 : System().flistxattr(fd, names, size);
+        };
+        calls.fgetxattr = [](int fd, const char* name, void* value, size_t size) -> ssize_t {
+            return Fails(Call::fgetxattr, fd) ? -1 : System().fgetxattr(fd, name, value, size);
+        };
+        calls.fsetxattr = [](int fd, const char* name, const void* value, size_t size, int flags) {
+            return Fails(Call::fsetxattr, fd) ? -1
+                                              : System().fsetxattr(fd, name, value, size, flags);
         };
         calls.access = [](const char* path, int mode) {
             return Fails(Call::access, -1, path) ? -1 : System().access(path, mode);
@@ -131,22 +168,25 @@ private:
     struct FileState {
         std::string path;
         bool replacement;
-        bool looked;
+        bool handleOnly;
     };
 
     static const SystemCalls& System() { return SystemCalls::System(); }
 
     // Records the call; true when it is the one to fail, with errno set.
-    static bool Fails(Call call, int fd, const char* path = "", bool replacement = false) {
+    static bool Fails(Call call, int fd, const char* path = "", bool replacement = false,
+                      bool handleOnly = false) {
         FaultInjector& self = *s_current;
         if (!self.m_bArmed)
             return false;
-        Record record{call, path, replacement};
+        Record record{call, path, replacement, handleOnly};
+        // A name under /proc/self/fd stands for the file open there.
+        if (HandleOf(path) >= 0)
+            fd = HandleOf(path);
         if (const auto file = self.m_files.find(fd); file != self.m_files.end()) {
             record.path = file->second.path;
-            record.replacement = file->second.replacement;
-            record.firstLook = call == Call::fstat && !file->second.looked;
-            file->second.looked = true;
+            record.replacement = record.replacement || file->second.replacement;
+            record.handleOnly = file->second.handleOnly && call != Call::open;
         }
         self.m_calls.push_back(record);
         const bool fails = self.m_fault && (self.m_fault->index == self.m_calls.size() - 1 ||
@@ -156,13 +196,23 @@ private:
         return fails;
     }
 
-    static int Open(const char* path, int flags, mode_t mode) {
-        if (Fails(Call::open, -1, path, (flags & O_EXCL) != 0))
-            return -1;
-        const int fd = System().open(path, flags, mode);
-        if (fd >= 0 && s_current->m_bArmed)
-            s_current->m_files[fd] = {path, (flags & O_EXCL) != 0, false};
+    // Remembers what an open opened while armed.
+    static int Opened(int fd, const char* path, int flags) {
+        FaultInjector& self = *s_current;
+        if (fd >= 0 && self.m_bArmed) {
+            FileState state{path, (flags & O_EXCL) != 0, (flags & O_PATH) != 0};
+            // Opened again through a handle: the same file.
+            if (const auto file = self.m_files.find(HandleOf(path)); file != self.m_files.end())
+                state.path = file->second.path;
+            self.m_files[fd] = state;
+        }
         return fd;
+    }
+
+    static int HandleOf(const char* path) {
+        constexpr std::string_view kHandles = "/proc/self/fd/";
+        return std::string_view(path).starts_with(kHandles) ? std::atoi(path + kHandles.size())
+                                                            : -1;
     }
 
     static ssize_t Write(int fd, const void* buffer, size_t count) {

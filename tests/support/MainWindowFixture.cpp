@@ -9,12 +9,12 @@ CTavoDlg& MainWindowFixture::OpenWhileTheListFileCannotBeOpened(int error,
     static int s_error;
     s_error = error;
     ScopedSystemCalls patched;
-    patched.Calls().open = [](const char* path, int flags, mode_t mode) {
+    patched.Calls().openNoLinks = [](int dir, const char* path, int flags) {
         if (std::string(path).ends_with("ListData.lsd")) {
             errno = s_error;
             return -1;
         }
-        return SystemCalls::System().open(path, flags, mode);
+        return SystemCalls::System().openNoLinks(dir, path, flags);
     };
     modals.ExpectFailure(failure);
     return Open();

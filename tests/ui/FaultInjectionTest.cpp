@@ -46,9 +46,15 @@ const Cause kFull{"ENOSPC", ENOSPC, "在存取 %1 时磁盘已满。"};
 const Cause kFullAfterPart{"ENOSPC after a short write", ENOSPC, "在存取 %1 时磁盘已满。", true};
 const Cause kBroken{"EIO", EIO, "在存取 %1 时一个硬件输入/输出错误被报告。"};
 
-std::vector<Cause> CausesOf(const FaultInjector::Record& record) {
+// `rewrites`: the command rewrites a file, for which a look that finds nothing at the name
+// means a new file (whose rename then refuses to replace the file that is there after all).
+std::vector<Cause> CausesOf(const FaultInjector::Record& record, bool rewrites) {
+    if (rewrites && record.call == Call::openat && record.handleOnly)
+        return {kDenied, kFull, kBroken};
     switch (record.call) {
     case Call::open:
+    case Call::openat:
+    case Call::openNoLinks:
         // A scratch file the folder refuses is no failure where the file itself may be
         // written: the rewrite goes in place then (the file rules' own tests show it).
         if (record.replacement)
@@ -59,7 +65,7 @@ std::vector<Cause> CausesOf(const FaultInjector::Record& record) {
     case Call::fsync:
     case Call::close:
         return {kFull, kBroken};
-    case Call::rename:
+    case Call::renameat2:
     case Call::fchmod:
         return {kDenied, kFull, kBroken};
     default:
@@ -68,10 +74,11 @@ std::vector<Cause> CausesOf(const FaultInjector::Record& record) {
 }
 
 const char* NameOf(Call call) {
-    static const char* const names[] = {"open",      "read",      "write",    "lseek",  "fstat",
-                                        "ftruncate", "fsync",     "fchmod",   "close",  "rename",
-                                        "unlink",    "lstat",     "readlink", "access", "setfl",
-                                        "flock",     "fallocate", "fchown",   "getcwd"};
+    static const char* const names[] = {
+        "open",       "read",   "write",   "lseek",      "fstat",     "ftruncate",
+        "fsync",      "fchmod", "close",   "renameat2",  "unlinkat",  "lstat",
+        "readlinkat", "access", "setfl",   "flock",      "fallocate", "fchown",
+        "getcwd",     "openat", "openat2", "flistxattr", "fgetxattr", "fsetxattr"};
     return names[static_cast<int>(call)];
 }
 
@@ -256,10 +263,22 @@ std::string BaseName(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
 
-// The scenario's file that a call was made on; a rewrite's new file is named after its target.
+// The scenario's file that a call was made on; a rewrite's new file is named after its target,
+// and the folder a file is reached through stands for the file.
 const std::string& FileOf(const FaultInjector::Record& call, const Scenario& scenario) {
     // Calls on the working directory itself: naming it, or opening it when it has no name.
     static const std::string kWorkingDirectory = "〈工作目录〉";
+    // The folder of a file is named by its own path: "." for a bare name, the program folder
+    // (a scratch folder of the tests) or one under it.
+    for (const std::string& file : scenario.files) {
+        const std::size_t slash = file.rfind('/');
+        const bool folder =
+            slash == std::string::npos
+                ? call.path == "." || BaseName(call.path).starts_with("corvel-test-")
+                : call.path.ends_with("/" + file.substr(0, slash));
+        if (folder)
+            return file;
+    }
     if (call.path.empty() || call.path == ".")
         return kWorkingDirectory;
     // A rewrite's scratch file, or a copy kept aside.
@@ -270,6 +289,15 @@ const std::string& FileOf(const FaultInjector::Record& call, const Scenario& sce
             return file;
     ADD_FAILURE() << "a call on a file the command does not use: " << call.path;
     return scenario.files.front();
+}
+
+// How the table names the file of a call: the folder it is reached through is named as such.
+std::string RowName(const FaultInjector::Record& call, const Scenario& scenario) {
+    const std::string& file = FileOf(call, scenario);
+    const std::string name = BaseName(file);
+    return BaseName(call.path).starts_with(name) || call.path.empty() || call.path == "."
+               ? name
+               : name + " 所在的文件夹";
 }
 
 // The start is the one command that reads the flag file.
@@ -289,25 +317,30 @@ Naming NamingOf(const FaultInjector::Record& call, const Scenario& scenario) {
     case Call::access:
     case Call::flock:
     case Call::fchown:
+    case Call::flistxattr:
+    case Call::fgetxattr:
+    case Call::fsetxattr:
         return Naming::asOpened;
     case Call::setfl:
         return Naming::unnamed;
     case Call::open:
+    case Call::openat:
+    case Call::openNoLinks:
         // Without a first-start flag file there is simply nothing to ask for.
         return FileOf(call, scenario) == kFlag ? Naming::notReported : Naming::asOpened;
-    case Call::fchmod:
-        return Naming::asOpened;
     case Call::write:
     case Call::fsync:
-    case Call::rename:
+    case Call::fchmod:
+    case Call::renameat2:
         return Naming::fullPath;
     case Call::close:
-        return call.replacement          ? Naming::fullPath
-               : scenario.closedByObject ? Naming::notReported
-                                         : Naming::unnamed;
+        // A handle that only names a file is let go without a word, and so is a rewrite's new
+        // file, flushed and renamed into place before it is closed.
+        return call.handleOnly || call.replacement || scenario.closedByObject ? Naming::notReported
+                                                                              : Naming::unnamed;
     case Call::fstat:
-        // The look at what was opened (only regular files are) is part of the open.
-        if (call.firstLook)
+        // The look at what a name leads to is part of the open.
+        if (call.handleOnly)
             return FileOf(call, scenario) == kFlag ? Naming::notReported : Naming::asOpened;
         return Naming::unnamed;
     case Call::read:
@@ -587,7 +620,10 @@ TEST_P(EveryFileOperationFails, ReportsItsCauseKeepsTheWindowAndLeavesEveryFileW
         const FaultInjector::Record& call = clean.calls[index];
         const Naming naming = NamingOf(call, scenario);
         std::string causes, files;
-        for (const Cause& cause : CausesOf(call)) {
+        const bool rewrites =
+            std::any_of(clean.calls.begin(), clean.calls.end(),
+                        [](const FaultInjector::Record& record) { return record.replacement; });
+        for (const Cause& cause : CausesOf(call, rewrites)) {
             SCOPED_TRACE(std::string(scenario.command) + ", call " + std::to_string(index + 1) +
                          " (" + NameOf(call.call) + ") fails with " + cause.name);
             const Outcome faulty =
@@ -628,8 +664,8 @@ TEST_P(EveryFileOperationFails, ReportsItsCauseKeepsTheWindowAndLeavesEveryFileW
         char key[48];
         std::snprintf(key, sizeof key, "%02zu.%02zu", number + 1, index + 1);
         rows.push_back(std::string("| ") + key + " | " + scenario.command + " | " +
-                       NameOf(call.call) + " " + BaseName(FileOf(call, scenario)) + " | " + causes +
-                       " | " + report + " | " + files + " |");
+                       NameOf(call.call) + " " + RowName(call, scenario) + " | " + causes + " | " +
+                       report + " | " + files + " |");
     }
     AppendTableRows(rows);
 }
