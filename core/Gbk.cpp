@@ -20,37 +20,48 @@ public:
     // it to `out` and returns how many input bytes it stood for (at least one).
     using Fallback = std::size_t (*)(const char* at, std::size_t left, std::string& out);
 
-    // Converts all of `in`, appending to `out`.
-    void Run(std::string_view in, std::string& out, Fallback fallback) {
+    // Converts the characters of `in` that begin before `stop`, appending them to `out`, and
+    // returns the bytes they take: the converter sees past `stop` only to finish the last one,
+    // and a fallback sees all of `in`, so each character is read as it would be in the whole.
+    std::size_t Run(std::string_view in, std::size_t stop, std::string& out, Fallback fallback) {
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        stop = std::min(stop, in.size());
         std::size_t used = out.size();
-        out.resize(used + in.size() + in.size() / 2 + 16);
-        char* src = const_cast<char*>(in.data());
-        std::size_t srcLeft = in.size();
-        while (srcLeft > 0) {
+        out.resize(used + stop + stop / 2 + 16);
+        std::size_t at = 0;
+        std::size_t past = 0;
+        while (at < stop) {
+            char* src = const_cast<char*>(in.data()) + at;
+            const std::size_t seen = std::min(stop + past, in.size());
+            std::size_t srcLeft = seen - at;
             char* dst = out.data() + used;
             std::size_t dstLeft = out.size() - used;
             const std::size_t rc = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
             used = out.size() - dstLeft;
+            at = seen - srcLeft;
             if (rc != static_cast<std::size_t>(-1))
-                break;
+                continue;
             if (errno == E2BIG) {
                 out.resize(out.size() * 2);
                 continue;
             }
+            if (errno == EINVAL && seen < in.size()) {
+                ++past;
+                continue;
+            }
             out.resize(used);
-            const std::size_t skip = std::min(fallback(src, srcLeft, out), srcLeft);
-            src += skip;
-            srcLeft -= skip;
+            at += std::min(fallback(in.data() + at, in.size() - at, out), in.size() - at);
+            past = 0;
             used = out.size();
-            out.resize(used + srcLeft + srcLeft / 2 + 16);
+            out.resize(used + (stop > at ? stop - at : 0) + 16);
         }
         out.resize(used);
+        return at;
     }
 
     std::string Run(std::string_view in, Fallback fallback) {
         std::string out;
-        Run(in, out, fallback);
+        Run(in, in.size(), out, fallback);
         return out;
     }
 
@@ -125,7 +136,7 @@ std::size_t EncodeWhatGbkLacks(const char* at, std::size_t left, std::string& ou
         return length;
     }
     thread_local Converter gb18030("GB18030", "UTF-8");
-    gb18030.Run(std::string_view(at, length), out,
+    gb18030.Run(std::string_view(at, length), length, out,
                 [](const char*, std::size_t, std::string& rest) -> std::size_t {
                     rest += '?';
                     return 4;
@@ -155,7 +166,7 @@ std::size_t DecodeWhatGbkLacks(const char* at, std::size_t left, std::string& ou
         thread_local Converter gb18030("UTF-8", "GB18030");
         std::string character;
         gb18030.Run(
-            std::string_view(at, length), character,
+            std::string_view(at, length), length, character,
             [](const char*, std::size_t rest, std::string&) -> std::size_t { return rest; });
         if (!character.empty() && Utf8ToGbk(character) == std::string_view(at, length)) {
             out += character;
@@ -183,17 +194,29 @@ std::string Utf8ToGbk(std::string_view utf8) {
     return converter.Run(utf8, EncodeWhatGbkLacks);
 }
 
-std::string GbkToUtf8(std::string_view gbk) {
+std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string& utf8) {
     thread_local Converter converter("UTF-8", "CP936");
-    std::string out;
-    // A zero byte ends no text here: it is escaped like any byte that is no character.
-    for (std::size_t zero; (zero = gbk.find('\0')) != std::string_view::npos;) {
-        converter.Run(gbk.substr(0, zero), out, DecodeWhatGbkLacks);
-        AppendUtf8(kByteEscape, out);
-        gbk.remove_prefix(zero + 1);
+    limit = std::min(limit, gbk.size());
+    // No character is longer than four bytes: one that begins before the limit ends before this.
+    const std::string_view seen = gbk.substr(0, limit + 3);
+    std::size_t at = 0;
+    while (at < limit) {
+        // A zero byte ends no text here: it is escaped like any byte that is no character.
+        const std::size_t zero = std::min(seen.find('\0', at), seen.size());
+        if (zero == at) {
+            AppendUtf8(kByteEscape, utf8);
+            ++at;
+            continue;
+        }
+        at += converter.Run(seen.substr(at, zero - at), limit - at, utf8, DecodeWhatGbkLacks);
     }
-    converter.Run(gbk, out, DecodeWhatGbkLacks);
-    return out;
+    return at;
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+    std::string utf8;
+    GbkPieceToUtf8(gbk, gbk.size(), utf8);
+    return utf8;
 }
 
 std::string Utf16ToGbk(std::u16string_view utf16) {

@@ -11,6 +11,12 @@
 
 std::string Utf8ToGbk(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
+// Converts the characters that begin in the first `limit` bytes of `gbk` (reading on past the
+// limit to finish the last one), appends them to `utf8` and returns how many bytes they take.
+// A text converted piece by piece this way, each piece from where the last one ended, gives what
+// it gives converted whole: a piece never ends inside what the whole reads as one character,
+// however the bytes around the limit could be read.
+std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string& utf8);
 // UTF-16LE code units to code page 936; here a character the code page lacks becomes "?".
 std::string Utf16ToGbk(std::u16string_view utf16);
 
@@ -18,7 +24,8 @@ std::string Utf16ToGbk(std::u16string_view utf16);
 std::size_t GbkCharacterLength(std::string_view gbk, std::size_t at);
 
 // Byte length of the longest prefix of `gbk` that is at most `limit` bytes and does not end
-// inside a character.
+// inside a character, judged by the shape of the bytes: right for text, but among bytes that are
+// no character it may cut what the conversion reads as one; GbkPieceToUtf8 cuts for converting.
 std::size_t GbkCutLength(std::string_view gbk, std::size_t limit);
 
 template <std::size_t N> struct Utf8Literal {

@@ -6,6 +6,7 @@
 #include "Gbk.h"
 #include "RecordText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -16,18 +17,29 @@ void Require(bool condition) {
         std::abort();
 }
 
-// The record manager converts a file in pieces cut where GbkCutLength cuts.
+// The record manager converts a file in pieces, each from where the last one ended, and writes
+// the editor's text back in pieces cut before a byte that begins a UTF-8 character.
 void CheckPiecewiseConversion(std::string_view text, std::size_t pieceSize) {
     std::string pieces;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = GbkCutLength(text.substr(at), pieceSize);
-        Require(length > 0);
-        pieces += GbkToUtf8(text.substr(at, length));
+        const std::size_t length = GbkPieceToUtf8(text.substr(at), pieceSize, pieces);
+        Require(length >= std::min(pieceSize, text.size() - at) && length <= pieceSize + 3);
         at += length;
     }
     const std::string whole = GbkToUtf8(text);
     Require(pieces == whole);
     Require(Utf8ToGbk(whole) == text);
+
+    std::string written;
+    for (std::size_t at = 0; at < whole.size();) {
+        std::size_t end = std::min(at + pieceSize, whole.size());
+        while (end < whole.size() && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80)
+            --end;
+        Require(end > at);
+        written += Utf8ToGbk(std::string_view(whole).substr(at, end - at));
+        at = end;
+    }
+    Require(written == text);
 }
 
 std::string Joined(std::string_view a, std::string_view b, std::string_view c) {

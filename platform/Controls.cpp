@@ -95,10 +95,10 @@ bool CMultiLineEdit::LoadText(std::string_view text, CProgress& progress) {
         loaded = m_editor->Load([&](std::string& piece) {
             if (at > 0 && !progress.Step(at))
                 return false;
-            // Pieces end at a character's end, so that each converts as it would in the whole.
-            const std::size_t length = GbkCutLength(text.substr(at), kLoadPiece);
-            piece = GbkToUtf8(text.substr(at, length));
-            at += length;
+            // Each piece ends where the conversion ends a character, so that the pieces convert
+            // as the whole would.
+            piece.clear();
+            at += GbkPieceToUtf8(text.substr(at), kLoadPiece, piece);
             return true;
         });
     });

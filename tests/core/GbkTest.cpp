@@ -52,6 +52,57 @@ TEST(Gbk, WhatIsNoUtf8AndWideTextGbkLacksBecomeQuestionMarks) {
     EXPECT_EQ(Utf16ToGbk(u"利😀x"), "\xC0\xFB?x");
 }
 
+struct Pieces {
+    std::string name;
+    std::string text;
+    std::size_t pieceSize;
+};
+
+// A file is loaded a piece at a time and saved a piece at a time; however the pieces fall, they
+// convert as the whole does.
+TEST(Gbk, PiecesConvertAsTheWhole) {
+    const Pieces loads[] = {
+        {"PieceEndsAfterALeadByte", "a\xC0\xFB\xC2\xCA", 2},
+        {"PieceEndsInAFourByteForm", "a\x94\x39\xFC\x36z", 3},
+        {"PieceEndsAfterAZeroByte", "a\0\xC0\xFB"s, 2},
+        {"ZeroByteFollowsALeadByteAtTheEnd", "a\xC0\0\xFB"s, 2},
+        {"PieceEndsAfterTheReturnOfALineEnd", "a\r\n\xC0\xFB", 2},
+        {"FormThatIsNoCharacterBeforeAFourByteForm", "\xEE\x34\xCC\x32\xB1\x33\0\xF0o"s, 4},
+        {"StrayLeadBytesBeforeDigits", "\xFF\x04\xEE\x35\xCC\x32.\xB1\x33", 3},
+        {"LeadByteEndsTheText", "x\xC0", 1},
+    };
+    for (const auto& c : loads) {
+        SCOPED_TRACE(c.name);
+        std::string pieces;
+        for (std::size_t at = 0; at < c.text.size();)
+            at += GbkPieceToUtf8(std::string_view(c.text).substr(at), c.pieceSize, pieces);
+        EXPECT_EQ(pieces, GbkToUtf8(c.text));
+        EXPECT_EQ(Utf8ToGbk(pieces), c.text);
+    }
+    EXPECT_EQ(GbkToUtf8("\xEE\x34\xCC\x32\xB1\x33"), "\uF7EE4\U000C94DB");
+
+    // Saving cuts the editor's UTF-8 text before a byte that begins a character; no character
+    // is longer than a piece.
+    const Pieces saves[] = {
+        {"PieceEndsInAThreeByteCharacter", "ab利率 0.035", 4},
+        {"PieceEndsInAnEscapedByte", "ab\uF7EE4\uF7CC.", 4},
+        {"PieceEndsInAFourByteCharacter", "J😀rg", 4},
+    };
+    for (const auto& c : saves) {
+        SCOPED_TRACE(c.name);
+        std::string gbk;
+        for (std::size_t at = 0; at < c.text.size();) {
+            std::size_t end = std::min(at + c.pieceSize, c.text.size());
+            while (end < c.text.size() && (static_cast<unsigned char>(c.text[end]) & 0xC0) == 0x80)
+                --end;
+            gbk += Utf8ToGbk(std::string_view(c.text).substr(at, end - at));
+            at = end;
+        }
+        EXPECT_EQ(gbk, Utf8ToGbk(c.text));
+        EXPECT_EQ(GbkToUtf8(gbk), c.text);
+    }
+}
+
 TEST(Gbk, CharacterLengthsAndCutsKeepCharactersWhole) {
     const std::string text = "a\xC0\xFB\x94\x39\xFC\x38z";
     EXPECT_EQ(GbkCharacterLength(text, 0), 1u);
