@@ -40,8 +40,10 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         // Long lines wrap at a word's end, as in an edit without horizontal scrolling.
         setWrapMode(WrapWord);
-        // Scintilla lays out only the lines it draws.
-        SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_NONE));
+        // Scintilla lays out only the lines it draws, and keeps the layout of the caret's line
+        // alone: a long line is not measured again at every blink and every key (a 2 MiB line
+        // took 8 s a key without it, 1.4 s with it), and a large text holds no layouts.
+        SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_CARET));
         SetDocumentRules();
         // No detailed notice of each change: QScintilla would convert the text up to the change
         // for screen readers, a walk through a large text at every key typed. A change is told
