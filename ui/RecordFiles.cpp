@@ -19,6 +19,9 @@ CRecordOpenDialog::CRecordOpenDialog(CDialog* parent)
 }
 
 std::string ReadRecordFile(const std::filesystem::path& fileName) {
+    // A save the program was killed in leaves its scratch file beside the record file, which
+    // stays whole; opening the file again clears it away.
+    RemoveStaleScratchFiles(fileName);
     CFile file(fileName, CFile::modeRead);
     std::string text(file.GetLength(), '\0');
     text.resize(file.Read(text.data(), text.size()));

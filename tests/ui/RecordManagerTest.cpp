@@ -8,9 +8,12 @@
 #include "UserInput.h"
 
 #include <QTest>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -192,6 +195,31 @@ TEST_F(RecordManager, SavingWritesTheTextAndDropsTheStar) {
             EXPECT_TRUE(manager.IsEnded()) << "saved: no question";
         });
     }
+}
+
+// A save killed midway leaves its scratch file beside the record file; opening the file, from
+// the main window or in the manager, removes it, but not the scratch file of a save still being
+// written (it holds its lock), nor another file's.
+TEST_F(RecordManager, OpeningAFileClearsAwayTheScratchFilesOfKilledSaves) {
+    const std::string killedFirst = kFirst + ".corvel-123456";
+    const std::string killedSecond = kSecond + ".corvel-654321";
+    const std::string writing = kSecond + ".corvel-777";
+    for (const std::string& name : {killedFirst, killedSecond, writing})
+        folder.Write(name, "partly written");
+    const int lock = open(folder.PathText(writing).c_str(), O_RDONLY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    RunManager(kFirst, [&](CDialog& manager) {
+        EXPECT_FALSE(fs::exists(folder / killedFirst));
+        EXPECT_TRUE(fs::exists(folder / killedSecond));
+        modals.ExpectChooserChoosing(folder.PathText(kSecond));
+        manager.SendCommand(ID_MANAGER_OPEN);
+        EXPECT_EQ(Shown(manager), kSecondText);
+        manager.SendCommand(IDCANCEL);
+    });
+    EXPECT_FALSE(fs::exists(folder / killedSecond));
+    EXPECT_TRUE(fs::exists(folder / writing));
+    close(lock);
 }
 
 TEST_F(RecordManager, OpensAnotherFile) {
