@@ -31,10 +31,11 @@ const CCommandTable<COpenJieGuo> COpenJieGuo::kCommands = {
     {Notify::Change, IDC_RECORD_TEXT, &COpenJieGuo::OnTextChange},
 };
 
-COpenJieGuo::COpenJieGuo(CDialog* parent, std::string text, std::filesystem::path path,
+COpenJieGuo::COpenJieGuo(CDialog* parent, RecordFile file, std::filesystem::path path,
                          std::string title)
     : CDialog(kRecordManagerDialog, parent), m_strTitle(std::move(title)),
-      m_strPath(std::move(path)), m_strFileText(std::move(text)) {}
+      m_strPath(std::move(path)), m_strFileText(std::move(file.bytes)),
+      m_fileVersion(file.version) {}
 
 bool COpenJieGuo::OnNotify(Notify notify, int id) {
     return kCommands.Dispatch(*this, notify, id);
@@ -82,10 +83,11 @@ void COpenJieGuo::OnOpenFile() {
         return;
     // Read first: a file that cannot be read, or whose opening is cancelled, leaves the manager
     // as it was.
-    std::string text = ReadRecordFile(chooser.GetFileName());
+    RecordFile file = ReadRecordFile(chooser.GetFileName());
     const std::string name = DisplayName(chooser.GetFileName());
-    if (!ShowText(std::move(text), name))
+    if (!ShowText(std::move(file.bytes), name))
         return;
+    m_fileVersion = file.version;
     m_strPath = chooser.GetPathName();
     m_strFileName = name;
     m_strTitle = name + CaptionSuffix();
@@ -94,12 +96,24 @@ void COpenJieGuo::OnOpenFile() {
 }
 
 void COpenJieGuo::OnSaveFile() {
+    // What another program wrote into the file since the text was loaded (or saved here) is
+    // not lost under this text: that version is kept beside it first, and the user told at
+    // once, whatever becomes of the save.
+    const std::optional<FileIdentity> now = CFileComparison(m_strPath).Identity();
+    if (now && now != m_fileVersion) {
+        const std::filesystem::path aside = KeepAside(m_strPath);
+        if (!aside.empty())
+            MessageBox("记录文件在打开后已被其他程序修改，修改后的版本已改名为“"_gbk +
+                           DisplayName(aside.filename()) + "”保留在原文件夹中。"_gbk,
+                       "提示"_gbk, MB_ICONINFORMATION);
+    }
     // The file is replaced only once the new text is wholly written.
     CReplaceFile file(m_strPath);
     CProgress progress(this, "正在保存 "_gbk + m_strFileName + "……"_gbk, m_editText.TextSize(),
                        kLongText, CProgress::Cancel::NotOffered);
     m_editText.WriteText(file, progress);
     file.Commit();
+    m_fileVersion = CFileComparison(m_strPath).Identity();
     SetWindowText(m_strTitle);
     m_bSaved = 1;
 }

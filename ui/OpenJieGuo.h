@@ -3,8 +3,10 @@
 // unsaved changes are lost.
 #include "Controls.h"
 #include "Dialog.h"
+#include "RecordFiles.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 class COpenJieGuo : public CDialog {
@@ -13,8 +15,8 @@ public:
     // window's template.
     static const CCommandTable<COpenJieGuo> kCommands;
 
-    // `text` is the record file's bytes, `path` its full path, `title` its name as shown.
-    COpenJieGuo(CDialog* parent, std::string text, std::filesystem::path path, std::string title);
+    // `file` is the record file as read, `path` its full path, `title` its name as shown.
+    COpenJieGuo(CDialog* parent, RecordFile file, std::filesystem::path path, std::string title);
 
     std::string m_strTitle;
     std::filesystem::path m_strPath;
@@ -51,6 +53,9 @@ private:
 
     // The file's bytes until the edit has taken them in.
     std::string m_strFileText;
+    // The version of the file that the text was loaded from or last saved to: a save finds
+    // out from it whether another program has written the file since.
+    std::optional<FileIdentity> m_fileVersion;
     std::string m_strFileName;
     // Whether the user changed the text since it was loaded; a text never changed needs no
     // comparing, however large.

@@ -18,13 +18,13 @@ CRecordOpenDialog::CRecordOpenDialog(CDialog* parent)
     m_strTitle = "打开利息记录"_gbk;
 }
 
-std::string ReadRecordFile(const std::filesystem::path& fileName) {
+RecordFile ReadRecordFile(const std::filesystem::path& fileName) {
     // A save the program was killed in leaves its scratch file beside the record file, which
     // stays whole; opening the file again clears it away.
     RemoveStaleScratchFiles(fileName);
     CFile file(fileName, CFile::modeRead);
-    std::string text(file.GetLength(), '\0');
-    text.resize(file.Read(text.data(), text.size()));
+    RecordFile read{std::string(file.GetLength(), '\0'), file.Identity()};
+    read.bytes.resize(file.Read(read.bytes.data(), read.bytes.size()));
     file.Close();
-    return text;
+    return read;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the record windows share about record files: the chooser filter, the chooser that
 // opens one, and reading one whole.
+#include "File.h"
 #include "FileDialog.h"
 
 #include <filesystem>
@@ -15,6 +16,12 @@ public:
     explicit CRecordOpenDialog(CDialog* parent);
 };
 
-// The file's bytes, all of them. A file too large for memory raises std::bad_alloc, reported as
+// A record file as it was read: its bytes, all of them, and the version of the file they are.
+struct RecordFile {
+    std::string bytes;
+    FileIdentity version;
+};
+
+// Reads the file whole. A file too large for memory raises std::bad_alloc, reported as
 // "内存不足。".
-std::string ReadRecordFile(const std::filesystem::path& fileName);
+RecordFile ReadRecordFile(const std::filesystem::path& fileName);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -220,6 +221,44 @@ TEST_F(RecordManager, OpeningAFileClearsAwayTheScratchFilesOfKilledSaves) {
     EXPECT_FALSE(fs::exists(folder / killedSecond));
     EXPECT_TRUE(fs::exists(folder / writing));
     close(lock);
+}
+
+// Another program writes the record file while it is open: saving keeps that version beside
+// it under a dated name and says so, then writes the text; a second save has nothing to keep.
+TEST_F(RecordManager, SavingKeepsAsideWhatAnotherProgramWroteMeanwhile) {
+    const auto keptAside = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            if (const std::string name = entry.path().filename().string();
+                name.starts_with(kFirst + ".20"))
+                names.push_back(name);
+        return names;
+    };
+    RunManager(kFirst, [&](CDialog& manager) {
+        const std::string outside = kFirstText + "利息：350.00\r\n";
+        folder.Write(kFirst, Utf8ToGbk(outside));
+        Edit(manager, "改了");
+        modals.ExpectComposedMessage(
+            "提示",
+            [&] {
+                const std::vector<std::string> names = keptAside();
+                return "记录文件在打开后已被其他程序修改，修改后的版本已改名为“" +
+                       (names.empty() ? std::string() : names[0]) + "”保留在原文件夹中。";
+            },
+            MB_ICONINFORMATION);
+        manager.SendCommand(ID_MANAGER_SAVE);
+        modals.VerifyDone();
+        EXPECT_EQ(OnDisk(kFirst), "改了");
+        ASSERT_EQ(keptAside().size(), 1u);
+        EXPECT_EQ(OnDisk(keptAside()[0]), outside);
+
+        Edit(manager, "又改了");
+        manager.SendCommand(ID_MANAGER_SAVE);
+        EXPECT_EQ(OnDisk(kFirst), "又改了");
+        EXPECT_EQ(keptAside().size(), 1u);
+        manager.SendCommand(IDCANCEL);
+        EXPECT_TRUE(manager.IsEnded());
+    });
 }
 
 TEST_F(RecordManager, OpensAnotherFile) {
