@@ -337,24 +337,33 @@ void WriteAll(int fd, const void* buffer, std::size_t count, const fs::path& ful
     WriteAll(fd, buffer, count, fullPath, written);
 }
 
-// All of a file from its start, up to kInPlaceLimit.
-std::string ReadFromStart(int fd, const fs::path& fullPath) {
-    if (Sys().lseek(fd, 0, SEEK_SET) < 0)
-        Raise(fullPath);
-    std::string bytes;
+// Reads `fd` on to its end a piece at a time, handing each to `take`; a failure to read is
+// raised with `name`.
+template <typename Take> void ReadToEnd(int fd, const fs::path& name, Take take) {
     char buffer[65536];
     for (;;) {
         const ssize_t got = Sys().read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            Raise(fullPath);
+            Raise(name);
         if (got == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
+            return;
+        take(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// All of a file from its start, up to kInPlaceLimit.
+std::string ReadFromStart(int fd, const fs::path& fullPath) {
+    if (Sys().lseek(fd, 0, SEEK_SET) < 0)
+        Raise(fullPath);
+    std::string bytes;
+    ReadToEnd(fd, fullPath, [&](const char* piece, std::size_t size) {
+        bytes.append(piece, size);
         if (bytes.size() > kInPlaceLimit)
             Raise(ENOMEM, fullPath);
-    }
+    });
+    return bytes;
 }
 
 // Puts a file's old bytes and length back after a failed rewrite in place. It is the last
@@ -380,6 +389,15 @@ FileIdentity IdentityOf(const struct stat& info) {
             static_cast<std::uint64_t>(info.st_size),
             static_cast<std::int64_t>(info.st_mtim.tv_sec),
             static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+// The version of the open file `fd`. Only a look, to be compared later: it stays outside the
+// calls a test makes fail.
+std::optional<FileIdentity> VersionOf(int fd) {
+    struct stat info;
+    if (SystemCalls::System().fstat(fd, &info) != 0)
+        return std::nullopt;
+    return IdentityOf(info);
 }
 
 // The moment a file is kept aside, as its new name tells it.
@@ -434,17 +452,8 @@ fs::path PlaceOf(const fs::path& name, const Reached& reached) {
 // Copies the open file `from`, from its start, to the new file `to`, and flushes it. A failure
 // to read names no file, one to write `fullPath`.
 void CopyFile(int from, int to, const fs::path& fullPath) {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = Sys().read(from, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            Raise({});
-        if (got == 0)
-            break;
-        WriteAll(to, buffer, static_cast<std::size_t>(got), fullPath);
-    }
+    ReadToEnd(from, {},
+              [&](const char* piece, std::size_t size) { WriteAll(to, piece, size, fullPath); });
     if (Sys().fsync(to) != 0)
         Raise(fullPath);
 }
@@ -749,7 +758,7 @@ bool CReplaceFile::RenameFits(bool& vacant) {
            at.st_gid == scratch.st_gid && at.st_mode == scratch.st_mode;
 }
 
-void CReplaceFile::Commit() {
+std::optional<FileIdentity> CReplaceFile::Commit() {
     if (m_bInPlace)
         return CommitInPlace();
     const mode_t mode = m_bExisted ? m_checked.st_mode & 07777 : kNewFileMode;
@@ -767,12 +776,14 @@ void CReplaceFile::Commit() {
         Discard();
         Raise(error, m_strFullPath);
     }
+    const std::optional<FileIdentity> version = VersionOf(m_fd);
     // The lock goes with the close, after the rename, so no sweep can take the file before.
     // The bytes are flushed and in place by then: a failing close has nothing left to lose.
     Sys().close(std::exchange(m_fd, -1));
+    return version;
 }
 
-void CReplaceFile::CommitInPlace() {
+std::optional<FileIdentity> CReplaceFile::CommitInPlace() {
     const std::string old = ReadFromStart(m_fd, m_strFullPath);
     const std::string& bytes = m_inPlaceBytes;
     try {
@@ -790,8 +801,10 @@ void CReplaceFile::CommitInPlace() {
         PutBack(m_fd, old);
         throw;
     }
+    const std::optional<FileIdentity> version = VersionOf(m_fd);
     if (Sys().close(std::exchange(m_fd, -1)) != 0)
         Raise(m_strFullPath);
+    return version;
 }
 
 bool FileHolds(const fs::path& name, std::string_view bytes) {
@@ -803,12 +816,8 @@ bool FileHolds(const fs::path& name, std::string_view bytes) {
 // Only a look: whatever goes wrong here means "write", so it stays outside the calls a test
 // makes fail, and the write that follows meets and reports any real failure.
 CFileComparison::CFileComparison(const fs::path& name)
-    : m_fd(OpenRegular(SystemCalls::System(), name, O_RDONLY)) {
-    struct stat info;
-    m_bSame = m_fd >= 0 && SystemCalls::System().fstat(m_fd, &info) == 0;
-    if (m_bSame)
-        m_identity = IdentityOf(info);
-}
+    : m_fd(OpenRegular(SystemCalls::System(), name, O_RDONLY)),
+      m_identity(m_fd >= 0 ? VersionOf(m_fd) : std::nullopt), m_bSame(m_identity.has_value()) {}
 
 CFileComparison::~CFileComparison() {
     if (m_fd >= 0)

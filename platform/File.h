@@ -80,7 +80,9 @@ public:
     CReplaceFile& operator=(const CReplaceFile&) = delete;
 
     void Write(const void* buffer, std::size_t count) override;
-    void Commit();
+    // Puts the new content in place; the result is the version of the file it now is (none
+    // when that cannot be told), so that a later look can tell whether another program wrote it.
+    std::optional<FileIdentity> Commit();
 
 private:
     // Creates the scratch file beside the target `target` (an O_PATH handle, or -1 for a new
@@ -91,7 +93,7 @@ private:
     // Whether the rename may replace what the target's name leads to now; `vacant` when nothing
     // stands there. A look at the name, so its failure reports the name as given.
     bool RenameFits(bool& vacant);
-    void CommitInPlace();
+    std::optional<FileIdentity> CommitInPlace();
     void Discard();
 
     int m_fd = -1;

@@ -112,8 +112,7 @@ void COpenJieGuo::OnSaveFile() {
     CProgress progress(this, "正在保存 "_gbk + m_strFileName + "……"_gbk, m_editText.TextSize(),
                        kLongText, CProgress::Cancel::NotOffered);
     m_editText.WriteText(file, progress);
-    file.Commit();
-    m_fileVersion = CFileComparison(m_strPath).Identity();
+    m_fileVersion = file.Commit();
     SetWindowText(m_strTitle);
     m_bSaved = 1;
 }

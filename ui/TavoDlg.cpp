@@ -118,38 +118,27 @@ void CTavoDlg::CheckFirstStart(const std::filesystem::path& directory) {
 void CTavoDlg::LoadRateList() {
     RemoveStaleScratchFiles(m_strListPath);
     // Nothing at all at that name (not even a link) stands for an empty list.
-    m_listFileFit = NameTaken(m_strListPath) ? ListFileFit::Unread : ListFileFit::Absent;
+    m_listFileAside = NameTaken(m_strListPath) ? std::optional(AsideReason::Unread) : std::nullopt;
     CFile file(m_strListPath, CFile::modeRead);
     m_listFileVersion = file.Identity();
     RateTableFit fit = RateTableFit::Exact;
     m_listRates.AppendItems([&](CRateList& items) { fit = DecodeRateTable(file, items); });
     file.Close();
-    m_listFileFit = fit == RateTableFit::Exact     ? ListFileFit::Whole
-                    : fit == RateTableFit::Altered ? ListFileFit::Altered
-                                                   : ListFileFit::ExtraBytes;
+    m_listFileAside = fit == RateTableFit::Exact     ? std::nullopt
+                      : fit == RateTableFit::Altered ? std::optional(AsideReason::Altered)
+                                                     : std::optional(AsideReason::ExtraBytes);
 }
 
 std::optional<CTavoDlg::AsideReason>
 CTavoDlg::ReasonToKeepAside(const std::optional<FileIdentity>& now) const {
     // What could not even be opened at start is the version that stands there now.
     const bool loaded =
-        now == m_listFileVersion || (!m_listFileVersion && m_listFileFit == ListFileFit::Unread);
+        now == m_listFileVersion || (!m_listFileVersion && m_listFileAside == AsideReason::Unread);
     // Another version: what another program wrote is kept. Gone, or no file any more: there is
     // nothing to keep, and the write meets whatever stands there.
     if (!loaded)
         return now ? std::optional(AsideReason::ChangedElsewhere) : std::nullopt;
-    switch (m_listFileFit) {
-    case ListFileFit::Absent:
-    case ListFileFit::Whole:
-        return std::nullopt;
-    case ListFileFit::Altered:
-        return AsideReason::Altered;
-    case ListFileFit::ExtraBytes:
-        return AsideReason::ExtraBytes;
-    case ListFileFit::Unread:
-        return AsideReason::Unread;
-    }
-    return std::nullopt;
+    return m_listFileAside;
 }
 
 std::string CTavoDlg::AsideSentence(AsideReason reason, const std::filesystem::path& aside) {
@@ -174,8 +163,7 @@ std::filesystem::path CTavoDlg::SaveRateList() {
         return {};
     // A list file that the list does not stand for whole is not written over with an empty
     // list: the emptiness may well be what failed to be read.
-    if (m_listFileFit != ListFileFit::Absent && m_listFileFit != ListFileFit::Whole &&
-        m_listRates.GetCount() == 0)
+    if (m_listFileAside && m_listRates.GetCount() == 0)
         return {};
     // Comparing with the file and writing it are one piece of work, which stopping would lose.
     const std::uint64_t size = EncodedRateTableSize(m_listRates.Items());
@@ -192,7 +180,7 @@ std::filesystem::path CTavoDlg::SaveRateList() {
         // Whoever wrote it, the file stands for the list now.
         m_bListChanged = false;
         m_listFileVersion = held.Identity();
-        m_listFileFit = ListFileFit::Whole;
+        m_listFileAside.reset();
         return {};
     }
     std::filesystem::path aside;
@@ -202,15 +190,14 @@ std::filesystem::path CTavoDlg::SaveRateList() {
             m_untoldAsides.push_back(AsideSentence(*reason, aside));
         // What the name holds now is kept: the write may go over it, and a second try too.
         m_listFileVersion = held.Identity();
-        m_listFileFit = ListFileFit::Whole;
+        m_listFileAside.reset();
     }
     CReplaceFile file(m_strListPath);
     CProgressWriter writing(file, progress);
     EncodeRateTable(m_listRates.Items(), writing);
-    file.Commit();
-    m_bListChanged = false;
     // The version just written is the one the list stands for from now on.
-    m_listFileVersion = CFileComparison(m_strListPath).Identity();
+    m_listFileVersion = file.Commit();
+    m_bListChanged = false;
     return aside;
 }
 

@@ -48,16 +48,13 @@ protected:
     bool OnNotify(Notify notify, int id) override;
 
 private:
-    // How the list stands for the version of the list file it was loaded from.
-    enum class ListFileFit {
-        Absent,     // there was no file: nothing to lose
-        Whole,      // writing the list back gives that file, or it is kept aside already
-        Altered,    // an entry is kept otherwise than the file has it
-        ExtraBytes, // bytes follow the last entry
-        Unread,     // it could not be read to its end, or at all
-    };
     // Why a version of the list file is kept aside.
-    enum class AsideReason { Altered, ExtraBytes, Unread, ChangedElsewhere };
+    enum class AsideReason {
+        Altered,          // an entry is kept otherwise than the file has it
+        ExtraBytes,       // bytes follow the last entry
+        Unread,           // it could not be read to its end, or at all
+        ChangedElsewhere, // another program wrote it after the list was loaded
+    };
 
     void CheckFirstStart(const std::filesystem::path& directory);
     void LoadRateList();
@@ -111,7 +108,9 @@ private:
     // The version of the list file the list was loaded from (none: no file was opened), and how
     // the list stands for it; a start that failed before the load read nothing of it.
     std::optional<FileIdentity> m_listFileVersion;
-    ListFileFit m_listFileFit = ListFileFit::Unread;
+    // Why that version is to be kept aside before the list is written over it; none when writing
+    // the list back gives that file, when there was none, or when it is kept aside already.
+    std::optional<AsideReason> m_listFileAside = AsideReason::Unread;
     // Whether the list has changed since it was loaded or written: added, modified, deleted or
     // replaced by "打开利率表". An unchanged list is never written.
     bool m_bListChanged = false;
