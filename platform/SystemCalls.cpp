@@ -53,32 +53,38 @@ ssize_t GetAttribute(int fd, const char* name, void* value, size_t size) {
     return ::getxattr(HandleName(fd).c_str(), name, value, size);
 }
 
-const SystemCalls kSystem = {
-    OpenFile,
-    OpenFileAt,
-    OpenWithoutLinks,
-    ::read,
-    ::write,
-    ::lseek,
-    ::fstat,
-    ::lstat,
-    ::readlinkat,
-    ::access,
-    SetFileStatusFlags,
-    ::flock,
-    ReserveSpace,
-    ::ftruncate,
-    ::fsync,
-    ::fchmod,
-    ::fchown,
-    ::close,
-    ::renameat2,
-    ::unlinkat,
-    ListAttributes,
-    GetAttribute,
-    ::fsetxattr,
-    ::getcwd,
+constexpr SystemCalls kSystem = {
+    .open = OpenFile,
+    .openat = OpenFileAt,
+    .openNoLinks = OpenWithoutLinks,
+    .read = ::read,
+    .write = ::write,
+    .lseek = ::lseek,
+    .fstat = ::fstat,
+    .lstat = ::lstat,
+    .readlinkat = ::readlinkat,
+    .access = ::access,
+    .setfl = SetFileStatusFlags,
+    .flock = ::flock,
+    .fallocate = ReserveSpace,
+    .ftruncate = ::ftruncate,
+    .fsync = ::fsync,
+    .fchmod = ::fchmod,
+    .fchown = ::fchown,
+    .close = ::close,
+    .renameat2 = ::renameat2,
+    .unlinkat = ::unlinkat,
+    .flistxattr = ListAttributes,
+    .fgetxattr = GetAttribute,
+    .fsetxattr = ::fsetxattr,
+    .getcwd = ::getcwd,
 };
+
+// A call added to the list must have its implementation here.
+#define CORVEL_SYSTEM_CALL_IS_SET(member, systemName, result, parameters, on)                      \
+    static_assert(kSystem.member != nullptr, "no implementation for " systemName);
+CORVEL_SYSTEM_CALLS(CORVEL_SYSTEM_CALL_IS_SET)
+#undef CORVEL_SYSTEM_CALL_IS_SET
 
 } // namespace
 

@@ -5,37 +5,59 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+// Every call of the seam, once: CALL(member, name, result, (parameters), on) for each, where
+// `name` is what the system calls it and `on` says what the call acts on, for whoever watches
+// the calls (the tests' fault injector):
+// - opens: opens the file its name parameter names, with the flags in its last int parameter;
+// - handle: the file its first parameter, a descriptor, is on;
+// - name: the file its last name parameter names (a rename's new name);
+// - handleOrName: the file its name parameter names, or, for an empty name, the file its
+//   first parameter is on;
+// - nothing: no file.
+// The struct's members and the tests' list of calls and stand-ins are all made from this list.
+// clang-format off
+#define CORVEL_SYSTEM_CALLS(CALL)                                                                  \
+    CALL(open, "open", int, (const char* path, int flags, mode_t mode), opens)                     \
+    /* Opens `path` from the folder handle `dir`. */                                               \
+    CALL(openat, "openat", int, (int dir, const char* path, int flags, mode_t mode), opens)        \
+    /* Like openat, but any symbolic link met on the way, magic ones included, fails with ELOOP    \
+       (openat2 with RESOLVE_NO_SYMLINKS); ENOSYS where the system has no openat2. */              \
+    CALL(openNoLinks, "openat2", int, (int dir, const char* path, int flags), opens)               \
+    CALL(read, "read", ssize_t, (int fd, void* buffer, size_t count), handle)                      \
+    CALL(write, "write", ssize_t, (int fd, const void* buffer, size_t count), handle)              \
+    CALL(lseek, "lseek", off_t, (int fd, off_t offset, int whence), handle)                        \
+    CALL(fstat, "fstat", int, (int fd, struct stat* info), handle)                                 \
+    CALL(lstat, "lstat", int, (const char* path, struct stat* info), name)                         \
+    CALL(readlinkat, "readlinkat", ssize_t,                                                        \
+         (int dir, const char* path, char* buffer, size_t size), handleOrName)                     \
+    CALL(access, "access", int, (const char* path, int mode), name)                                \
+    /* Sets the file status flags (F_SETFL). */                                                    \
+    CALL(setfl, "setfl", int, (int fd, int flags), handle)                                         \
+    CALL(flock, "flock", int, (int fd, int operation), handle)                                     \
+    /* Reserves space; -1 with errno like the others (EOPNOTSUPP where the file system cannot). */ \
+    CALL(fallocate, "fallocate", int, (int fd, off_t offset, off_t length), handle)                \
+    CALL(ftruncate, "ftruncate", int, (int fd, off_t length), handle)                              \
+    CALL(fsync, "fsync", int, (int fd), handle)                                                    \
+    CALL(fchmod, "fchmod", int, (int fd, mode_t mode), handle)                                     \
+    CALL(fchown, "fchown", int, (int fd, uid_t owner, gid_t group), handle)                        \
+    CALL(close, "close", int, (int fd), handle)                                                    \
+    CALL(renameat2, "renameat2", int,                                                              \
+         (int fromDir, const char* from, int toDir, const char* to, unsigned flags), name)         \
+    CALL(unlinkat, "unlinkat", int, (int dir, const char* path, int flags), name)                  \
+    /* Extended attributes (an ACL among them) of the file a handle is on, also an O_PATH one. */  \
+    CALL(flistxattr, "flistxattr", ssize_t, (int fd, char* names, size_t size), handle)            \
+    CALL(fgetxattr, "fgetxattr", ssize_t,                                                          \
+         (int fd, const char* name, void* value, size_t size), handle)                             \
+    CALL(fsetxattr, "fsetxattr", int,                                                              \
+         (int fd, const char* name, const void* value, size_t size, int flags), handle)            \
+    CALL(getcwd, "getcwd", char*, (char* buffer, size_t size), nothing)
+// clang-format on
+
 struct SystemCalls {
-    int (*open)(const char* path, int flags, mode_t mode);
-    // Opens `path` from the folder handle `dir`.
-    int (*openat)(int dir, const char* path, int flags, mode_t mode);
-    // Like openat, but any symbolic link met on the way, magic ones included, fails with ELOOP
-    // (openat2 with RESOLVE_NO_SYMLINKS); ENOSYS where the system has no openat2.
-    int (*openNoLinks)(int dir, const char* path, int flags);
-    ssize_t (*read)(int fd, void* buffer, size_t count);
-    ssize_t (*write)(int fd, const void* buffer, size_t count);
-    off_t (*lseek)(int fd, off_t offset, int whence);
-    int (*fstat)(int fd, struct stat* info);
-    int (*lstat)(const char* path, struct stat* info);
-    ssize_t (*readlinkat)(int dir, const char* path, char* buffer, size_t size);
-    int (*access)(const char* path, int mode);
-    // Sets the file status flags (F_SETFL).
-    int (*setfl)(int fd, int flags);
-    int (*flock)(int fd, int operation);
-    // Reserves space; -1 with errno like the others (EOPNOTSUPP where the file system cannot).
-    int (*fallocate)(int fd, off_t offset, off_t length);
-    int (*ftruncate)(int fd, off_t length);
-    int (*fsync)(int fd);
-    int (*fchmod)(int fd, mode_t mode);
-    int (*fchown)(int fd, uid_t owner, gid_t group);
-    int (*close)(int fd);
-    int (*renameat2)(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
-    int (*unlinkat)(int dir, const char* path, int flags);
-    // Extended attributes (an ACL among them) of the file a handle is on, also an O_PATH one.
-    ssize_t (*flistxattr)(int fd, char* names, size_t size);
-    ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t size);
-    int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
-    char* (*getcwd)(char* buffer, size_t size);
+#define CORVEL_SYSTEM_CALL_MEMBER(member, systemName, result, parameters, on)                      \
+    result(*member) parameters;
+    CORVEL_SYSTEM_CALLS(CORVEL_SYSTEM_CALL_MEMBER)
+#undef CORVEL_SYSTEM_CALL_MEMBER
 
     // The calls in force.
     static SystemCalls& Current();

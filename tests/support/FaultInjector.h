@@ -14,36 +14,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+// The calls, their names and their stand-ins, made from the seam's list.
+#define CORVEL_CALL_ENUMERATOR(member, systemName, result, parameters, on) member,
+#define CORVEL_CALL_NAME(member, systemName, result, parameters, on) systemName,
+#define CORVEL_CALL_STAND_IN(member, systemName, result, parameters, on)                           \
+    calls.member = StandIn<Call::member, &SystemCalls::member, On::on>::Run;
 
 class FaultInjector {
 public:
-    enum class Call {
-        open,
-        read,
-        write,
-        lseek,
-        fstat,
-        ftruncate,
-        fsync,
-        fchmod,
-        close,
-        renameat2,
-        unlinkat,
-        lstat,
-        readlinkat,
-        access,
-        setfl,
-        flock,
-        fallocate,
-        fchown,
-        getcwd,
-        openat,
-        openNoLinks,
-        flistxattr,
-        fgetxattr,
-        fsetxattr
-    };
+    // The system calls, by the seam's member names.
+    enum class Call { CORVEL_SYSTEM_CALLS(CORVEL_CALL_ENUMERATOR) };
+
+    // The name the system gives a call, for reports.
+    static const char* NameOf(Call call) {
+        static constexpr const char* kNames[] = {CORVEL_SYSTEM_CALLS(CORVEL_CALL_NAME)};
+        return kNames[static_cast<int>(call)];
+    }
 
     struct Record {
         Call call;
@@ -63,91 +53,10 @@ public:
     FaultInjector() {
         s_current = this;
         SystemCalls& calls = m_patched.Calls();
-        calls.open = [](const char* path, int flags, mode_t mode) {
-            if (Fails(Call::open, -1, path, (flags & O_EXCL) != 0))
-                return -1;
-            return Opened(System().open(path, flags, mode), path, flags);
-        };
-        calls.openat = [](int dir, const char* path, int flags, mode_t mode) {
-            if (Fails(Call::openat, -1, path, (flags & O_EXCL) != 0, (flags & O_PATH) != 0))
-                return -1;
-            return Opened(System().openat(dir, path, flags, mode), path, flags);
-        };
-        calls.openNoLinks = [](int dir, const char* path, int flags) {
-            if (Fails(Call::openNoLinks, -1, path, false, (flags & O_PATH) != 0))
-                return -1;
-            return Opened(System().openNoLinks(dir, path, flags), path, flags);
-        };
-        calls.read = [](int fd, void* buffer, size_t count) -> ssize_t {
-            return Fails(Call::read, fd) ? -1 : System().read(fd, buffer, count);
-        };
+        CORVEL_SYSTEM_CALLS(CORVEL_CALL_STAND_IN)
+        // The two whose failure does more than fail.
         calls.write = Write;
-        calls.lseek = [](int fd, off_t offset, int whence) -> off_t {
-            return Fails(Call::lseek, fd) ? -1 : System().lseek(fd, offset, whence);
-        };
-        calls.fstat = [](int fd, struct stat* info) {
-            return Fails(Call::fstat, fd) ? -1 : System().fstat(fd, info);
-        };
-        calls.ftruncate = [](int fd, off_t length) {
-            return Fails(Call::ftruncate, fd) ? -1 : System().ftruncate(fd, length);
-        };
-        calls.fsync = [](int fd) { return Fails(Call::fsync, fd) ? -1 : System().fsync(fd); };
-        calls.fchmod = [](int fd, mode_t mode) {
-            return Fails(Call::fchmod, fd) ? -1 : System().fchmod(fd, mode);
-        };
-        calls.close = [](int fd) {
-            const bool fails = Fails(Call::close, fd);
-            s_current->m_files.erase(fd);
-            const int result = System().close(fd);
-            if (fails)
-                errno = s_current->m_fault->error;
-            return fails ? -1 : result;
-        };
-        calls.renameat2 = [](int fromDir, const char* from, int toDir, const char* to,
-                             unsigned flags) {
-            return Fails(Call::renameat2, -1, to)
-                       ? -1
-                       : System().renameat2(fromDir, from, toDir, to, flags);
-        };
-        calls.unlinkat = [](int dir, const char* path, int flags) {
-            return Fails(Call::unlinkat, -1, path) ? -1 : System().unlinkat(dir, path, flags);
-        };
-        calls.lstat = [](const char* path, struct stat* info) {
-            return Fails(Call::lstat, -1, path) ? -1 : System().lstat(path, info);
-        };
-        calls.readlinkat = [](int dir, const char* path, char* buffer, size_t size) -> ssize_t {
-            return Fails(Call::readlinkat, dir, path)
-                       ? -1
-                       : System().readlinkat(dir, path, buffer, size);
-        };
-        calls.flistxattr = [](int fd, char* names, size_t size) -> ssize_t {
-            return Fails(Call::flistxattr, fd) ? -1 : System().flistxattr(fd, names, size);
-        };
-        calls.fgetxattr = [](int fd, const char* name, void* value, size_t size) -> ssize_t {
-            return Fails(Call::fgetxattr, fd) ? -1 : System().fgetxattr(fd, name, value, size);
-        };
-        calls.fsetxattr = [](int fd, const char* name, const void* value, size_t size, int flags) {
-            return Fails(Call::fsetxattr, fd) ? -1
-                                              : System().fsetxattr(fd, name, value, size, flags);
-        };
-        calls.access = [](const char* path, int mode) {
-            return Fails(Call::access, -1, path) ? -1 : System().access(path, mode);
-        };
-        calls.setfl = [](int fd, int flags) {
-            return Fails(Call::setfl, fd) ? -1 : System().setfl(fd, flags);
-        };
-        calls.flock = [](int fd, int operation) {
-            return Fails(Call::flock, fd) ? -1 : System().flock(fd, operation);
-        };
-        calls.fallocate = [](int fd, off_t offset, off_t length) {
-            return Fails(Call::fallocate, fd) ? -1 : System().fallocate(fd, offset, length);
-        };
-        calls.fchown = [](int fd, uid_t owner, gid_t group) {
-            return Fails(Call::fchown, fd) ? -1 : System().fchown(fd, owner, group);
-        };
-        calls.getcwd = [](char* buffer, size_t size) -> char* {
-            return Fails(Call::getcwd, -1) ? nullptr : System().getcwd(buffer, size);
-        };
+        calls.close = Close;
     }
     ~FaultInjector() { s_current = nullptr; }
     FaultInjector(const FaultInjector&) = delete;
@@ -171,22 +80,80 @@ private:
         bool handleOnly;
     };
 
+    // What a call acts on, as the seam's list says.
+    enum class On { opens, handle, name, handleOrName, nothing };
+
     static const SystemCalls& System() { return SystemCalls::System(); }
 
-    // Records the call; true when it is the one to fail, with errno set.
+    // The last of `arguments` of type T, or `otherwise`.
+    template <typename T, typename... Arguments>
+    static T LastOf(T otherwise, Arguments... arguments) {
+        (
+            [&](auto argument) {
+                if constexpr (std::is_same_v<decltype(argument), T>)
+                    otherwise = argument;
+            }(arguments),
+            ...);
+        return otherwise;
+    }
+
+    // The descriptor a call is given first, or -1.
+    template <typename First, typename... Rest> static int FirstHandle(First first, Rest...) {
+        if constexpr (std::is_same_v<First, int>)
+            return first;
+        else
+            return -1;
+    }
+    static int FirstHandle() { return -1; }
+
+    // What a call that fails returns.
+    template <typename Result> static Result Failed() {
+        if constexpr (std::is_pointer_v<Result>)
+            return nullptr;
+        else
+            return -1;
+    }
+
+    // The stand-in for a call that fails as told and otherwise makes the system's call.
+    template <Call call, auto member, On on,
+              typename = std::remove_cvref_t<decltype(std::declval<SystemCalls&>().*member)>>
+    struct StandIn;
+    template <Call call, auto member, On on, typename Result, typename... Parameters>
+    struct StandIn<call, member, on, Result (*)(Parameters...)> {
+        static Result Run(Parameters... arguments) {
+            const char* path = LastOf<const char*>("", arguments...);
+            if constexpr (on == On::opens) {
+                const int flags = LastOf<int>(0, arguments...);
+                if (Fails(call, -1, path, (flags & O_EXCL) != 0, (flags & O_PATH) != 0))
+                    return -1;
+                return Opened((System().*member)(arguments...), path, flags);
+            } else {
+                const int fd =
+                    on == On::handle || on == On::handleOrName ? FirstHandle(arguments...) : -1;
+                if (Fails(call, fd, on == On::name || on == On::handleOrName ? path : ""))
+                    return Failed<Result>();
+                return (System().*member)(arguments...);
+            }
+        }
+    };
+
+    // Records the call; true when it is the one to fail, with errno set. An open says itself
+    // whether it opens a handle that only names a file; other calls are on the file they name
+    // or are given a handle on.
     static bool Fails(Call call, int fd, const char* path = "", bool replacement = false,
-                      bool handleOnly = false) {
+                      std::optional<bool> handleOnly = std::nullopt) {
         FaultInjector& self = *s_current;
         if (!self.m_bArmed)
             return false;
-        Record record{call, path, replacement, handleOnly};
+        Record record{call, path, replacement, handleOnly.value_or(false)};
         // A name under /proc/self/fd stands for the file open there.
         if (HandleOf(path) >= 0)
             fd = HandleOf(path);
         if (const auto file = self.m_files.find(fd); file != self.m_files.end()) {
             record.path = file->second.path;
             record.replacement = record.replacement || file->second.replacement;
-            record.handleOnly = file->second.handleOnly && call != Call::open;
+            if (!handleOnly)
+                record.handleOnly = file->second.handleOnly;
         }
         self.m_calls.push_back(record);
         const bool fails = self.m_fault && (self.m_fault->index == self.m_calls.size() - 1 ||
@@ -215,6 +182,17 @@ private:
                                                             : -1;
     }
 
+    // A failed close still releases the descriptor.
+    static int Close(int fd) {
+        const bool fails = Fails(Call::close, fd);
+        s_current->m_files.erase(fd);
+        const int result = System().close(fd);
+        if (fails)
+            errno = s_current->m_fault->error;
+        return fails ? -1 : result;
+    }
+
+    // A short write stores half of the bytes, and the write after it fails.
     static ssize_t Write(int fd, const void* buffer, size_t count) {
         FaultInjector& self = *s_current;
         const bool shortOne = self.m_fault && self.m_fault->shortWrite && !self.m_bShortWritten &&
@@ -236,3 +214,7 @@ private:
     bool m_bShortWritten = false;
     bool m_bArmed = false;
 };
+
+#undef CORVEL_CALL_ENUMERATOR
+#undef CORVEL_CALL_NAME
+#undef CORVEL_CALL_STAND_IN

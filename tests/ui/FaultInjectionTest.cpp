@@ -73,15 +73,6 @@ std::vector<Cause> CausesOf(const FaultInjector::Record& record, bool rewrites) 
     }
 }
 
-const char* NameOf(Call call) {
-    static const char* const names[] = {
-        "open",       "read",   "write",   "lseek",      "fstat",     "ftruncate",
-        "fsync",      "fchmod", "close",   "renameat2",  "unlinkat",  "lstat",
-        "readlinkat", "access", "setfl",   "flock",      "fallocate", "fchown",
-        "getcwd",     "openat", "openat2", "flistxattr", "fgetxattr", "fsetxattr"};
-    return names[static_cast<int>(call)];
-}
-
 // The name a report carries.
 enum class Naming { asOpened, fullPath, unnamed, notReported };
 
@@ -625,7 +616,7 @@ TEST_P(EveryFileOperationFails, ReportsItsCauseKeepsTheWindowAndLeavesEveryFileW
                         [](const FaultInjector::Record& record) { return record.replacement; });
         for (const Cause& cause : CausesOf(call, rewrites)) {
             SCOPED_TRACE(std::string(scenario.command) + ", call " + std::to_string(index + 1) +
-                         " (" + NameOf(call.call) + ") fails with " + cause.name);
+                         " (" + FaultInjector::NameOf(call.call) + ") fails with " + cause.name);
             const Outcome faulty =
                 RunOnce(scenario, FaultInjector::Fault{index, cause.error, cause.shortWrite});
             ASSERT_GT(faulty.calls.size(), index);
@@ -664,8 +655,8 @@ TEST_P(EveryFileOperationFails, ReportsItsCauseKeepsTheWindowAndLeavesEveryFileW
         char key[48];
         std::snprintf(key, sizeof key, "%02zu.%02zu", number + 1, index + 1);
         rows.push_back(std::string("| ") + key + " | " + scenario.command + " | " +
-                       NameOf(call.call) + " " + RowName(call, scenario) + " | " + causes + " | " +
-                       report + " | " + files + " |");
+                       FaultInjector::NameOf(call.call) + " " + RowName(call, scenario) + " | " +
+                       causes + " | " + report + " | " + files + " |");
     }
     AppendTableRows(rows);
 }
