@@ -5,16 +5,17 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-// Every call of the seam, once: CALL(member, name, result, (parameters), on) for each, where
-// `name` is what the system calls it and `on` says what the call acts on, for whoever watches
-// the calls (the tests' fault injector):
+// Every call of the seam, once: CALL(member, systemName, result, (parameters), on) for each,
+// where `systemName` is what the system calls it (reports show it) and `on` says what the call
+// acts on, for whoever watches the calls (the tests' fault injector):
 // - opens: opens the file its name parameter names, with the flags in its last int parameter;
 // - handle: the file its first parameter, a descriptor, is on;
 // - name: the file its last name parameter names (a rename's new name);
-// - handleOrName: the file its name parameter names, or, for an empty name, the file its
-//   first parameter is on;
+// - handleOrName: the file its name parameter names from the folder its first parameter is on,
+//   or, for an empty name, the file that parameter is on;
 // - nothing: no file.
-// The struct's members and the tests' list of calls and stand-ins are all made from this list.
+// The struct's members are made from this list, and so are the tests' list of the calls, their
+// names and their counting stand-ins; kSystem gives each its implementation.
 // clang-format off
 #define CORVEL_SYSTEM_CALLS(CALL)                                                                  \
     CALL(open, "open", int, (const char* path, int flags, mode_t mode), opens)                     \
