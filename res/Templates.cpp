@@ -2,15 +2,6 @@
 
 #include "Constants.h"
 
-#include <QtGlobal>
-
-// The icon is compiled into this library; the templates are what every window pulls in, so
-// the icon comes registered with them.
-static const int kIconsRegistered = [] {
-    Q_INIT_RESOURCE(corvel_icons);
-    return 0;
-}();
-
 namespace {
 
 using K = ControlKind;
@@ -138,4 +129,5 @@ const DialogTemplate kRecordManagerDialog = {
     },
 };
 
+// The toolkit's build compiles the icon into the program under this name.
 const char* const kProgramIconPath = ":/corvel.png";
