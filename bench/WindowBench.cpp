@@ -22,6 +22,7 @@
 #include "Constants.h"
 #include "File.h"
 #include "Gbk.h"
+#include "RateListKeeper.h"
 #include "RateTable.h"
 #include "RecordFiles.h"
 #include "ResourceIds.h"
@@ -64,11 +65,18 @@ fs::path ProgramFolderWith(const fs::path& scratch, long count) {
     return folder;
 }
 
-std::unique_ptr<CTavoDlg> OpenMainWindow(const fs::path& folder) {
+// The main window with the keeper of the program folder's files that the application gives it.
+struct MainWindowRun {
+    CRateListKeeper keeper;
+    CTavoDlg window{keeper};
+    CTavoDlg* operator->() { return &window; }
+};
+
+std::unique_ptr<MainWindowRun> OpenMainWindow(const fs::path& folder) {
     fs::current_path(folder);
-    auto window = std::make_unique<CTavoDlg>();
-    window->Create();
-    return window;
+    auto run = std::make_unique<MainWindowRun>();
+    run->window.Create();
+    return run;
 }
 
 void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
