@@ -96,6 +96,8 @@ bool CTavoDlg::OnInitDialog() {
 }
 
 bool CTavoDlg::SaveRateListForClosing() {
+    // A question comes only when the last closing's failure stands: quitting without the list
+    // is then the user's choice, and staying is the default.
     if (const std::optional<std::string> question =
             m_keeper.SaveRateListForClosing(m_listRates.Items(), this)) {
         if (MessageBox(*question, "提示"_gbk, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
