@@ -95,6 +95,12 @@ bool CTavoDlg::OnInitDialog() {
     return true;
 }
 
+const CRateList& CTavoDlg::RatesShown() const {
+    // A session may end before the window has made its list: nothing is shown, or changed, yet.
+    static const CRateList kNone;
+    return m_listRates.IsAttached() ? m_listRates.Items() : kNone;
+}
+
 bool CTavoDlg::SaveRateListForClosing() {
     // A question comes only when the last closing's failure stands: quitting without the list
     // is then the user's choice, and staying is the default.

@@ -23,7 +23,7 @@ public:
     explicit CTavoDlg(CRateListKeeper& keeper, std::filesystem::path fileToOpen = {});
 
     // The preset-rate list as the window shows it, for its keeper to write.
-    const CRateList& RatesShown() const { return m_listRates.Items(); }
+    const CRateList& RatesShown() const;
     // The help page, as F1 asks for it: a page that cannot be opened is reported.
     void OnHelpKey();
     // The fields as the last command left them, not what the edits show now.

@@ -10,6 +10,7 @@
 #include "ScopedSystemCalls.h"
 #include "ScriptedModals.h"
 #include "SystemCalls.h"
+#include "TavoDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,17 @@ TEST_F(RateListKeeper, AfterAFailedClosingTheNextOneAsksUntilAWriteGoesThrough) 
     FullDisk full;
     EXPECT_THROW(keeper.SaveRateListForClosing(more, nullptr), CException);
     modals.VerifyDone();
+}
+
+// The end of a session can come while the main window is still being made: the application
+// hands the keeper what the window shows, which is nothing yet.
+TEST_F(RateListKeeper, ASessionEndingBeforeTheMainWindowMadeItsListWritesNothing) {
+    folder.Write(kList, kExact);
+    CTavoDlg window(keeper);
+    EXPECT_TRUE(window.RatesShown().empty());
+    EXPECT_TRUE(keeper.SaveRateList(window.RatesShown(), &window).empty());
+    EXPECT_TRUE(folder.Read(kList) == kExact);
+    EXPECT_EQ(Aside(), std::vector<std::string>{});
 }
 
 } // namespace
