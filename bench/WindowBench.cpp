@@ -22,6 +22,7 @@
 #include "Constants.h"
 #include "File.h"
 #include "Gbk.h"
+#include "RateListKeeper.h"
 #include "RateTable.h"
 #include "RecordFiles.h"
 #include "ResourceIds.h"
@@ -64,9 +65,10 @@ fs::path ProgramFolderWith(const fs::path& scratch, long count) {
     return folder;
 }
 
-std::unique_ptr<CTavoDlg> OpenMainWindow(const fs::path& folder) {
+// `keeper` stands for the application's, which outlives the window.
+std::unique_ptr<CTavoDlg> OpenMainWindow(const fs::path& folder, CRateListKeeper& keeper) {
     fs::current_path(folder);
-    auto window = std::make_unique<CTavoDlg>();
+    auto window = std::make_unique<CTavoDlg>(keeper);
     window->Create();
     return window;
 }
@@ -82,7 +84,8 @@ void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
             [folder](benchmark::State& state) {
                 for (auto _ : state) {
                     const auto start = Clock::now();
-                    auto window = OpenMainWindow(folder);
+                    CRateListKeeper keeper;
+                    auto window = OpenMainWindow(folder, keeper);
                     state.SetIterationTime(Seconds(start));
                 }
             },
@@ -91,7 +94,8 @@ void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
             "window/close" + size,
             [folder](benchmark::State& state) {
                 for (auto _ : state) {
-                    auto window = OpenMainWindow(folder);
+                    CRateListKeeper keeper;
+                    auto window = OpenMainWindow(folder, keeper);
                     const auto start = Clock::now();
                     window->SendCommand(IDCANCEL);
                     state.SetIterationTime(Seconds(start));
@@ -102,7 +106,8 @@ void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
             "window/replace" + size,
             [folder, other, &modals](benchmark::State& state) {
                 for (auto _ : state) {
-                    auto window = OpenMainWindow(folder);
+                    CRateListKeeper keeper;
+                    auto window = OpenMainWindow(folder, keeper);
                     modals.ChooseFile(other);
                     const auto start = Clock::now();
                     window->SendCommand(ID_OPEN_RATE_TABLE);
@@ -142,7 +147,8 @@ double FloorSeconds(const std::string& record, bool show) {
 auto TimeManagerCommand(const fs::path& folder, const std::string& record, BenchModals& modals,
                         int command) {
     return [folder, record, &modals, command](benchmark::State& state) {
-        auto window = OpenMainWindow(folder);
+        CRateListKeeper keeper;
+        auto window = OpenMainWindow(folder, keeper);
         for (auto _ : state) {
             double seconds = 0;
             modals.ChooseFile(record);
@@ -168,7 +174,8 @@ void RegisterRecords(const fs::path& scratch, BenchModals& modals) {
         AddBenchmark(
             "record/open" + size,
             [folder, record, &modals](benchmark::State& state) {
-                auto window = OpenMainWindow(folder);
+                CRateListKeeper keeper;
+                auto window = OpenMainWindow(folder, keeper);
                 for (auto _ : state) {
                     Clock::time_point start;
                     double seconds = 0;
@@ -252,7 +259,8 @@ void PrintPeak(const fs::path& scratch, const std::string& kind) {
         size = bytes.size();
     }
     BenchModals modals;
-    auto window = OpenMainWindow(folder);
+    CRateListKeeper keeper;
+    auto window = OpenMainWindow(folder, keeper);
     const long before = StatusKib("VmRSS:");
     double openMs = 0;
     double typeMs = 0;

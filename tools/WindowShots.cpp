@@ -13,6 +13,7 @@
 #include "Gbk.h"
 #include "ModalHost.h"
 #include "QtModalHost.h"
+#include "RateListKeeper.h"
 #include "RecordText.h"
 #include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
@@ -127,7 +128,8 @@ int Run(const QString& distFolder, const QString& outputFolder, const QString& s
     ShotHost host(outputFolder, suffix, QFile::encodeName(record).toStdString());
     ScopedModalHost scope(host);
 
-    CTavoDlg mainWindow;
+    CRateListKeeper keeper;
+    CTavoDlg mainWindow(keeper);
     mainWindow.Create();
     mainWindow.SetDlgItemText(IDC_PRINCIPAL, "10000");
     mainWindow.SetDlgItemText(IDC_TIME, "1");

@@ -5,20 +5,20 @@
 CTavoApp theApp;
 
 bool CTavoApp::InitInstance() {
-    CTavoDlg dialog(m_strCommandLineFile);
-    m_pMainWnd = &dialog;
+    CTavoDlg dialog(m_keeper, m_strCommandLineFile);
+    m_pMainWnd = m_pTavoDlg = &dialog;
     dialog.DoModal();
-    m_pMainWnd = nullptr;
+    m_pMainWnd = m_pTavoDlg = nullptr;
     return false;
 }
 
 void CTavoApp::OnHelp() {
-    if (m_pMainWnd)
-        static_cast<CTavoDlg*>(m_pMainWnd)->OnHelpKey();
+    if (m_pTavoDlg)
+        m_pTavoDlg->OnHelpKey();
 }
 
 void CTavoApp::OnEndSession() {
     // The presets typed since the start are written unless a closing already wrote them.
-    if (m_pMainWnd && !m_pMainWnd->IsEnded())
-        static_cast<CTavoDlg*>(m_pMainWnd)->SaveRateList();
+    if (m_pTavoDlg && !m_pTavoDlg->IsEnded())
+        m_keeper.SaveRateList(m_pTavoDlg->RatesShown(), m_pTavoDlg);
 }

@@ -1,5 +1,8 @@
 #pragma once
 #include "Application.h"
+#include "RateListKeeper.h"
+
+class CTavoDlg;
 
 // The application: runs the main window and ends when it closes.
 class CTavoApp : public CWinApp {
@@ -7,4 +10,10 @@ public:
     bool InitInstance() override;
     void OnHelp() override;
     void OnEndSession() override;
+
+private:
+    // The program folder's files, which the main window shows the list of.
+    CRateListKeeper m_keeper;
+    // The main window while it runs.
+    CTavoDlg* m_pTavoDlg = nullptr;
 };

@@ -31,10 +31,6 @@ const std::string& ConfirmCaption() {
     return "确认修改"_gbk;
 }
 
-const std::string& QuitWithoutListQuestion() {
-    return "利率列表未能保存。是否不保存利率列表直接退出？"_gbk;
-}
-
 const std::string& NoSelectionWarning() {
     return "无法进行此操作！\n您未选中列表项或列表为空"_gbk;
 }
@@ -69,8 +65,8 @@ const CCommandTable<CTavoDlg> CTavoDlg::kCommands = {
     {Notify::Command, ID_HELP, &CTavoDlg::OnHelpKey},
 };
 
-CTavoDlg::CTavoDlg(std::filesystem::path fileToOpen)
-    : CDialog(kMainDialog, nullptr), m_hIcon(kProgramIconPath),
+CTavoDlg::CTavoDlg(CRateListKeeper& keeper, std::filesystem::path fileToOpen)
+    : CDialog(kMainDialog, nullptr), m_keeper(keeper), m_hIcon(kProgramIconPath),
       m_strFileToOpen(std::move(fileToOpen)) {}
 
 bool CTavoDlg::OnNotify(Notify notify, int id) {
@@ -91,149 +87,34 @@ bool CTavoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetIcon(m_hIcon);
     const std::filesystem::path directory = GetCurrentDirectory();
-    m_strListPath = directory / "App" / "ListData.lsd";
     m_strHelpPath = directory / "Help" / u8"目录.html";
     if (!m_strFileToOpen.empty())
         PostCall([this] { OpenFileGiven(); });
-    CheckFirstStart(directory);
-    LoadRateList();
+    m_keeper.Start(directory, this);
+    m_listRates.AppendItems([this](CRateList& items) { m_keeper.Load(items); });
     return true;
 }
 
-void CTavoDlg::CheckFirstStart(const std::filesystem::path& directory) {
-    CFile flag;
-    // Without a flag file there is nothing to ask for.
-    if (!flag.Open(directory / "App" / "QiDong.init", CFile::modeReadWrite))
-        return;
-    char bytes[2] = {0, 0};
-    flag.Read(bytes, sizeof bytes);
-    if (bytes[0] == '1') {
-        ShellOpen(this, directory / "Help" / u8"用前必读.txt", SW_SHOW);
-        flag.SeekToBegin();
-        flag.Write("0\0", 2);
-    }
-    flag.Close();
-}
-
-void CTavoDlg::LoadRateList() {
-    RemoveStaleScratchFiles(m_strListPath);
-    // Nothing at all at that name (not even a link) stands for an empty list.
-    m_listFileAside = NameTaken(m_strListPath) ? std::optional(AsideReason::Unread) : std::nullopt;
-    CFile file(m_strListPath, CFile::modeRead);
-    m_listFileVersion = file.Identity();
-    RateTableFit fit = RateTableFit::Exact;
-    m_listRates.AppendItems([&](CRateList& items) { fit = DecodeRateTable(file, items); });
-    file.Close();
-    m_listFileAside = fit == RateTableFit::Exact     ? std::nullopt
-                      : fit == RateTableFit::Altered ? std::optional(AsideReason::Altered)
-                                                     : std::optional(AsideReason::ExtraBytes);
-}
-
-std::optional<CTavoDlg::AsideReason>
-CTavoDlg::ReasonToKeepAside(const std::optional<FileIdentity>& now) const {
-    // What could not even be opened at start is the version that stands there now.
-    const bool loaded =
-        now == m_listFileVersion || (!m_listFileVersion && m_listFileAside == AsideReason::Unread);
-    // Another version: what another program wrote is kept. Gone, or no file any more: there is
-    // nothing to keep, and the write meets whatever stands there.
-    if (!loaded)
-        return now ? std::optional(AsideReason::ChangedElsewhere) : std::nullopt;
-    return m_listFileAside;
-}
-
-std::string CTavoDlg::AsideSentence(AsideReason reason, const std::filesystem::path& aside) {
-    const auto why = [reason]() -> const std::string& {
-        switch (reason) {
-        case AsideReason::Altered:
-            return "原有的利率列表文件中有本程序不能原样保存的内容，"_gbk;
-        case AsideReason::ExtraBytes:
-            return "原有的利率列表文件末尾有多余的内容，"_gbk;
-        case AsideReason::Unread:
-            return "原有的利率列表文件未能完整读取，"_gbk;
-        case AsideReason::ChangedElsewhere:
-            break;
-        }
-        return "利率列表文件在本程序运行期间已被其他程序修改，修改后的版本"_gbk;
-    };
-    return why() + "已改名为“"_gbk + DisplayName(aside.filename()) + "”保留在原文件夹中。\n"_gbk;
-}
-
-std::filesystem::path CTavoDlg::SaveRateList() {
-    if (!m_bListChanged)
-        return {};
-    // A list file that the list does not stand for whole is not written over with an empty
-    // list: the emptiness may well be what failed to be read.
-    if (m_listFileAside && m_listRates.GetCount() == 0)
-        return {};
-    // Comparing with the file and writing it are one piece of work, which stopping would lose.
-    const std::uint64_t size = EncodedRateTableSize(m_listRates.Items());
-    CProgress progress(this, "正在保存 "_gbk + DisplayName(m_strListPath.filename()) + "……"_gbk,
-                       2 * size, kLongRateWork, CProgress::Cancel::NotOffered);
-    // Compared piece by piece as it is encoded: a list of millions is never held twice.
-    CFileComparison held(m_strListPath);
-    {
-        CProgressWriter comparing(held, progress);
-        EncodeRateTable(m_listRates.Items(), comparing);
-    }
-    if (held.Holds()) {
-        progress.Step(progress.Total());
-        // Whoever wrote it, the file stands for the list now.
-        m_bListChanged = false;
-        m_listFileVersion = held.Identity();
-        m_listFileAside.reset();
-        return {};
-    }
-    std::filesystem::path aside;
-    if (const std::optional<AsideReason> reason = ReasonToKeepAside(held.Identity())) {
-        aside = KeepAside(m_strListPath);
-        if (!aside.empty())
-            m_untoldAsides.push_back(AsideSentence(*reason, aside));
-        // What the name holds now is kept: the write may go over it, and a second try too.
-        m_listFileVersion = held.Identity();
-        m_listFileAside.reset();
-    }
-    CReplaceFile file(m_strListPath);
-    CProgressWriter writing(file, progress);
-    EncodeRateTable(m_listRates.Items(), writing);
-    // The version just written is the one the list stands for from now on.
-    m_listFileVersion = file.Commit();
-    m_bListChanged = false;
-    return aside;
-}
-
-std::string CTavoDlg::UntoldAsides() const {
-    std::string sentences;
-    for (const std::string& sentence : m_untoldAsides)
-        sentences += sentence;
-    return sentences;
+const CRateList& CTavoDlg::RatesShown() const {
+    // A session may end before the window has made its list: nothing is shown, or changed, yet.
+    static const CRateList kNone;
+    return m_listRates.IsAttached() ? m_listRates.Items() : kNone;
 }
 
 bool CTavoDlg::SaveRateListForClosing() {
-    if (m_bListSaveFailed) {
-        // The failure was reported at the last closing: if it stands, quitting without the
-        // list is the user's choice, so that a list that cannot be written never traps them.
-        // Files kept aside on the way are named then, as no later box will name them.
-        try {
-            SaveRateList();
-        } catch (const CException& failure) {
-            if (MessageBox(failure.GetErrorMessage() + "\n"_gbk + UntoldAsides() +
-                               QuitWithoutListQuestion(),
-                           "提示"_gbk, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
-                return false;
-            m_untoldAsides.clear();
-            return true;
-        }
-    } else {
-        // Set until the write has gone through: a failure leaves it set for the next closing.
-        m_bListSaveFailed = true;
-        SaveRateList();
+    // A question comes only when the last closing's failure stands: quitting without the list
+    // is then the user's choice, and staying is the default.
+    if (const std::optional<std::string> question =
+            m_keeper.SaveRateListForClosing(m_listRates.Items(), this)) {
+        if (MessageBox(*question, "提示"_gbk, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
+            return false;
+        m_keeper.AsidesTold();
+        return true;
     }
-    m_bListSaveFailed = false;
-    if (!m_untoldAsides.empty()) {
-        std::string sentences = UntoldAsides();
-        sentences.pop_back(); // the last line break
-        MessageBox(sentences, "提示"_gbk, MB_ICONINFORMATION);
-        m_untoldAsides.clear();
+    const std::string asides = m_keeper.AsidesToTell();
+    if (!asides.empty()) {
+        MessageBox(asides, "提示"_gbk, MB_ICONINFORMATION);
+        m_keeper.AsidesTold();
     }
     return true;
 }
@@ -303,7 +184,7 @@ void CTavoDlg::OnAddOrConfirm() {
         MessageBox("请输入数据！"_gbk, "警告"_gbk, MB_ICONEXCLAMATION);
         return;
     }
-    m_bListChanged = true;
+    m_keeper.ListChanged();
     if (caption == AddCaption()) {
         m_listRates.AddString(m_strRateEntry);
         return;
@@ -350,7 +231,7 @@ void CTavoDlg::OnDelete() {
         return;
     }
     m_listRates.DeleteString(selected);
-    m_bListChanged = true;
+    m_keeper.ListChanged();
     if (selected < m_nEditIndex && Editing())
         --m_nEditIndex;
 }
@@ -426,7 +307,8 @@ void CTavoDlg::OpenRateTable(const std::filesystem::path& name) {
     // opening the user cancels, leaves the user's list as it was.
     CFile file(name, CFile::modeRead);
     CProgress progress(this, "正在打开 "_gbk + DisplayName(name.filename()) + "……"_gbk,
-                       file.ExpectedSize(), kLongRateWork, CProgress::Cancel::Offered);
+                       file.ExpectedSize(), CRateListKeeper::kLongRateWork,
+                       CProgress::Cancel::Offered);
     CProgressReader reader(file, progress);
     CRateList entries;
     try {
@@ -447,7 +329,7 @@ void CTavoDlg::OpenRateTable(const std::filesystem::path& name) {
 
 void CTavoDlg::ReplaceList(CRateList entries) {
     m_listRates.ReplaceItems(std::move(entries));
-    m_bListChanged = true;
+    m_keeper.ListChanged();
     // The item under modification is gone with the list it stood in: the modification ends,
     // and what was typed stays in the entry, to be added to the new list or dropped.
     if (Editing())

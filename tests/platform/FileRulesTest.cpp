@@ -24,6 +24,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+// The file these rules were made for; any name would do. A macro, so that paths and scratch
+// names made from it stay literals wherever a test needs one.
+#define LIST_FILE_NAME "ListData.lsd"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -181,74 +185,74 @@ TEST(FileRules, RewritesFollowLinksAndKeepWhatTheUserHad) {
     if (!IsRoot())
         GTEST_SKIP() << "changing owners needs the superuser";
     const RewriteCase cases[] = {
-        {"a chain of two links", "ListData.lsd",
+        {"a chain of two links", LIST_FILE_NAME,
          [] {
              WriteBytes("real", kOld);
              fs::create_symlink("real", "l2");
-             fs::create_symlink("l2", "ListData.lsd");
+             fs::create_symlink("l2", LIST_FILE_NAME);
          },
          false, kNoFailure,
          [] {
-             EXPECT_EQ(fs::read_symlink("ListData.lsd"), "l2");
+             EXPECT_EQ(fs::read_symlink(LIST_FILE_NAME), "l2");
              EXPECT_EQ(fs::read_symlink("l2"), "real");
              EXPECT_EQ(ReadBytes("real"), kNew);
          }},
-        {"someone else's link to the superuser's file", "ListData.lsd",
+        {"someone else's link to the superuser's file", LIST_FILE_NAME,
          [] {
              WriteBytes("real", kOld);
-             fs::create_symlink("real", "ListData.lsd");
-             Own("ListData.lsd", kNobody);
+             fs::create_symlink("real", LIST_FILE_NAME);
+             Own(LIST_FILE_NAME, kNobody);
          },
          false, CFileException::accessDenied,
-         [] { EXPECT_EQ(fs::read_symlink("ListData.lsd"), "real"); }},
-        {"someone's link to their own file", "ListData.lsd",
+         [] { EXPECT_EQ(fs::read_symlink(LIST_FILE_NAME), "real"); }},
+        {"someone's link to their own file", LIST_FILE_NAME,
          [] {
              WriteBytes("theirs", kOld);
              Own("theirs", kNobody);
-             fs::create_symlink("theirs", "ListData.lsd");
-             Own("ListData.lsd", kNobody);
+             fs::create_symlink("theirs", LIST_FILE_NAME);
+             Own(LIST_FILE_NAME, kNobody);
          },
          false, kNoFailure,
          [] {
-             EXPECT_EQ(fs::read_symlink("ListData.lsd"), "theirs");
+             EXPECT_EQ(fs::read_symlink(LIST_FILE_NAME), "theirs");
              EXPECT_EQ(StatusOf("theirs").st_uid, kNobody);
          }},
-        {"a file with two names", "ListData.lsd",
+        {"a file with two names", LIST_FILE_NAME,
          [] {
-             WriteBytes("ListData.lsd", kOld);
-             fs::create_hard_link("ListData.lsd", "second");
+             WriteBytes(LIST_FILE_NAME, kOld);
+             fs::create_hard_link(LIST_FILE_NAME, "second");
          },
          false, kNoFailure,
          [] {
-             EXPECT_EQ(StatusOf("ListData.lsd").st_ino, StatusOf("second").st_ino);
+             EXPECT_EQ(StatusOf(LIST_FILE_NAME).st_ino, StatusOf("second").st_ino);
              EXPECT_EQ(ReadBytes("second"), kNew);
          }},
-        {"another user's file", "ListData.lsd",
+        {"another user's file", LIST_FILE_NAME,
          [] {
-             WriteBytes("ListData.lsd", kOld);
-             Own("ListData.lsd", kNobody);
-             chmod("ListData.lsd", 0640);
+             WriteBytes(LIST_FILE_NAME, kOld);
+             Own(LIST_FILE_NAME, kNobody);
+             chmod(LIST_FILE_NAME, 0640);
          },
          false, kNoFailure,
          [] {
-             const struct stat info = StatusOf("ListData.lsd");
+             const struct stat info = StatusOf(LIST_FILE_NAME);
              EXPECT_EQ(info.st_uid, kNobody);
              EXPECT_EQ(info.st_gid, kNogroup);
              EXPECT_EQ(info.st_mode & 07777, 0640u);
          }},
-        {"a writable file in a folder its user may not write", "ro/ListData.lsd",
+        {"a writable file in a folder its user may not write", "ro/" LIST_FILE_NAME,
          [] {
              chmod(".", 0755);
              fs::create_directory("ro");
-             WriteBytes("ro/ListData.lsd", kOld);
-             Own("ro/ListData.lsd", kNobody);
+             WriteBytes("ro/" LIST_FILE_NAME, kOld);
+             Own("ro/" LIST_FILE_NAME, kNobody);
              chmod("ro", 0555);
          },
-         true, kNoFailure, [] { EXPECT_EQ(StatusOf("ro/ListData.lsd").st_uid, kNobody); }},
-        {"a file without write bits", "ListData.lsd",
+         true, kNoFailure, [] { EXPECT_EQ(StatusOf("ro/" LIST_FILE_NAME).st_uid, kNobody); }},
+        {"a file without write bits", LIST_FILE_NAME,
          [] {
-             WriteBytes("ListData.lsd", kOld);
-             chmod("ListData.lsd", 0444);
+             WriteBytes(LIST_FILE_NAME, kOld);
+             chmod(LIST_FILE_NAME, 0444);
          },
          false, CFileException::accessDenied, [] {}},
     };
@@ -287,11 +291,11 @@ TEST(FileRules, AFailedRewriteInPlacePutsBackTheOldBytesAndLength) {
             SCOPED_TRACE(std::string(failure.what) + ", new length " +
                          std::to_string(bytes.size()));
             ProgramFolder folder;
-            WriteBytes("ListData.lsd", kOld);
+            WriteBytes(LIST_FILE_NAME, kOld);
             // A second name makes the rewrite go in place.
-            fs::create_hard_link("ListData.lsd", "second");
-            const ino_t inode = StatusOf("ListData.lsd").st_ino;
-            CReplaceFile file("ListData.lsd");
+            fs::create_hard_link(LIST_FILE_NAME, "second");
+            const ino_t inode = StatusOf(LIST_FILE_NAME).st_ino;
+            CReplaceFile file(LIST_FILE_NAME);
             file.Write(bytes.data(), bytes.size());
             int n = 0;
             PatchedWrite patched([&](int fd, const void* buffer, size_t count) {
@@ -301,7 +305,7 @@ TEST(FileRules, AFailedRewriteInPlacePutsBackTheOldBytesAndLength) {
             ASSERT_TRUE(raised);
             EXPECT_EQ(raised->m_cause, CFileException::diskFull);
             EXPECT_GE(n, 1) << "the failing write was never made";
-            EXPECT_EQ(ReadBytes("ListData.lsd"), kOld);
+            EXPECT_EQ(ReadBytes(LIST_FILE_NAME), kOld);
             EXPECT_EQ(ReadBytes("second"), kOld);
             EXPECT_EQ(StatusOf("second").st_ino, inode);
             EXPECT_EQ(StatusOf("second").st_size, static_cast<off_t>(kOld.size()));
@@ -374,40 +378,42 @@ TEST(FileRules, OnlyStaleScratchFilesOfTheTargetAreRemoved) {
     if (!IsRoot())
         GTEST_SKIP() << "a file of another user needs the superuser";
     const std::set<std::string> kept = {
-        "ListData.lsd",
-        "ListData.lsd.corvel-456",    // its writer still holds the lock
-        "ListData.lsd.corvel-789",    // another user's
-        "ListData.lsd.corvel-abc",    // not a number
-        "ListData.lsd.corvel-",       // no number
-        "ListData.lsd.corvel-5",      // a link
-        "ListData.lsd.corvel-77",     // a folder
-        "ListData.lsd.corvel-1.lilv", // more after the number
-        "other.corvel-1",             // another target's
+        LIST_FILE_NAME,
+        LIST_FILE_NAME ".corvel-456",    // its writer still holds the lock
+        LIST_FILE_NAME ".corvel-789",    // another user's
+        LIST_FILE_NAME ".corvel-abc",    // not a number
+        LIST_FILE_NAME ".corvel-",       // no number
+        LIST_FILE_NAME ".corvel-5",      // a link
+        LIST_FILE_NAME ".corvel-77",     // a folder
+        LIST_FILE_NAME ".corvel-1.lilv", // more after the number
+        "other.corvel-1",                // another target's
     };
     // The target as the program names it, and as a name relative to the working directory.
     const std::pair<const char*, std::function<fs::path(const ProgramFolder&)>> namings[] = {
-        {"full path", [](const ProgramFolder& f) { return f / "App/ListData.lsd"; }},
-        {"relative path", [](const ProgramFolder&) { return fs::path("App/ListData.lsd"); }},
+        {"full path", [](const ProgramFolder& f) { return f / "App/" LIST_FILE_NAME; }},
+        {"relative path", [](const ProgramFolder&) { return fs::path("App/" LIST_FILE_NAME); }},
         {"bare name",
          [](const ProgramFolder&) {
              fs::current_path("App");
-             return fs::path("ListData.lsd");
+             return fs::path(LIST_FILE_NAME);
          }},
     };
     for (const auto& [what, naming] : namings) {
         SCOPED_TRACE(what);
         ProgramFolder folder;
         for (const char* name :
-             {"ListData.lsd", "ListData.lsd.corvel-123", "ListData.lsd.corvel-456",
-              "ListData.lsd.corvel-789", "ListData.lsd.corvel-abc", "ListData.lsd.corvel-",
-              "ListData.lsd.corvel-1.lilv", "other.corvel-1"})
+             {LIST_FILE_NAME, LIST_FILE_NAME ".corvel-123", LIST_FILE_NAME ".corvel-456",
+              LIST_FILE_NAME ".corvel-789", LIST_FILE_NAME ".corvel-abc", LIST_FILE_NAME ".corvel-",
+              LIST_FILE_NAME ".corvel-1.lilv", "other.corvel-1"})
             folder.Write(std::string("App/") + name, "x");
-        ASSERT_EQ(chown(folder.PathText("App/ListData.lsd.corvel-789").c_str(), kNobody, kNogroup),
-                  0);
+        ASSERT_EQ(
+            chown(folder.PathText("App/" LIST_FILE_NAME ".corvel-789").c_str(), kNobody, kNogroup),
+            0);
         // If the link were followed, the list file it points to would go.
-        fs::create_symlink("ListData.lsd", folder / "App/ListData.lsd.corvel-5");
-        fs::create_directory(folder / "App/ListData.lsd.corvel-77");
-        const int writer = open(folder.PathText("App/ListData.lsd.corvel-456").c_str(), O_RDONLY);
+        fs::create_symlink(LIST_FILE_NAME, folder / "App/" LIST_FILE_NAME ".corvel-5");
+        fs::create_directory(folder / "App/" LIST_FILE_NAME ".corvel-77");
+        const int writer =
+            open(folder.PathText("App/" LIST_FILE_NAME ".corvel-456").c_str(), O_RDONLY);
         ASSERT_EQ(flock(writer, LOCK_EX | LOCK_NB), 0);
 
         RemoveStaleScratchFiles(naming(folder));
@@ -618,14 +624,16 @@ TEST(FileRules, InAFolderOthersMayWriteTheirLinksDevicesAndFifosAreRefused) {
         std::function<void()> plant; // run as the superuser; links are planted by nobody
     };
     const Case cases[] = {
-        {"someone else's link to the superuser's file", "shared/ListData.lsd",
-         [] { AsNobody([] { fs::create_symlink("../private/secret", "shared/ListData.lsd"); }); }},
-        {"someone else's link in a folder above", "shared/App/ListData.lsd",
+        {"someone else's link to the superuser's file", "shared/" LIST_FILE_NAME,
+         [] {
+             AsNobody([] { fs::create_symlink("../private/secret", "shared/" LIST_FILE_NAME); });
+         }},
+        {"someone else's link in a folder above", "shared/App/" LIST_FILE_NAME,
          [] { AsNobody([] { fs::create_symlink("../private", "shared/App"); }); }},
-        {"someone else's link to the superuser's link", "shared/ListData.lsd",
+        {"someone else's link to the superuser's link", "shared/" LIST_FILE_NAME,
          [] {
              fs::create_symlink("../private/secret", "private/mine");
-             AsNobody([] { fs::create_symlink("../private/mine", "shared/ListData.lsd"); });
+             AsNobody([] { fs::create_symlink("../private/mine", "shared/" LIST_FILE_NAME); });
          }},
         {"someone else's link to a device", "shared/QiDong.init",
          [] {
@@ -634,8 +642,8 @@ TEST(FileRules, InAFolderOthersMayWriteTheirLinksDevicesAndFifosAreRefused) {
          }},
         {"a device", "shared/QiDong.init",
          [] { ASSERT_EQ(mknod("shared/QiDong.init", S_IFCHR | 0666, makedev(1, 5)), 0); }},
-        {"a FIFO", "shared/ListData.lsd",
-         [] { AsNobody([] { ASSERT_EQ(mkfifo("shared/ListData.lsd", 0666), 0); }); }},
+        {"a FIFO", "shared/" LIST_FILE_NAME,
+         [] { AsNobody([] { ASSERT_EQ(mkfifo("shared/" LIST_FILE_NAME, 0666), 0); }); }},
     };
     for (const Case& c : cases) {
         for (const Operation& operation : kOperations) {
@@ -648,12 +656,12 @@ TEST(FileRules, InAFolderOthersMayWriteTheirLinksDevicesAndFifosAreRefused) {
             ASSERT_EQ(chmod("private", 0700), 0);
             WriteBytes("private/secret", kSecret);
             ASSERT_EQ(chmod("private/secret", 0600), 0);
-            WriteBytes("private/ListData.lsd", kSecret);
-            ASSERT_EQ(chmod("private/ListData.lsd", 0600), 0);
+            WriteBytes("private/" LIST_FILE_NAME, kSecret);
+            ASSERT_EQ(chmod("private/" LIST_FILE_NAME, 0600), 0);
             c.plant();
             const std::string name = c.name;
-            const std::string before =
-                Look(name) + " | " + Look("private/secret") + " | " + Look("private/ListData.lsd");
+            const std::string before = Look(name) + " | " + Look("private/secret") + " | " +
+                                       Look("private/" LIST_FILE_NAME);
             const int cause = InChild([&] {
                 const auto failure = FailureOf([&] { operation.run(name); });
                 if (!failure)
@@ -665,7 +673,7 @@ TEST(FileRules, InAFolderOthersMayWriteTheirLinksDevicesAndFifosAreRefused) {
             });
             EXPECT_EQ(cause, CFileException::accessDenied);
             EXPECT_EQ(Look(name) + " | " + Look("private/secret") + " | " +
-                          Look("private/ListData.lsd"),
+                          Look("private/" LIST_FILE_NAME),
                       before);
             EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
         }
@@ -733,35 +741,35 @@ TEST(FileRules, ALinkSwappedInAfterTheCheckIsNeverOpened) {
     const Case cases[] = {
         {"read",
          [] {
-             CFile file("ListData.lsd", CFile::modeRead);
+             CFile file(LIST_FILE_NAME, CFile::modeRead);
              std::string bytes(64, '\0');
              bytes.resize(file.Read(bytes.data(), bytes.size()));
              EXPECT_EQ(bytes, "1 the list that was checked");
          },
          kNoFailure, kChecked},
-        {"append", [] { CFile("ListData.lsd", CFile::modeWrite).Append("+", 1); }, kNoFailure,
+        {"append", [] { CFile(LIST_FILE_NAME, CFile::modeWrite).Append("+", 1); }, kNoFailure,
          kChecked + "+"},
-        {"flag", [] { kOperations[3].run("ListData.lsd"); }, kNoFailure,
+        {"flag", [] { kOperations[3].run(LIST_FILE_NAME); }, kNoFailure,
          "0" + std::string(1, '\0') + kChecked.substr(2)},
-        {"rewrite", [] { Replace("ListData.lsd", "new"); }, CFileException::sharingViolation,
+        {"rewrite", [] { Replace(LIST_FILE_NAME, "new"); }, CFileException::sharingViolation,
          kChecked},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramFolder folder;
         WriteBytes("secret", kSecret);
-        WriteBytes("ListData.lsd", kChecked);
+        WriteBytes(LIST_FILE_NAME, kChecked);
         Hooks hooks;
         // Right after the look at what the name leads to, the name is given to a link.
         Hooks::s_afterFstat = [&](int) {
             Hooks::s_afterFstat = nullptr;
-            ASSERT_EQ(rename("ListData.lsd", "checked"), 0);
-            fs::create_symlink("secret", "ListData.lsd");
+            ASSERT_EQ(rename(LIST_FILE_NAME, "checked"), 0);
+            fs::create_symlink("secret", LIST_FILE_NAME);
         };
         EXPECT_EQ(CauseOf(c.operation), c.cause);
         EXPECT_EQ(ReadBytes("secret"), kSecret);
         EXPECT_EQ(ReadBytes("checked"), c.checkedAfter);
-        EXPECT_EQ(fs::read_symlink("ListData.lsd"), "secret");
+        EXPECT_EQ(fs::read_symlink(LIST_FILE_NAME), "secret");
         EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
     }
 }
@@ -800,12 +808,12 @@ TEST(FileRules, ARewriteKeepsTheAclAndExtendedAttributesOrGoesInPlace) {
     for (const bool attributesTaken : {true, false}) {
         SCOPED_TRACE(attributesTaken ? "the scratch file takes them" : "it cannot take them");
         ProgramFolder folder;
-        WriteBytes("ListData.lsd", kOld);
-        ASSERT_EQ(setxattr("ListData.lsd", "user.corvel-note", "kept", 4, 0), 0)
+        WriteBytes(LIST_FILE_NAME, kOld);
+        ASSERT_EQ(setxattr(LIST_FILE_NAME, "user.corvel-note", "kept", 4, 0), 0)
             << "extended attributes unsupported here";
-        ASSERT_EQ(setxattr("ListData.lsd", "system.posix_acl_access", acl.data(), acl.size(), 0),
+        ASSERT_EQ(setxattr(LIST_FILE_NAME, "system.posix_acl_access", acl.data(), acl.size(), 0),
                   0);
-        const struct stat before = StatusOf("ListData.lsd");
+        const struct stat before = StatusOf(LIST_FILE_NAME);
         ASSERT_EQ(before.st_mode & 0777, 0660u) << "the group bits show the mask";
         Hooks hooks;
         std::set<mode_t> modesWhileWritten;
@@ -815,14 +823,14 @@ TEST(FileRules, ARewriteKeepsTheAclAndExtendedAttributesOrGoesInPlace) {
                 errno = EPERM;
                 return -1;
             };
-        Replace("ListData.lsd", kNew);
+        Replace(LIST_FILE_NAME, kNew);
 
-        EXPECT_EQ(ReadBytes("ListData.lsd"), kNew);
-        const struct stat after = StatusOf("ListData.lsd");
+        EXPECT_EQ(ReadBytes(LIST_FILE_NAME), kNew);
+        const struct stat after = StatusOf(LIST_FILE_NAME);
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_ino == before.st_ino, !attributesTaken) << "in place only when needed";
-        EXPECT_EQ(Attribute("ListData.lsd", "user.corvel-note"), "kept");
-        EXPECT_EQ(Attribute("ListData.lsd", "system.posix_acl_access"), acl);
+        EXPECT_EQ(Attribute(LIST_FILE_NAME, "user.corvel-note"), "kept");
+        EXPECT_EQ(Attribute(LIST_FILE_NAME, "system.posix_acl_access"), acl);
         // Through a scratch file, nobody's entry gives nothing until the mode is set.
         ASSERT_FALSE(modesWhileWritten.empty());
         if (attributesTaken) {
@@ -855,17 +863,17 @@ TEST(FileRules, AScratchFileIsNeverOpenToOthersWhileWritten) {
 
 TEST(FileRules, TheScratchFileStaysLockedThroughItsRename) {
     ProgramFolder folder;
-    WriteBytes("App/ListData.lsd", kOld);
+    WriteBytes("App/" LIST_FILE_NAME, kOld);
     Hooks hooks;
     std::vector<std::string> duringRename;
     // A second instance starting at that moment sweeps the folder.
     Hooks::s_beforeRename = [&](const char*) {
-        RemoveStaleScratchFiles(folder / "App/ListData.lsd");
+        RemoveStaleScratchFiles(folder / "App/" LIST_FILE_NAME);
         duringRename = ScratchFilesUnder(folder.Path());
     };
-    Replace("App/ListData.lsd", kNew);
+    Replace("App/" LIST_FILE_NAME, kNew);
     EXPECT_EQ(duringRename.size(), 1u) << "the sweep removed the scratch file being renamed";
-    EXPECT_EQ(ReadBytes("App/ListData.lsd"), kNew);
+    EXPECT_EQ(ReadBytes("App/" LIST_FILE_NAME), kNew);
     EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
 }
 
@@ -880,9 +888,9 @@ TEST(FileRules, NothingThatAppearsMeanwhileIsRenamedOver) {
         };
     };
 
-    WriteBytes("ListData.lsd", kOld);
+    WriteBytes(LIST_FILE_NAME, kOld);
     plant();
-    const fs::path aside = MoveAside("ListData.lsd");
+    const fs::path aside = MoveAside(LIST_FILE_NAME);
     const std::string firstChoice = aside.native().substr(0, aside.native().rfind('-'));
     EXPECT_EQ(aside.native().substr(firstChoice.size()), "-1");
     EXPECT_EQ(ReadBytes(firstChoice), "another program's");

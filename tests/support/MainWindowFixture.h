@@ -3,6 +3,7 @@
 // moments. The folder's list file holds `InitialList()` unless a test writes its own first.
 #include "ProgramFolder.h"
 #include "RateListFiles.h"
+#include "RateListKeeper.h"
 #include "ResourceIds.h"
 #include "ScriptedModals.h"
 #include "TavoDlg.h"
@@ -19,7 +20,10 @@ protected:
     // Opens the main window; the flag file and list file are whatever the folder holds.
     // `fileToOpen` is the file named on the command line.
     CTavoDlg& Open(std::filesystem::path fileToOpen = {}) {
-        m_dialog = std::make_unique<CTavoDlg>(std::move(fileToOpen));
+        // A new window is a new run of the program, with its own keeper.
+        m_dialog.reset();
+        keeper = CRateListKeeper();
+        m_dialog = std::make_unique<CTavoDlg>(keeper, std::move(fileToOpen));
         m_dialog->Create();
         m_rateList.SubclassDlgItem(IDC_RATE_LIST, *m_dialog);
         return *m_dialog;
@@ -28,10 +32,14 @@ protected:
     // `failure` the start shows.
     CTavoDlg& OpenWhileTheListFileCannotBeOpened(int error, const std::string& failure);
     void WriteList(const std::vector<std::string>& entries) {
-        folder.Write("App/ListData.lsd", EncodeRateList(entries));
+        folder.Write(CRateListKeeper::kListFile, EncodeRateList(entries));
+    }
+    // Writes the list as the end of the session does while the window is open.
+    std::filesystem::path SaveAtSessionEnd() {
+        return keeper.SaveRateList(m_dialog->RatesShown(), m_dialog.get());
     }
     std::vector<std::string> ListOnDisk() const {
-        return DecodeRateList(folder.Read("App/ListData.lsd"));
+        return DecodeRateList(folder.Read(CRateListKeeper::kListFile));
     }
     // The list as the window holds it, in UTF-8.
     std::vector<std::string> ListShown() const;
@@ -44,6 +52,8 @@ protected:
 
     ProgramFolder folder;
     ScriptedModals modals;
+    // The program folder's files, as the application keeps them for the window.
+    CRateListKeeper keeper;
     std::unique_ptr<CTavoDlg> m_dialog;
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 // Rate list files for tests: made from UTF-8 entries, and read back as UTF-8 entries.
+#include "RateListKeeper.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,4 +12,4 @@ std::vector<std::string> DecodeRateList(const std::string& bytes);
 // The names in `folder` under which the program kept aside a file called `name`: the name, a
 // dot, the date and time, and a number when that name was taken.
 std::vector<std::string> KeptAside(const std::filesystem::path& folder,
-                                   const std::string& name = "ListData.lsd");
+                                   const std::string& name = CRateListKeeper::kListFileName);

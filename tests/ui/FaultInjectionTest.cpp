@@ -10,6 +10,7 @@
 #include "Gbk.h"
 #include "MainWindowFixture.h"
 #include "ModalHost.h"
+#include "RateListKeeper.h"
 #include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
 #include "UserInput.h"
@@ -163,7 +164,7 @@ public:
     explicit FaultRun(std::optional<FaultInjector::Fault> fault) : m_fault(fault) {}
 
     CTavoDlg& OpenWindow() {
-        window = std::make_unique<CTavoDlg>();
+        window = std::make_unique<CTavoDlg>(keeper);
         window->Create();
         return *window;
     }
@@ -203,6 +204,7 @@ public:
     ProgramFolder folder;
     RecordingModals modals;
     FaultInjector injector;
+    CRateListKeeper keeper;
     std::unique_ptr<CTavoDlg> window;
     Outcome outcome;
 
@@ -247,8 +249,8 @@ struct Scenario {
 const std::string kRecord = "记录.tavo";
 const std::string kOtherRecord = "另一个.tavo";
 const std::string kTable = "利率.lilv";
-const std::string kList = "App/ListData.lsd";
-const std::string kFlag = "App/QiDong.init";
+const std::string& kList = CRateListKeeper::kListFile;
+const std::string& kFlag = CRateListKeeper::kFirstStartFlag;
 
 std::string BaseName(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
@@ -470,7 +472,8 @@ const Scenario kScenarios[] = {
          OpenWithNewRate(run);
          run.Command([&]() -> CDialog* {
              testing::internal::CaptureStderr();
-             RunReportingFailuresToConsole([&] { run.window->SaveRateList(); });
+             RunReportingFailuresToConsole(
+                 [&] { run.keeper.SaveRateList(run.window->RatesShown(), run.window.get()); });
              const std::string output = testing::internal::GetCapturedStderr();
              if (!output.empty())
                  run.modals.Console(output);
@@ -797,7 +800,8 @@ TEST_F(RealFailures, AFullFileSystemKeepsEveryOldFileWhole) {
     for (const auto& entry : fs::directory_iterator(folder / "App"))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"ListData.lsd", "filler", "记录.tavo"}))
+    EXPECT_EQ(left,
+              (std::vector<std::string>{CRateListKeeper::kListFileName, "filler", "记录.tavo"}))
         << "no scratch file is left behind";
 
     fs::remove(folder / "App/filler");

@@ -2,6 +2,7 @@
 // may cancel, and writing the list at closing, which they may not.
 #include "Constants.h"
 #include "MainWindowFixture.h"
+#include "RateListKeeper.h"
 #include "RateTable.h"
 #include "ResourceIds.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 using Entries = std::vector<std::string>;
 
-constexpr std::uint64_t kLong = CTavoDlg::kLongRateWork;
+constexpr std::uint64_t kLong = CRateListKeeper::kLongRateWork;
 // The decoder reads files in pieces of this size, one step each.
 constexpr std::uint64_t kChunk = 256 * 1024;
 
@@ -66,7 +67,7 @@ protected:
 // Cancelling at any step, even once the whole file has been read, keeps the list, and the list
 // file stays as it was, also through closing.
 TEST_F(LargeListProgress, CancellingTheOpeningOfALargeTableLeavesEverythingAsItWas) {
-    const std::string listFile = folder.Read("App/ListData.lsd");
+    const std::string listFile = folder.Read(CRateListKeeper::kListFile);
     CTavoDlg& dialog = Open();
     const std::string table = TableOfSize(kLong);
     const int lastStep = static_cast<int>((table.size() + kChunk - 1) / kChunk);
@@ -77,10 +78,10 @@ TEST_F(LargeListProgress, CancellingTheOpeningOfALargeTableLeavesEverythingAsItW
         dialog.SendCommand(ID_OPEN_RATE_TABLE);
         modals.VerifyDone();
         EXPECT_EQ(ListShown(), kSmallList);
-        EXPECT_EQ(folder.Read("App/ListData.lsd"), listFile);
+        EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), listFile);
     }
     Close();
-    EXPECT_EQ(folder.Read("App/ListData.lsd"), listFile);
+    EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), listFile);
 }
 
 // From the threshold on, the opening shows its progress to the end; below it, nothing shows.
@@ -118,7 +119,7 @@ TEST_F(LargeListProgress, ClosingWithALargeListShowsItsSavingWithoutCancel) {
         SCOPED_TRACE(test.what);
         const std::string table = TableOfSize(test.size);
         if (test.listFileHoldsIt)
-            folder.Write("App/ListData.lsd", table);
+            folder.Write(CRateListKeeper::kListFile, table);
         else
             WriteList(kSmallList);
         CTavoDlg& dialog = Open();
@@ -127,10 +128,10 @@ TEST_F(LargeListProgress, ClosingWithALargeListShowsItsSavingWithoutCancel) {
             dialog.SendCommand(ID_OPEN_RATE_TABLE);
         }
         if (test.shown)
-            modals.ExpectProgress("正在保存 ListData.lsd……", false);
+            modals.ExpectProgress("正在保存 " + CRateListKeeper::kListFileName + "……", false);
         Close();
         // Compared, not printed: a failure would show megabytes.
-        EXPECT_TRUE(folder.Read("App/ListData.lsd") == table);
+        EXPECT_TRUE(folder.Read(CRateListKeeper::kListFile) == table);
     }
 }
 

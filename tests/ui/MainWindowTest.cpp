@@ -3,6 +3,7 @@
 #include "FailureReporter.h"
 #include "Gbk.h"
 #include "MainWindowFixture.h"
+#include "RateListKeeper.h"
 #include "ResourceIds.h"
 #include "ScopedSystemCalls.h"
 #include "SystemCalls.h"
@@ -18,7 +19,7 @@ namespace {
 class MainWindow : public MainWindowFixture {
 protected:
     void SetUp() override { WriteList({"0.035 一年定期"}); }
-    std::string ListPath() const { return folder.PathText("App/ListData.lsd"); }
+    std::string ListPath() const { return folder.PathText(CRateListKeeper::kListFile); }
 };
 
 TEST_F(MainWindow, ComputesTheWorkedExampleAndKeepsTheInputsAsTyped) {
@@ -105,7 +106,7 @@ TEST_F(MainWindow, StartsWithTheFocusInThePrincipalAndTheListUnselected) {
 }
 
 TEST_F(MainWindow, MissingListIsReportedWithItsFullPathAndTheWindowOpensTopLeft) {
-    std::filesystem::remove(folder / "App/ListData.lsd");
+    std::filesystem::remove(folder / CRateListKeeper::kListFile);
     modals.ExpectFailure("没有找到 " + ListPath() + "。");
     CTavoDlg& dialog = Open();
     EXPECT_TRUE(ListShown().empty());
@@ -128,9 +129,9 @@ TEST_F(MainWindow, EveryWayOfClosingWritesTheListOnce) {
         EXPECT_EQ(dialog.EndCode(), command == IDCANCEL ? IDCANCEL : -1);
         EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.035 一年定期", "0.02 两年"}));
         // A closed window takes no more commands, so nothing writes the list again.
-        std::filesystem::remove(folder / "App/ListData.lsd");
+        std::filesystem::remove(folder / CRateListKeeper::kListFile);
         dialog.SendCommand(command);
-        EXPECT_FALSE(folder.Exists("App/ListData.lsd"));
+        EXPECT_FALSE(folder.Exists(CRateListKeeper::kListFile));
     }
 }
 
@@ -139,8 +140,8 @@ TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
     Type(IDC_RATE_ENTRY, "0.02 两年");
     dialog.SendCommand(IDC_ADD_RATE);
     // A folder standing where the list file should be cannot be replaced.
-    std::filesystem::rename(folder / "App/ListData.lsd", folder / "saved.lsd");
-    std::filesystem::create_directory(folder / "App/ListData.lsd");
+    std::filesystem::rename(folder / CRateListKeeper::kListFile, folder / "saved.lsd");
+    std::filesystem::create_directory(folder / CRateListKeeper::kListFile);
     // The first closing reports the failure; while it stands, the next ones ask (No stays).
     const std::string failure = "对 " + ListPath() + " 的存取被拒绝。";
     modals.ExpectFailure(failure);
@@ -150,7 +151,7 @@ TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
                          MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDNO);
     dialog.SendCommand(ID_EXIT);
     EXPECT_FALSE(dialog.IsEnded());
-    std::filesystem::remove(folder / "App/ListData.lsd");
+    std::filesystem::remove(folder / CRateListKeeper::kListFile);
     dialog.SendCommand(IDCANCEL);
     EXPECT_TRUE(dialog.IsEnded());
     EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.035 一年定期", "0.02 两年"}));
@@ -158,7 +159,7 @@ TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
 
 TEST_F(MainWindow, AWriteFailureLeavesTheOldListWhole) {
     CTavoDlg& dialog = Open();
-    const std::string before = folder.Read("App/ListData.lsd");
+    const std::string before = folder.Read(CRateListKeeper::kListFile);
     Type(IDC_RATE_ENTRY, "0.02 两年");
     dialog.SendCommand(IDC_ADD_RATE);
     {
@@ -171,9 +172,9 @@ TEST_F(MainWindow, AWriteFailureLeavesTheOldListWhole) {
         dialog.SendCommand(IDCANCEL);
     }
     EXPECT_FALSE(dialog.IsEnded());
-    EXPECT_EQ(folder.Read("App/ListData.lsd"), before);
+    EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), before);
     EXPECT_EQ(std::filesystem::directory_iterator(folder / "App")->path().filename(),
-              "ListData.lsd")
+              CRateListKeeper::kListFileName)
         << "no scratch file is left beside the list";
 }
 
@@ -189,11 +190,11 @@ class FirstStart : public MainWindowFixture, public testing::WithParamInterface<
 TEST_P(FirstStart, AsksForTheReadMeOnceAndKeepsTheRestOfTheFlagFile) {
     const FlagCase& c = GetParam();
     WriteList({});
-    folder.Write("App/QiDong.init", c.before);
+    folder.Write(CRateListKeeper::kFirstStartFlag, c.before);
     if (c.readMe)
         modals.ExpectShellOpen(folder.PathText("Help/用前必读.txt"), SW_SHOW, false);
     Open();
-    EXPECT_EQ(folder.Read("App/QiDong.init"), c.after);
+    EXPECT_EQ(folder.Read(CRateListKeeper::kFirstStartFlag), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,11 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindow, NoFlagFileMeansNoReadMeAndNoReport) {
     Open();
-    EXPECT_FALSE(folder.Exists("App/QiDong.init"));
+    EXPECT_FALSE(folder.Exists(CRateListKeeper::kFirstStartFlag));
 }
 
 TEST_F(MainWindow, AFailedFlagReadIsReportedWithoutANameAndSkipsTheList) {
-    folder.Write("App/QiDong.init", "1");
+    folder.Write(CRateListKeeper::kFirstStartFlag, "1");
     CTavoDlg* opened = nullptr;
     {
         ScopedSystemCalls patched;
@@ -223,18 +224,18 @@ TEST_F(MainWindow, AFailedFlagReadIsReportedWithoutANameAndSkipsTheList) {
     }
     CTavoDlg& dialog = *opened;
     EXPECT_TRUE(ListShown().empty());
-    EXPECT_EQ(folder.Read("App/QiDong.init"), "1");
+    EXPECT_EQ(folder.Read(CRateListKeeper::kFirstStartFlag), "1");
     // The list file was never read, so closing does not write an empty list over it, and a
     // list the user made goes to it only once the unread file is kept aside.
-    const std::string before = folder.Read("App/ListData.lsd");
+    const std::string before = folder.Read(CRateListKeeper::kListFile);
     dialog.SendCommand(IDCANCEL);
     EXPECT_TRUE(dialog.IsEnded());
-    EXPECT_EQ(folder.Read("App/ListData.lsd"), before);
+    EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), before);
 }
 
 TEST_F(MainWindow, AListMadeAfterAStartThatSkippedTheLoadKeepsTheUnreadFileAside) {
-    folder.Write("App/QiDong.init", "1");
-    const std::string before = folder.Read("App/ListData.lsd");
+    folder.Write(CRateListKeeper::kFirstStartFlag, "1");
+    const std::string before = folder.Read(CRateListKeeper::kListFile);
     {
         ScopedSystemCalls patched;
         patched.Calls().read = [](int, void*, size_t) -> ssize_t {
@@ -265,13 +266,13 @@ TEST_F(MainWindow, AListMadeAfterAStartThatSkippedTheLoadKeepsTheUnreadFileAside
 TEST_F(MainWindow, AnUnreadableListIsKeptUnlessTheUserMadeANewOne) {
     CTavoDlg& dialog = OpenWhileTheListFileCannotBeOpened(
         EIO, "在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
-    const std::string before = folder.Read("App/ListData.lsd");
+    const std::string before = folder.Read(CRateListKeeper::kListFile);
     Type(IDC_RATE_ENTRY, "0.02 两年");
     dialog.SendCommand(IDC_ADD_RATE);
     SelectItem(0);
     dialog.SendCommand(IDC_DELETE_RATE);
     dialog.SendCommand(ID_EXIT);
-    EXPECT_EQ(folder.Read("App/ListData.lsd"), before);
+    EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), before);
 
     Open();
     Type(IDC_RATE_ENTRY, "0.02 两年");

@@ -3,6 +3,7 @@
 #include "Gbk.h"
 #include "MainWindowFixture.h"
 #include "ModalHost.h"
+#include "RateListKeeper.h"
 #include "ResourceIds.h"
 #include "ScopedSystemCalls.h"
 
@@ -24,12 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kList = "App/ListData.lsd";
+const std::string& kList = CRateListKeeper::kListFile;
 const std::string kAdded = "0.02 活期";
 
 // The list file the program ships with.
 fs::path ShippedList() {
-    return fs::path(QT_TESTCASE_SOURCEDIR) / "../../dist/App/ListData.lsd";
+    return fs::path(QT_TESTCASE_SOURCEDIR) / "../../dist" / kList;
 }
 
 // What stands at a name, without following a link or opening a FIFO.
@@ -139,7 +140,7 @@ protected:
 TEST_F(ProgramFiles, AFolderNamedInAnyScriptHoldsItsList) {
     const fs::path home = folder / "Jörg 한";
     fs::create_directories(home / "App");
-    fs::copy_file(ShippedList(), home / "App/ListData.lsd");
+    fs::copy_file(ShippedList(), home / kList);
     fs::current_path(home);
     const std::vector<std::string> shipped = DecodeRateList(ReadBytes(ShippedList()));
     ASSERT_FALSE(shipped.empty());
@@ -155,8 +156,8 @@ TEST_F(ProgramFiles, AFolderNamedInAnyScriptHoldsItsList) {
 
     std::vector<std::string> expected = shipped;
     expected.push_back(kAdded);
-    EXPECT_EQ(DecodeRateList(ReadBytes(home / "App/ListData.lsd")), expected);
-    EXPECT_EQ(NamesIn(home / "App"), std::set<std::string>{"ListData.lsd"});
+    EXPECT_EQ(DecodeRateList(ReadBytes(home / kList)), expected);
+    EXPECT_EQ(NamesIn(home / "App"), std::set<std::string>{CRateListKeeper::kListFileName});
     EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{});
 }
 
@@ -243,7 +244,7 @@ TEST_P(UnreadList, IsKeptWholeUnderANewNameWhenTheListIsWritten) {
         EXPECT_EQ(shown.size(), 0u);
         EXPECT_EQ(OutsideApp(folder.Path()), outside);
         EXPECT_EQ(Describe(folder / kList), before);
-        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{"ListData.lsd"});
+        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CRateListKeeper::kListFileName});
         return;
     }
     EXPECT_EQ(list.back(), kAdded);
@@ -252,7 +253,7 @@ TEST_P(UnreadList, IsKeptWholeUnderANewNameWhenTheListIsWritten) {
         EXPECT_EQ(Describe(folder / kList), before);
     }
     EXPECT_EQ(Describe(folder / file.written), "file holding " + EncodeRateList(list));
-    std::set<std::string> inApp = {"ListData.lsd"};
+    std::set<std::string> inApp = {CRateListKeeper::kListFileName};
     auto expectedOutside = outside;
     if (!file.written.starts_with("App/"))
         expectedOutside[file.written] = Describe(folder / file.written);
@@ -321,7 +322,7 @@ TEST_F(ProgramFiles, AListThatCannotBeWrittenBackExactlyIsKeptAsideBeforeItsFirs
         EXPECT_EQ(Escape().size(), 0u);
         EXPECT_TRUE(m_dialog->IsEnded());
         EXPECT_EQ(folder.Read(kList), file.bytes) << "an unchanged list is not written";
-        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{"ListData.lsd"});
+        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CRateListKeeper::kListFileName});
 
         Open();
         Add(kAdded);
@@ -399,7 +400,8 @@ TEST_F(ProgramFiles, TheNameOfAFileKeptAsideIsToldAlsoWhenTheWriteAfterItFails) 
         EXPECT_TRUE(m_dialog->IsEnded());
         ASSERT_FALSE(told.empty());
         EXPECT_EQ(ReadBytes(folder / "App" / told), damaged);
-        EXPECT_EQ(NamesIn(folder / "App"), (std::set<std::string>{"ListData.lsd", told}));
+        EXPECT_EQ(NamesIn(folder / "App"),
+                  (std::set<std::string>{CRateListKeeper::kListFileName, told}));
         EXPECT_EQ(folder.Read(kList), retry ? EncodeRateList({"0.035 一年定期", kAdded}) : damaged);
         fs::remove(folder / "App" / told);
     }
@@ -455,7 +457,7 @@ TEST_F(ProgramFiles, AnUnchangedListClosesWithoutWritingWhereNothingCanBeWritten
         m_dialog->SendCommand(IDCANCEL);
         EXPECT_TRUE(m_dialog->IsEnded());
         EXPECT_EQ(folder.Read(kList), bytes);
-        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{"ListData.lsd"});
+        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CRateListKeeper::kListFileName});
         m_dialog.reset();
         if (m_bMounted) {
             umount2(folder.PathText("App").c_str(), MNT_DETACH);
@@ -466,14 +468,15 @@ TEST_F(ProgramFiles, AnUnchangedListClosesWithoutWritingWhereNothingCanBeWritten
 
 TEST_F(ProgramFiles, StaleScratchFilesAreRemovedAtStart) {
     WriteList({"0.035 一年定期"});
-    folder.Write("App/ListData.lsd.corvel-42", "left by a killed run");
-    folder.Write("App/ListData.lsd.corvel-43", "still being written");
-    const int writer = open(folder.PathText("App/ListData.lsd.corvel-43").c_str(), O_RDONLY);
+    folder.Write(kList + ".corvel-42", "left by a killed run");
+    folder.Write(kList + ".corvel-43", "still being written");
+    const int writer = open(folder.PathText(kList + ".corvel-43").c_str(), O_RDONLY);
     ASSERT_EQ(flock(writer, LOCK_EX | LOCK_NB), 0);
     Open();
     EXPECT_EQ(ListShown(), std::vector<std::string>{"0.035 一年定期"});
     EXPECT_EQ(NamesIn(folder / "App"),
-              (std::set<std::string>{"ListData.lsd", "ListData.lsd.corvel-43"}));
+              (std::set<std::string>{CRateListKeeper::kListFileName,
+                                     CRateListKeeper::kListFileName + ".corvel-43"}));
     close(writer);
 }
 
@@ -505,7 +508,7 @@ TEST_F(ProgramFiles, TheHelpPageFromAVeryDeepFolderIsNamedForTheOpener) {
     for (int i = 0; i < depth; ++i)
         ASSERT_TRUE(mkdir(part.c_str(), 0755) == 0 && chdir(part.c_str()) == 0) << i;
     ASSERT_TRUE(mkdir("App", 0755) == 0 && mkdir("Help", 0755) == 0);
-    WriteBytes("App/ListData.lsd", EncodeRateList({}));
+    WriteBytes(kList, EncodeRateList({}));
     WriteBytes("Help/目录.html", "<p>help</p>");
 
     Open();
@@ -524,8 +527,9 @@ TEST_F(ProgramFiles, TheHelpPageFromAVeryDeepFolderIsNamedForTheOpener) {
     m_dialog.reset();
 
     // remove_all cannot name what is this deep: climb out removing each level.
-    for (const char* file : {"App/ListData.lsd", "Help/目录.html", "App", "Help"})
-        remove(file);
+    for (const std::string& file :
+         {kList, std::string("Help/目录.html"), std::string("App"), std::string("Help")})
+        remove(file.c_str());
     for (int i = 0; i < depth; ++i)
         ASSERT_TRUE(chdir("..") == 0 && rmdir(part.c_str()) == 0) << i;
 }

@@ -2,6 +2,7 @@
 // to stop.
 #include "ProgramFolder.h"
 #include "RateListFiles.h"
+#include "RateListKeeper.h"
 
 #include <chrono>
 #include <csignal>
@@ -61,17 +62,18 @@ TEST(ProgramProcess, ASignalToStopEndsTheProgramWithoutWritingAnUnchangedList) {
         const std::string list("\x01\x00\x00\x00\xFF\x03\x00"
                                "0.1",
                                10);
-        folder.Write("App/ListData.lsd", list);
+        folder.Write(CRateListKeeper::kListFile, list);
         // The flag file turns from "1" to "0" once the main window is initialised.
-        folder.Write("App/QiDong.init", "1");
+        folder.Write(CRateListKeeper::kFirstStartFlag, "1");
         const pid_t pid = StartProgram(folder);
         ASSERT_GT(pid, 0);
-        EXPECT_TRUE(WaitFor([&] { return folder.Read("App/QiDong.init").front() == '0'; }));
+        EXPECT_TRUE(
+            WaitFor([&] { return folder.Read(CRateListKeeper::kFirstStartFlag).front() == '0'; }));
         kill(pid, signal);
         int status = 0;
         ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        EXPECT_EQ(folder.Read("App/ListData.lsd"), list);
+        EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), list);
     }
 }
 
@@ -79,14 +81,15 @@ TEST(ProgramProcess, ASignalToStopEndsTheProgramWithoutWritingAnUnchangedList) {
 // program does not take is named, one line each, and the program starts as usual.
 TEST(ProgramProcess, ArgumentsItDoesNotTakeAreNamedAndTheProgramStarts) {
     ProgramFolder folder;
-    folder.Write("App/ListData.lsd", std::string("\0\0\0\0", 4));
+    folder.Write(CRateListKeeper::kListFile, std::string("\0\0\0\0", 4));
     // The flag file turns from "1" to "0" once the main window is initialised.
-    folder.Write("App/QiDong.init", "1");
+    folder.Write(CRateListKeeper::kFirstStartFlag, "1");
     const std::filesystem::path errors = folder / "stderr.txt";
     const pid_t pid = StartProgram(folder, {"-style", "fusion", "--no-such-option", "-x"}, errors);
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(WaitFor([&] { return folder.Read("App/QiDong.init").front() == '0'; }))
-        << "the main window did not open";
+    EXPECT_TRUE(WaitFor([&] {
+        return folder.Read(CRateListKeeper::kFirstStartFlag).front() == '0';
+    })) << "the main window did not open";
     kill(pid, SIGTERM);
     int status = 0;
     ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }));

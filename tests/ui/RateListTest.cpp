@@ -5,6 +5,7 @@
 #include "FileDialog.h"
 #include "Gbk.h"
 #include "MainWindowFixture.h"
+#include "RateListKeeper.h"
 #include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
 #include "ScreenReader.h"
@@ -38,7 +39,7 @@ const char* const kNoSelection = "无法进行此操作！\n您未选中列表�
 
 TEST_F(RateList, ATruncatedListKeepsTheEntriesBeforeTheCutAndIsReported) {
     const std::string whole = EncodeRateList({"0.035 一年定期", "0.04 两年定期"});
-    folder.Write("App/ListData.lsd", whole.substr(0, whole.size() - 3));
+    folder.Write(CRateListKeeper::kListFile, whole.substr(0, whole.size() - 3));
     modals.ExpectFailure("试图越过其尾端对 一未命名文件 进行读写。");
     Open();
     EXPECT_EQ(ListShown(), Entries{"0.035 一年定期"});
@@ -500,7 +501,7 @@ TEST_F(RateList, AMillionEntriesLoadReplaceAndSave) {
     modals.VerifyDone();
     EXPECT_EQ(GbkToUtf8(RateListBox().GetText(999'999)), "0.04 两年");
     Close();
-    EXPECT_EQ(folder.Read("App/ListData.lsd"), folder.Read("big.lilv"));
+    EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), folder.Read("big.lilv"));
 }
 
 // A list file of more entries than the list's cap loads up to the cap and says "内存不足。".
@@ -520,7 +521,7 @@ TEST_F(RateList, AListPastTheCapLoadsUpToItAndIsNotWrittenThrough) {
     for (std::size_t i = 1; i <= kCap; ++i)
         (entries += '\x01') += 'a';
     const std::string file = littleEndian(0x7FFFFFFF) + entries;
-    folder.Write("App/ListData.lsd", file);
+    folder.Write(CRateListKeeper::kListFile, file);
     folder.Write("past-cap.lilv", file);
     const auto expectOutOfMemory = [&] {
         modals.ExpectMessage(GbkToUtf8(ProgramName()), "内存不足。",
@@ -541,14 +542,14 @@ TEST_F(RateList, AListPastTheCapLoadsUpToItAndIsNotWrittenThrough) {
     EXPECT_EQ(RateListBox().GetCount(), static_cast<int>(kCap));
 
     // Unchanged, the list is not written; once changed, the file is kept aside first.
-    EXPECT_TRUE(dialog.SaveRateList().empty());
-    EXPECT_TRUE(folder.Read("App/ListData.lsd") == file);
+    EXPECT_TRUE(SaveAtSessionEnd().empty());
+    EXPECT_TRUE(folder.Read(CRateListKeeper::kListFile) == file);
     SelectItem(1);
     dialog.SendCommand(IDC_DELETE_RATE);
-    const std::filesystem::path aside = dialog.SaveRateList();
+    const std::filesystem::path aside = SaveAtSessionEnd();
     ASSERT_FALSE(aside.empty());
     EXPECT_TRUE(ReadBytes(aside) == file);
-    EXPECT_TRUE(folder.Read("App/ListData.lsd") ==
+    EXPECT_TRUE(folder.Read(CRateListKeeper::kListFile) ==
                 littleEndian(kCap - 1) + entries.substr(0, entries.size() - 4));
 }
 

@@ -7,6 +7,7 @@
 #include "ProgramFolder.h"
 #include "QtModalHost.h"
 #include "RateListFiles.h"
+#include "RateListKeeper.h"
 #include "ResourceIds.h"
 #include "TavoDlg.h"
 
@@ -46,7 +47,9 @@ auto AnswerMessage(const QString& text, std::string* seen = nullptr) {
 
 class RealWindows : public testing::Test {
 protected:
-    void SetUp() override { folder.Write("App/ListData.lsd", EncodeRateList({"0.035 一年定期"})); }
+    void SetUp() override {
+        folder.Write(CRateListKeeper::kListFile, EncodeRateList({"0.035 一年定期"}));
+    }
     ProgramFolder folder;
 };
 
@@ -90,9 +93,10 @@ TEST_F(RealWindows, ComputeByKeyboardThenCloseWithEscape) {
             QTest::keyClick(&window, Qt::Key_Escape);
             return true;
         });
-    CTavoDlg dialog;
+    CRateListKeeper keeper;
+    CTavoDlg dialog(keeper);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(DecodeRateList(folder.Read("App/ListData.lsd")),
+    EXPECT_EQ(DecodeRateList(folder.Read(CRateListKeeper::kListFile)),
               std::vector<std::string>{"0.035 一年定期"});
 }
 
@@ -124,14 +128,15 @@ TEST_F(RealWindows, OpenARateTableThroughTheRealChooser) {
             window.findChild<QAction*>(QString::number(ID_EXIT))->trigger();
             return true;
         });
-    CTavoDlg dialog;
+    CRateListKeeper keeper;
+    CTavoDlg dialog(keeper);
     EXPECT_EQ(dialog.DoModal(), -1);
-    EXPECT_EQ(DecodeRateList(folder.Read("App/ListData.lsd")),
+    EXPECT_EQ(DecodeRateList(folder.Read(CRateListKeeper::kListFile)),
               (std::vector<std::string>{"0.1 other", "0.2 more"}));
 }
 
 TEST_F(RealWindows, AFailureShowsARealStopBoxAndTheAboutBoxNests) {
-    std::filesystem::remove(folder / "App/ListData.lsd");
+    std::filesystem::remove(folder / CRateListKeeper::kListFile);
     std::string reported;
     ModalWatcher watcher;
     watcher
@@ -164,10 +169,11 @@ TEST_F(RealWindows, AFailureShowsARealStopBoxAndTheAboutBoxNests) {
             window.close();
             return true;
         });
-    CTavoDlg dialog;
+    CRateListKeeper keeper;
+    CTavoDlg dialog(keeper);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(reported, "没有找到 " + folder.PathText("App/ListData.lsd") + "。");
-    EXPECT_FALSE(folder.Exists("App/ListData.lsd")) << "closing wrote a list never changed";
+    EXPECT_EQ(reported, "没有找到 " + folder.PathText(CRateListKeeper::kListFile) + "。");
+    EXPECT_FALSE(folder.Exists(CRateListKeeper::kListFile)) << "closing wrote a list never changed";
 }
 
 // A message names files and entries that the user chose; whatever they hold is shown as it is,
@@ -252,7 +258,8 @@ TEST_F(RealWindows, TheKeyboardComesBackAfterAChooserAndAStopBox) {
             window.close();
             return true;
         });
-    CTavoDlg dialog;
+    CRateListKeeper keeper;
+    CTavoDlg dialog(keeper);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 

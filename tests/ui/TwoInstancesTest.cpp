@@ -4,6 +4,7 @@
 // other, or after another program wrote the list file, no version of the list is lost.
 #include "Gbk.h"
 #include "MainWindowFixture.h"
+#include "RateListKeeper.h"
 #include "UserInput.h"
 
 #include <cstdio>
@@ -62,9 +63,10 @@ TEST(TwoInstances, ClosingAtTheSameMomentLeavesOneWholeListNeverAMix) {
     // Long lists, so that each save takes many writes and the two truly overlap.
     const std::vector<std::string> first(20'000, "0.035 一年定期");
     const std::vector<std::string> second(30'000, "0.04 两年");
-    folder.Write("App/ListData.lsd", EncodeRateList({}));
-    CTavoDlg one;
-    CTavoDlg other;
+    folder.Write(CRateListKeeper::kListFile, EncodeRateList({}));
+    CRateListKeeper oneKeeper, otherKeeper;
+    CTavoDlg one(oneKeeper);
+    CTavoDlg other(otherKeeper);
     one.Create();
     other.Create();
     CListBox oneList, otherList;
@@ -76,20 +78,20 @@ TEST(TwoInstances, ClosingAtTheSameMomentLeavesOneWholeListNeverAMix) {
     const std::string whole[] = {EncodeRateList(first), EncodeRateList(second)};
 
     // Each save finds the other copy's list in the file, and keeps it aside before writing.
-    const auto saveRepeatedly = [](CTavoDlg& window, CListBox& list) {
-        return [&window, &list] {
+    const auto saveRepeatedly = [](CTavoDlg& window, CRateListKeeper& keeper, CListBox& list) {
+        return [&window, &keeper, &list] {
             for (int i = 0; i < kSavesEach; ++i) {
                 ChangeToTheSame(window, list);
-                window.SaveRateList();
+                keeper.SaveRateList(window.RatesShown(), &window);
             }
         };
     };
-    Child children[] = {{InChild(saveRepeatedly(one, oneList))},
-                        {InChild(saveRepeatedly(other, otherList))}};
+    Child children[] = {{InChild(saveRepeatedly(one, oneKeeper, oneList))},
+                        {InChild(saveRepeatedly(other, otherKeeper, otherList))}};
 
     std::set<std::string> seen;
     for (int looks = 1; !children[0].ended || !children[1].ended; ++looks) {
-        const std::string bytes = folder.Read("App/ListData.lsd");
+        const std::string bytes = folder.Read(CRateListKeeper::kListFile);
         ASSERT_TRUE(bytes == whole[0] || bytes == whole[1] || bytes == EncodeRateList({}))
             << "a torn list of " << bytes.size() << " bytes at look " << looks;
         seen.insert(bytes);
@@ -98,7 +100,7 @@ TEST(TwoInstances, ClosingAtTheSameMomentLeavesOneWholeListNeverAMix) {
     }
     for (const Child& child : children)
         EXPECT_TRUE(child.succeeded) << "a copy failed to save its list";
-    const std::string last = folder.Read("App/ListData.lsd");
+    const std::string last = folder.Read(CRateListKeeper::kListFile);
     EXPECT_TRUE(last == whole[0] || last == whole[1]);
     const std::vector<std::string> aside = KeptAside(folder / "App");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "App"), {}), 1 + aside.size())
@@ -124,7 +126,8 @@ class TwoWindows : public MainWindowFixture {
 protected:
     // Another window on the same folder adds `entry` to its list and closes.
     void OtherWindowAdds(const std::string& entry) {
-        CTavoDlg other;
+        CRateListKeeper otherKeeper;
+        CTavoDlg other(otherKeeper);
         other.Create();
         TypeInto(other, IDC_RATE_ENTRY, entry);
         other.SendCommand(IDC_ADD_RATE);
@@ -141,7 +144,8 @@ TEST_F(TwoWindows, NoVersionOfTheListIsLostWhenTwoWritersClose) {
         {"another window", [this](const std::string&) { OtherWindowAdds("0.05 A加的"); }},
         {"another program writing in place",
          [this](const std::string& bytes) {
-             std::FILE* file = std::fopen(folder.PathText("App/ListData.lsd").c_str(), "r+b");
+             std::FILE* file =
+                 std::fopen(folder.PathText(CRateListKeeper::kListFile).c_str(), "r+b");
              ASSERT_NE(file, nullptr);
              ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
              ASSERT_EQ(std::fclose(file), 0);
@@ -149,7 +153,7 @@ TEST_F(TwoWindows, NoVersionOfTheListIsLostWhenTwoWritersClose) {
         {"another program renaming a new file over it",
          [this](const std::string& bytes) {
              folder.Write("App/new.tmp", bytes);
-             fs::rename(folder / "App/new.tmp", folder / "App/ListData.lsd");
+             fs::rename(folder / "App/new.tmp", folder / CRateListKeeper::kListFile);
          }},
     };
     for (const OtherWriter& writer : writers) {
@@ -199,10 +203,10 @@ TEST_F(TwoWindows, AListTheFileAlreadyHoldsIsNotKeptAsideNorWritten) {
     Type(IDC_RATE_ENTRY, "0.05 A加的");
     m_dialog->SendCommand(IDC_ADD_RATE);
     OtherWindowAdds("0.05 A加的");
-    const fs::file_time_type written = fs::last_write_time(folder / "App/ListData.lsd");
+    const fs::file_time_type written = fs::last_write_time(folder / CRateListKeeper::kListFile);
     m_dialog->SendCommand(IDCANCEL);
     EXPECT_TRUE(m_dialog->IsEnded());
-    EXPECT_EQ(fs::last_write_time(folder / "App/ListData.lsd"), written);
+    EXPECT_EQ(fs::last_write_time(folder / CRateListKeeper::kListFile), written);
     EXPECT_EQ(KeptAside(folder / "App"), std::vector<std::string>{});
 }
 
@@ -214,7 +218,7 @@ TEST_F(TwoWindows, AtTheEndOfTheSessionTheOtherVersionIsKeptWithoutABox) {
     Type(IDC_RATE_ENTRY, "0.06 B加的");
     m_dialog->SendCommand(IDC_ADD_RATE);
     OtherWindowAdds("0.05 A加的");
-    const fs::path aside = m_dialog->SaveRateList();
+    const fs::path aside = SaveAtSessionEnd();
     modals.VerifyDone();
     EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.0035 活期存款", "0.06 B加的"}));
     ASSERT_EQ(KeptAside(folder / "App"), std::vector<std::string>{aside.filename().native()});

@@ -1,0 +1,84 @@
+#pragma once
+// The keeper of the program folder's files: the preset-rate list file, which it loads, compares
+// and writes, keeping aside a version the list does not stand for, and the first-start flag.
+// It holds no window: the window that shows the list hands it the items, and a window to own a
+// progress dialog or the read-me; the window asks what the keeper says to ask.
+#include "File.h"
+#include "RateList.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CDialog;
+
+class CRateListKeeper {
+public:
+    // The program folder's files, relative to it.
+    static inline const std::string kAppFolder = "App";
+    static inline const std::string kListFileName = "ListData.lsd";
+    static inline const std::string kListFile = kAppFolder + "/" + kListFileName;
+    static inline const std::string kFirstStartFlag = kAppFolder + "/QiDong.init";
+    // From this many bytes of work (a rate table read, or the list compared with its file and
+    // written), "打开利率表" and the closing step a progress dialog, which shows once the work
+    // looks like taking over half a second. A list of a million entries (30 MB) opens in about
+    // 0.1 s here and is written in 0.05 s: below this size only a cold disk or a slow machine
+    // takes that long.
+    static constexpr std::uint64_t kLongRateWork = 64 << 20;
+
+    // Takes the files of `programFolder`, the folder the program started in, and shows the
+    // read-me over `owner` on the first start.
+    void Start(const std::filesystem::path& programFolder, CDialog* owner);
+    // Appends the list file's entries to `items`; what was read stays when a failure is raised.
+    void Load(CRateList& items);
+    // The list shown has changed: added, modified, deleted or replaced by "打开利率表".
+    void ListChanged() { m_bListChanged = true; }
+
+    // Writes `list` to the list file when the list has changed since it was loaded, unless the
+    // file holds that list already. A version of the file that the list does not stand for whole
+    // (one not read cleanly or exactly, or one another program wrote meanwhile) is first kept
+    // aside; the result is where it went, or an empty path. Long work shows over `owner`.
+    std::filesystem::path SaveRateList(const CRateList& list, CDialog* owner);
+    // Writes `list` as the window closes. A failure is raised as it is, to be reported, and the
+    // next closing asks instead: when it fails again, the result is that question, whether to
+    // quit without the list, which the window asks with No as its default.
+    std::optional<std::string> SaveRateListForClosing(const CRateList& list, CDialog* owner);
+    // The sentences that tell where list files were kept aside, as the user is yet to be told
+    // them after a closing; empty when there are none.
+    std::string AsidesToTell() const;
+    // The user has been told where the files went (or asked, and chose to quit).
+    void AsidesTold() { m_untoldAsides.clear(); }
+
+private:
+    // Why a version of the list file is kept aside.
+    enum class AsideReason {
+        Altered,          // an entry is kept otherwise than the file has it
+        ExtraBytes,       // bytes follow the last entry
+        Unread,           // it could not be read to its end, or at all
+        ChangedElsewhere, // another program wrote it after the list was loaded
+    };
+
+    // Why the list file, now at version `now`, is to be kept aside before it is written.
+    std::optional<AsideReason> ReasonToKeepAside(const std::optional<FileIdentity>& now) const;
+    // The sentence that tells where a list file was kept aside, and why; it ends in a line break.
+    static std::string AsideSentence(AsideReason reason, const std::filesystem::path& aside);
+    // The sentences of the files kept aside that the user has not been told of yet.
+    std::string UntoldAsides() const;
+
+    std::filesystem::path m_strListPath;
+    // The version of the list file the list was loaded from (none: no file was opened), and how
+    // the list stands for it; a start that failed before the load read nothing of it.
+    std::optional<FileIdentity> m_listFileVersion;
+    // Why that version is to be kept aside before the list is written over it; none when writing
+    // the list back gives that file, when there was none, or when it is kept aside already.
+    std::optional<AsideReason> m_listFileAside = AsideReason::Unread;
+    // Whether the list has changed since it was loaded or written. An unchanged list is never
+    // written.
+    bool m_bListChanged = false;
+    // Where list files were kept aside, as the user is to be told at the next closing.
+    std::vector<std::string> m_untoldAsides;
+    // Whether the last closing failed to write the list; the next one asks instead.
+    bool m_bListSaveFailed = false;
+};
