@@ -4,6 +4,7 @@
 #include "Calculation.h"
 #include "Dialog.h"
 #include "EditAddLiLv.h"
+#include "ResourceIds.h"
 
 #include "File.h"
 #include "RateList.h"
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class CTavoDlg : public CDialog {
+class CTavoDlg : public CDialogOf<MainWindowId> {
 public:
     // Which handler answers which control; public so that it can be checked against the
     // window's template.
@@ -41,11 +42,11 @@ public:
     Calculation LastCalculation() const;
 
 protected:
-    void DoDataExchange(CDataExchange& dx) override;
+    void DoDataExchange(CDataExchangeOf<Id>& dx) override;
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    bool OnNotify(Notify notify, int id) override;
+    bool OnNotify(Notify notify, Id id) override;
 
 private:
     // Why a version of the list file is kept aside.
