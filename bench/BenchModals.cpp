@@ -23,10 +23,6 @@ void BenchModals::ChooseFile(const std::string& path) {
     m_files.push_back(path);
 }
 
-void BenchModals::DriveDialog(std::function<void(CDialog&)> drive) {
-    m_dialogs.push_back(std::move(drive));
-}
-
 int BenchModals::MessageBox(CDialog*, const std::string& text, const std::string& caption,
                             unsigned) {
     Unexpected("message box \"" + GbkToUtf8(caption) + "\": " + GbkToUtf8(text));

@@ -13,8 +13,11 @@ public:
     BenchModals();
 
     void ChooseFile(const std::string& path);
-    // `drive` must end the dialog.
-    void DriveDialog(std::function<void(CDialog&)> drive);
+    // The next dialog, of class Window; `drive` must end it.
+    template <class Window> void DriveDialog(std::function<void(Window&)> drive) {
+        m_dialogs.push_back(
+            [drive = std::move(drive)](CDialog& dialog) { drive(dynamic_cast<Window&>(dialog)); });
+    }
 
     int MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
                    unsigned type) override;

@@ -22,6 +22,7 @@
 #include "Constants.h"
 #include "File.h"
 #include "Gbk.h"
+#include "OpenJieGuo.h"
 #include "RateListKeeper.h"
 #include "RateTable.h"
 #include "RecordFiles.h"
@@ -97,7 +98,7 @@ void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
                     CRateListKeeper keeper;
                     auto window = OpenMainWindow(folder, keeper);
                     const auto start = Clock::now();
-                    window->SendCommand(IDCANCEL);
+                    window->SendCommand(MainWindowId::Cancel);
                     state.SetIterationTime(Seconds(start));
                 }
             },
@@ -110,7 +111,7 @@ void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
                     auto window = OpenMainWindow(folder, keeper);
                     modals.ChooseFile(other);
                     const auto start = Clock::now();
-                    window->SendCommand(ID_OPEN_RATE_TABLE);
+                    window->SendCommand(MainWindowId::OpenRateTable);
                     state.SetIterationTime(Seconds(start));
                 }
             },
@@ -145,21 +146,21 @@ double FloorSeconds(const std::string& record, bool show) {
 
 // Times one command of the record manager opened on `record`; the manager is then closed.
 auto TimeManagerCommand(const fs::path& folder, const std::string& record, BenchModals& modals,
-                        int command) {
+                        RecordManagerId command) {
     return [folder, record, &modals, command](benchmark::State& state) {
         CRateListKeeper keeper;
         auto window = OpenMainWindow(folder, keeper);
         for (auto _ : state) {
             double seconds = 0;
             modals.ChooseFile(record);
-            modals.DriveDialog([&](CDialog& manager) {
+            modals.DriveDialog<COpenJieGuo>([&](COpenJieGuo& manager) {
                 const auto start = Clock::now();
                 manager.SendCommand(command);
                 seconds = Seconds(start);
                 if (!manager.IsEnded())
-                    manager.SendCommand(IDCANCEL);
+                    manager.SendCommand(RecordManagerId::Cancel);
             });
-            window->SendCommand(ID_OPEN_RECORD);
+            window->SendCommand(MainWindowId::OpenRecord);
             state.SetIterationTime(seconds);
         }
     };
@@ -180,20 +181,20 @@ void RegisterRecords(const fs::path& scratch, BenchModals& modals) {
                     Clock::time_point start;
                     double seconds = 0;
                     modals.ChooseFile(record);
-                    modals.DriveDialog([&](CDialog& manager) {
+                    modals.DriveDialog<COpenJieGuo>([&](COpenJieGuo& manager) {
                         seconds = Seconds(start);
-                        manager.SendCommand(IDCANCEL);
+                        manager.SendCommand(RecordManagerId::Cancel);
                     });
                     start = Clock::now();
-                    window->SendCommand(ID_OPEN_RECORD);
+                    window->SendCommand(MainWindowId::OpenRecord);
                     state.SetIterationTime(seconds);
                 }
             },
             true);
         // Closing takes microseconds and each pass first opens the manager for a second: a set
         // number of passes, where the library would ask for enough to fill half a second.
-        for (const auto& [name, command] :
-             {std::pair{"record/close", IDCANCEL}, std::pair{"record/save", ID_MANAGER_SAVE}}) {
+        for (const auto& [name, command] : {std::pair{"record/close", RecordManagerId::Cancel},
+                                            std::pair{"record/save", RecordManagerId::Save}}) {
             benchmark::internal::Benchmark* added = AddBenchmark(
                 name + size, TimeManagerCommand(folder, record, modals, command), true);
             if (!SmokeRun())
@@ -267,11 +268,11 @@ void PrintPeak(const fs::path& scratch, const std::string& kind) {
     double saveMs = 0;
     const auto start = Clock::now();
     modals.ChooseFile(record);
-    modals.DriveDialog([&](CDialog& manager) {
+    modals.DriveDialog<COpenJieGuo>([&](COpenJieGuo& manager) {
         manager.ShowWindow(true);
         Paint(manager.Window());
         openMs = Milliseconds(start);
-        QWidget& edit = manager.Window().ItemOrThrow(IDC_RECORD_TEXT);
+        QWidget& edit = manager.Window().ItemOrThrow(IdNumber(RecordManagerId::Text));
         edit.setFocus();
         QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
         Paint(manager.Window());
@@ -285,11 +286,11 @@ void PrintPeak(const fs::path& scratch, const std::string& kind) {
         std::sort(typing.begin(), typing.end());
         typeMs = (typing[9] + typing[10]) / 2;
         const auto saving = Clock::now();
-        manager.SendCommand(ID_MANAGER_SAVE);
+        manager.SendCommand(RecordManagerId::Save);
         saveMs = Milliseconds(saving);
-        manager.SendCommand(IDCANCEL);
+        manager.SendCommand(RecordManagerId::Cancel);
     });
-    window->SendCommand(ID_OPEN_RECORD);
+    window->SendCommand(MainWindowId::OpenRecord);
     const long peak = StatusKib("VmHWM:");
     window.reset();
     const double floorMs = FloorSeconds(record, true) * 1000;

@@ -1,5 +1,6 @@
 #pragma once
-// A window class's command table: which handler answers which notification of which control.
+// A window class's command table: which handler answers which notification of which of its
+// own controls (`Window::Id`, the enum of the window's IDs).
 #include <initializer_list>
 #include <vector>
 
@@ -14,14 +15,14 @@ template <class Window> class CCommandTable {
 public:
     struct Entry {
         Notify notify;
-        int id;
+        typename Window::Id id;
         void (Window::*handler)();
     };
 
     CCommandTable(std::initializer_list<Entry> entries) : m_entries(entries) {}
 
     // Runs the handler of (notify, id) on `window`; false when the table has none.
-    bool Dispatch(Window& window, Notify notify, int id) const {
+    bool Dispatch(Window& window, Notify notify, typename Window::Id id) const {
         for (const Entry& entry : m_entries)
             if (entry.notify == notify && entry.id == id) {
                 (window.*entry.handler)();

@@ -76,11 +76,11 @@ void CControl::Attach(CDialog& dialog, int id) {
 }
 
 std::string CEdit::GetWindowText() const {
-    return m_pDialog->GetDlgItemText(m_nId);
+    return FromQt(m_pDialog->Window().ItemText(m_nId));
 }
 
 void CEdit::SetWindowText(const std::string& text) {
-    m_pDialog->SetDlgItemText(m_nId, text);
+    m_pDialog->Window().SetItemText(m_nId, ToQt(text));
 }
 
 void CMultiLineEdit::Attach(CDialog& dialog, int id) {

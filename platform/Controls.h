@@ -1,6 +1,7 @@
 #pragma once
 // Control objects: a window class keeps one as a field and binds it to its control with
 // CDataExchange::Control, to use the control's own operations or answer its mouse.
+#include "ControlId.h"
 #include "RateList.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 class ByteWriter;
 class CDialog;
+template <class Id> class CDialogOf;
 class CProgress;
 class TextEditor;
 class TextListModel;
@@ -22,7 +24,9 @@ public:
     CDialog& GetParent() const { return *m_pDialog; }
     // Attaches this object to control `id` of `parent` from outside the window's data
     // exchange, as a test or a tool looks at a window's control.
-    void SubclassDlgItem(int id, CDialog& parent) { Attach(parent, id); }
+    template <class Id> void SubclassDlgItem(Id id, CDialogOf<Id>& parent) {
+        Attach(parent, IdNumber(id));
+    }
 
 protected:
     friend class CDataExchange;
@@ -39,6 +43,14 @@ public:
 
     std::string GetWindowText() const;
     void SetWindowText(const std::string& text);
+};
+
+// An edit whose own handling reaches other controls of its window, by that window's IDs: it
+// can be bound only by a window whose controls are the members of `Id`.
+template <class Id> class CEditOf : public CEdit {
+public:
+    CDialogOf<Id>& GetParent() const { return static_cast<CDialogOf<Id>&>(CEdit::GetParent()); }
+    void SubclassDlgItem(Id id, CDialogOf<Id>& parent) { CEdit::SubclassDlgItem(id, parent); }
 };
 
 // A multi-line edit over a text that may be very large: the text goes in and comes back a piece

@@ -1,18 +1,21 @@
 #pragma once
-// A modal dialog built from its template. Window classes derive from it, bind fields to
-// controls in DoDataExchange, answer notifications through their command table and use the
-// operations below; no window class sees the widgets behind it.
+// A modal dialog built from its template. Window classes derive from CDialogOf<Id>, with Id
+// the enum of their own controls and commands: they bind fields to controls in
+// DoDataExchange, answer notifications through their command table and use the operations
+// below by their own IDs only; no window class sees the widgets behind it.
 #include "CommandTable.h"
 #include "Constants.h"
+#include "ControlId.h"
+#include "DataExchange.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct DialogTemplate;
 class CControl;
-class CDataExchange;
 class DialogWindow;
 
 class CDialog {
@@ -32,30 +35,13 @@ public:
     int EndCode() const { return m_nEndCode; }
     int TemplateId() const;
 
-    // Delivers a notification the way a control would: through the command table, at the
-    // boundary where failures are reported.
-    void SendNotify(Notify notify, int id);
-    void SendCommand(int id) { SendNotify(Notify::Command, id); }
     // Runs `handler` once the window is shown and taking input, at the same boundary as a
     // notification (a failure is reported and the window goes on).
     void PostCall(std::function<void()> handler);
-    // A left mouse press in an edit, as the user's click delivers it.
-    void SendLButtonDown(int id);
 
     bool UpdateData(bool saveAndValidate = true);
     void EndDialog(int endCode);
     int MessageBox(const std::string& text, const std::string& caption, unsigned type = MB_OK);
-
-    // Controls by ID.
-    std::string GetDlgItemText(int id) const;
-    void SetDlgItemText(int id, const std::string& text);
-    void ShowDlgItem(int id, bool show);
-    bool IsDlgItemVisible(int id) const;
-    void GotoDlgCtrl(int id);
-    int FocusedId() const;
-    void SelectAllText(int id);
-    // The edit's selected text, whole or in part.
-    std::string GetSelectedText(int id) const;
 
     // The window's icon, large and small, from the path of a PNG resource.
     void SetIcon(const char* iconResource);
@@ -72,20 +58,34 @@ public:
     DialogWindow& Window() const;
 
 protected:
-    virtual void DoDataExchange(CDataExchange&) {}
+    // Only CDialogOf binds a window's fields, by the window's own IDs.
+    virtual void DoDataExchange(CDataExchange&) = 0;
     // The base exchanges data outward. Returns whether the focus goes to the first control.
     virtual bool OnInitDialog();
     // The base exchanges data inward and ends with IDOK.
     virtual void OnOK();
     // The base ends with IDCANCEL.
     virtual void OnCancel();
-    // The command table; true when it handled the notification.
+    // The command table, by number: CDialogOf answers it by the window's own IDs.
     virtual bool OnNotify(Notify, int) { return false; }
 
 private:
     friend class DialogWindow;
     friend class CDataExchange;
+    template <class Id> friend class CDialogOf;
     void Dispatch(Notify notify, int id);
+
+    // Controls by number, behind CDialogOf's operations, which take the window's own IDs.
+    void SendNotify(Notify notify, int id);
+    void SendLButtonDown(int id);
+    std::string GetDlgItemText(int id) const;
+    void SetDlgItemText(int id, const std::string& text);
+    void ShowDlgItem(int id, bool show);
+    bool IsDlgItemVisible(int id) const;
+    void GotoDlgCtrl(int id);
+    int FocusedId() const;
+    void SelectAllText(int id);
+    std::string GetSelectedText(int id) const;
 
     const DialogTemplate& m_template;
     CDialog* m_pParent;
@@ -94,4 +94,49 @@ private:
     bool m_bExchanging = false;
     bool m_bEnded = false;
     int m_nEndCode = 0;
+};
+
+// A window whose controls and commands are the members of the enum `IdEnum`, with the numbers
+// of its template: its operations, data exchange and command table take those IDs only, so a
+// number of another window's control does not compile here.
+template <class IdEnum> class CDialogOf : public CDialog {
+public:
+    using Id = IdEnum;
+    using CDialog::CDialog;
+
+    // Delivers a notification the way a control would: through the command table, at the
+    // boundary where failures are reported.
+    void SendNotify(Notify notify, Id id) { CDialog::SendNotify(notify, IdNumber(id)); }
+    void SendCommand(Id id) { SendNotify(Notify::Command, id); }
+    // A left mouse press in an edit, as the user's click delivers it.
+    void SendLButtonDown(Id id) { CDialog::SendLButtonDown(IdNumber(id)); }
+
+    // Controls by ID.
+    std::string GetDlgItemText(Id id) const { return CDialog::GetDlgItemText(IdNumber(id)); }
+    void SetDlgItemText(Id id, const std::string& text) {
+        CDialog::SetDlgItemText(IdNumber(id), text);
+    }
+    void ShowDlgItem(Id id, bool show) { CDialog::ShowDlgItem(IdNumber(id), show); }
+    bool IsDlgItemVisible(Id id) const { return CDialog::IsDlgItemVisible(IdNumber(id)); }
+    void GotoDlgCtrl(Id id) { CDialog::GotoDlgCtrl(IdNumber(id)); }
+    // The control that has the focus; none when no control of the window has it.
+    std::optional<Id> FocusedId() const {
+        const int id = CDialog::FocusedId();
+        return id == kNoId ? std::nullopt : std::optional<Id>(static_cast<Id>(id));
+    }
+    void SelectAllText(Id id) { CDialog::SelectAllText(IdNumber(id)); }
+    // The edit's selected text, whole or in part.
+    std::string GetSelectedText(Id id) const { return CDialog::GetSelectedText(IdNumber(id)); }
+
+protected:
+    virtual void DoDataExchange(CDataExchangeOf<Id>&) {}
+    // The command table; true when it handled the notification.
+    virtual bool OnNotify(Notify, Id) { return false; }
+
+private:
+    void DoDataExchange(CDataExchange& dx) final {
+        CDataExchangeOf<Id> typed(dx);
+        DoDataExchange(typed);
+    }
+    bool OnNotify(Notify notify, int id) final { return OnNotify(notify, static_cast<Id>(id)); }
 };

@@ -1,30 +1,20 @@
 #pragma once
 // Dialog and menu templates: the layout of each window in dialog units, as the resources
 // in res/ describe it. Texts here are UTF-8; the toolkit shows them as they are.
+#include "ControlId.h"
+#include "ControlKinds.h"
+
 #include <initializer_list>
 #include <vector>
-
-enum class ControlKind {
-    Edit,
-    PushButton,
-    DefaultPushButton,
-    ListBox,
-    DropDownList,
-    Label,
-    GroupBox
-};
 
 // Style bits of a control, as the templates name them.
 enum ControlStyle : unsigned {
     kCentered = 1u << 0,    // centred text
     kAutoHScroll = 1u << 1, // an edit's text scrolls sideways; without it typing stops at the edge
     kReadOnly = 1u << 2,
-    kMultiLine = 1u << 3, // multi-line edit: Enter starts a new line, long lines wrap
-    kHidden = 1u << 4,
-    kVScroll = 1u << 5,
+    kHidden = 1u << 3,
+    kVScroll = 1u << 4,
 };
-
-constexpr int kNoId = -1;
 
 struct ControlTemplate {
     int id;

@@ -28,9 +28,9 @@
 #include <QStyleOptionFrame>
 #include <QValidator>
 #include <algorithm>
-#include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -129,14 +129,14 @@ Qt::WindowFlags FlagsOf(const DialogTemplate& dialogTemplate) {
     return flags | Qt::Dialog;
 }
 
-using Kind = DialogWindow::Kind;
+using Kind = ControlKind;
 
 // Where a control is built: the face it sits on, the window that takes its signals and watches
-// the mouse in edits, and the way its notifications reach the dialog under its ID.
+// the mouse in edits, and the way the notification of its kind reaches the dialog under its ID.
 struct Site {
     QWidget* face;
     QObject* window;
-    std::function<void(Notify)> notify;
+    std::function<void()> notify;
 };
 
 // A control's widget, and for a multi-line edit the editor behind it.
@@ -160,8 +160,7 @@ Made NewEdit(const ControlTemplate& control, const Site& site) {
     edit->setReadOnly(control.style & kReadOnly);
     if (!(control.style & kAutoHScroll))
         edit->setValidator(new FitWidthValidator(edit));
-    QObject::connect(edit, &QLineEdit::textEdited, site.window,
-                     [notify = site.notify] { notify(Notify::Change); });
+    QObject::connect(edit, &QLineEdit::textEdited, site.window, site.notify);
     edit->installEventFilter(site.window);
     return edit;
 }
@@ -174,7 +173,7 @@ Made NewMultiLineEdit(const ControlTemplate& control, const Site& site) {
     view.setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     editor.SetTextFont(site.face->font());
     editor.SetReadOnly(control.style & kReadOnly);
-    editor.SetChangeHandler([notify = site.notify] { notify(Notify::Change); });
+    editor.SetChangeHandler(site.notify);
     view.installEventFilter(site.window);
     view.viewport()->installEventFilter(site.window);
     return {&view, &editor};
@@ -184,14 +183,12 @@ Made NewPushButton(const ControlTemplate& control, const Site& site) {
     auto* button = new QPushButton(Text(control.text), site.face);
     button->setDefault(control.kind == ControlKind::DefaultPushButton);
     button->setAutoDefault(true);
-    QObject::connect(button, &QPushButton::clicked, site.window,
-                     [notify = site.notify] { notify(Notify::Command); });
+    QObject::connect(button, &QPushButton::clicked, site.window, site.notify);
     return button;
 }
 
 Made NewListBox(const ControlTemplate&, const Site& site) {
-    auto* view =
-        new ListBoxView(site.face, [notify = site.notify] { notify(Notify::DoubleClick); });
+    auto* view = new ListBoxView(site.face, site.notify);
     view->setModel(new TextListModel(view));
     view->setUniformItemSizes(true);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -205,8 +202,7 @@ Made NewListBox(const ControlTemplate&, const Site& site) {
 
 Made NewDropDownList(const ControlTemplate&, const Site& site) {
     auto* combo = new QComboBox(site.face);
-    QObject::connect(combo, &QComboBox::activated, site.window,
-                     [notify = site.notify] { notify(Notify::SelChange); });
+    QObject::connect(combo, &QComboBox::activated, site.window, site.notify);
     return combo;
 }
 
@@ -226,50 +222,23 @@ Made NewGroupBox(const ControlTemplate& control, const Site& site) {
     return group;
 }
 
-struct KindEntry {
-    Kind kind;
-    const char* name;
-    Made (*make)(const ControlTemplate&, const Site&);
-};
-
-// In the order of Kind.
-constexpr KindEntry kKinds[] = {
-    {Kind::Edit, "an edit", NewEdit},
-    {Kind::MultiLineEdit, "a multi-line edit", NewMultiLineEdit},
-    {Kind::PushButton, "a push button", NewPushButton},
-    {Kind::ListBox, "a list box", NewListBox},
-    {Kind::DropDownList, "a drop-down list", NewDropDownList},
-    {Kind::Label, "a label", NewLabel},
-    {Kind::GroupBox, "a group box", NewGroupBox},
-};
-static_assert(
-    [] {
-        for (std::size_t i = 0; i < std::size(kKinds); ++i)
-            if (kKinds[i].kind != static_cast<Kind>(i))
-                return false;
-        return true;
-    }(),
-    "kKinds must follow the order of Kind");
-
-const KindEntry& EntryOf(Kind kind) {
-    return kKinds[static_cast<std::size_t>(kind)];
-}
-
-Kind KindBuiltFor(const ControlTemplate& control) {
+Made NewControl(const ControlTemplate& control, const Site& site) {
     switch (control.kind) {
-    case ControlKind::Edit:
-        return (control.style & kMultiLine) ? Kind::MultiLineEdit : Kind::Edit;
-    case ControlKind::PushButton:
-    case ControlKind::DefaultPushButton:
-        return Kind::PushButton;
-    case ControlKind::ListBox:
-        return Kind::ListBox;
-    case ControlKind::DropDownList:
-        return Kind::DropDownList;
-    case ControlKind::Label:
-        return Kind::Label;
-    case ControlKind::GroupBox:
-        return Kind::GroupBox;
+    case Kind::Edit:
+        return NewEdit(control, site);
+    case Kind::MultiLineEdit:
+        return NewMultiLineEdit(control, site);
+    case Kind::PushButton:
+    case Kind::DefaultPushButton:
+        return NewPushButton(control, site);
+    case Kind::ListBox:
+        return NewListBox(control, site);
+    case Kind::DropDownList:
+        return NewDropDownList(control, site);
+    case Kind::Label:
+        return NewLabel(control, site);
+    case Kind::GroupBox:
+        return NewGroupBox(control, site);
     }
     throw std::logic_error("a control template of no known kind");
 }
@@ -277,7 +246,7 @@ Kind KindBuiltFor(const ControlTemplate& control) {
 // A window class asked a control for something its kind does not have: a fault of the
 // program, not of the user's input.
 std::logic_error NotFor(int id, Kind kind, const char* operation) {
-    return std::logic_error("control " + std::to_string(id) + " is " + EntryOf(kind).name +
+    return std::logic_error("control " + std::to_string(id) + " is " + KindEntry(kind).name +
                             ": it has no " + operation);
 }
 
@@ -319,13 +288,14 @@ void DialogWindow::BuildControls(const DialogTemplate& dialogTemplate, const Dia
                                  QWidget* face) {
     for (const ControlTemplate& control : dialogTemplate.controls) {
         const int id = control.id;
-        const Kind kind = KindBuiltFor(control);
+        const Kind kind = control.kind;
         // What the program's own setting of a text sets off is not the user's doing.
-        const Site site{face, this, [this, id](Notify notify) {
-                            if (!m_bSettingText)
-                                m_owner.Dispatch(notify, id);
+        const std::optional<Notify> sends = KindEntry(kind).sends;
+        const Site site{face, this, [this, id, sends] {
+                            if (!m_bSettingText && sends)
+                                m_owner.Dispatch(*sends, id);
                         }};
-        const Made made = EntryOf(kind).make(control, site);
+        const Made made = NewControl(control, site);
         QWidget* widget = made.widget;
         QRect rect = units.Rect(control.x, control.y, control.cx, control.cy);
         // The template gives a drop-down list's height with its list open.
@@ -367,10 +337,6 @@ QWidget& DialogWindow::ItemOrThrow(int id) const {
     return *ItemOf(id).widget;
 }
 
-DialogWindow::Kind DialogWindow::KindOf(int id) const {
-    return ItemOf(id).kind;
-}
-
 int DialogWindow::IdOf(const QObject* widget) const {
     for (const auto& [id, item] : m_items)
         if (item.widget == widget)
@@ -392,6 +358,7 @@ QString DialogWindow::ItemText(int id) const {
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     case Kind::PushButton:
+    case Kind::DefaultPushButton:
         return static_cast<QPushButton*>(item.widget)->text();
     case Kind::DropDownList:
         return static_cast<QComboBox*>(item.widget)->currentText();
@@ -422,6 +389,7 @@ void DialogWindow::SetItemText(int id, const QString& text) {
         return;
     }
     case Kind::PushButton:
+    case Kind::DefaultPushButton:
         return static_cast<QPushButton*>(item.widget)->setText(text);
     case Kind::Label:
         return static_cast<QLabel*>(item.widget)->setText(text);

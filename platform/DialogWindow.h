@@ -2,6 +2,8 @@
 // The widgets of one dialog, built from its template in dialog units. It hands every user
 // action to its CDialog as a notification, and it alone reads and writes those widgets: each
 // control keeps the kind it was built as, and an operation that the kind does not have raises.
+#include "ControlKinds.h"
+
 #include <QDialog>
 #include <functional>
 #include <map>
@@ -16,14 +18,10 @@ class TextListModel;
 
 class DialogWindow : public QDialog {
 public:
-    // What a control is, which decides the operations it takes.
-    enum class Kind { Edit, MultiLineEdit, PushButton, ListBox, DropDownList, Label, GroupBox };
-
     DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate, QWidget* parent);
 
     // The widget of a control, for tests that look at it as the user sees it.
     QWidget& ItemOrThrow(int id) const;
-    Kind KindOf(int id) const;
     // The ID of the control that has the focus; kNoId when none of them has it.
     int FocusedId() const;
 
@@ -88,7 +86,7 @@ protected:
 
 private:
     struct Item {
-        Kind kind;
+        ControlKind kind; // which decides the operations it takes
         QWidget* widget;
         TextEditor* editor; // a multi-line edit's
     };
@@ -100,7 +98,7 @@ private:
 
     const Item& ItemOf(int id) const;
     // The widget of a control of `kind`, as the type it was built as.
-    template <typename Widget> Widget& As(int id, Kind kind, const char* operation) const;
+    template <typename Widget> Widget& As(int id, ControlKind kind, const char* operation) const;
     int IdOf(const QObject* widget) const;
 
     CDialog& m_owner;

@@ -93,7 +93,7 @@ public:
             if (m_prepare)
                 m_prepare(dialog);
             Save(dialog.Window());
-            dialog.SendCommand(IDCANCEL);
+            dialog.Window().close();
         });
         return m_real.RunDialog(dialog);
     }
@@ -131,32 +131,32 @@ int Run(const QString& distFolder, const QString& outputFolder, const QString& s
     CRateListKeeper keeper;
     CTavoDlg mainWindow(keeper);
     mainWindow.Create();
-    mainWindow.SetDlgItemText(IDC_PRINCIPAL, "10000");
-    mainWindow.SetDlgItemText(IDC_TIME, "1");
+    mainWindow.SetDlgItemText(MainWindowId::Principal, "10000");
+    mainWindow.SetDlgItemText(MainWindowId::Time, "1");
     CListBox rates;
-    rates.SubclassDlgItem(IDC_RATE_LIST, mainWindow);
+    rates.SubclassDlgItem(MainWindowId::RateList, mainWindow);
     rates.SetCurSel(kPresetOneYear);
-    mainWindow.SendNotify(Notify::DoubleClick, IDC_RATE_LIST);
+    mainWindow.SendNotify(Notify::DoubleClick, MainWindowId::RateList);
     mainWindow.Window().show();
     Settle();
     host.Expect(QStringLiteral("main-window"));
     host.Save(mainWindow.Window());
 
     host.Expect(QStringLiteral("compute-result"));
-    mainWindow.SendCommand(IDC_COMPUTE);
+    mainWindow.SendCommand(MainWindowId::Compute);
 
     host.Expect(QStringLiteral("save-record"), [](CDialog& dialog) {
         auto& saveRecord = static_cast<CSaveJieGuoDlg&>(dialog);
         saveRecord.m_comboUnit.SetCurSel(kUnitYear);
-        saveRecord.SendNotify(Notify::SelChange, IDC_TIME_UNIT);
+        saveRecord.SendNotify(Notify::SelChange, SaveRecordId::TimeUnit);
     });
-    mainWindow.SendCommand(ID_SAVE_RECORD);
+    mainWindow.SendCommand(MainWindowId::SaveRecord);
 
     host.Expect(QStringLiteral("record-manager"));
-    mainWindow.SendCommand(ID_OPEN_RECORD);
+    mainWindow.SendCommand(MainWindowId::OpenRecord);
 
     host.Expect(QStringLiteral("about"));
-    mainWindow.SendCommand(IDC_ABOUT);
+    mainWindow.SendCommand(MainWindowId::About);
     return 0;
 }
 

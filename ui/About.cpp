@@ -2,4 +2,4 @@
 
 #include "Resource.h"
 
-CAbout::CAbout(CDialog* parent) : CDialog(kAboutDialog, parent) {}
+CAbout::CAbout(CDialog* parent) : CDialogOf(kAboutDialog, parent) {}

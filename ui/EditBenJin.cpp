@@ -6,5 +6,5 @@
 namespace {} // namespace
 
 void CEditBenJin::OnLButtonDown() {
-    GetParent().ShowDlgItem(IDC_PRINCIPAL_HINT, false);
+    GetParent().ShowDlgItem(SaveRecordId::PrincipalHint, false);
 }

@@ -6,5 +6,5 @@
 namespace {} // namespace
 
 void CEditJieGuo::OnLButtonDown() {
-    GetParent().ShowDlgItem(IDC_INTEREST_HINT, false);
+    GetParent().ShowDlgItem(SaveRecordId::InterestHint, false);
 }

@@ -26,23 +26,23 @@ const std::string& ModifiedCaptionSuffix() {
 } // namespace
 
 const CCommandTable<COpenJieGuo> COpenJieGuo::kCommands = {
-    {Notify::Command, ID_MANAGER_OPEN, &COpenJieGuo::OnOpenFile},
-    {Notify::Command, ID_MANAGER_SAVE, &COpenJieGuo::OnSaveFile},
-    {Notify::Change, IDC_RECORD_TEXT, &COpenJieGuo::OnTextChange},
+    {Notify::Command, RecordManagerId::Open, &COpenJieGuo::OnOpenFile},
+    {Notify::Command, RecordManagerId::Save, &COpenJieGuo::OnSaveFile},
+    {Notify::Change, RecordManagerId::Text, &COpenJieGuo::OnTextChange},
 };
 
 COpenJieGuo::COpenJieGuo(CDialog* parent, RecordFile file, std::filesystem::path path,
                          std::string title)
-    : CDialog(kRecordManagerDialog, parent), m_strTitle(std::move(title)),
+    : CDialogOf(kRecordManagerDialog, parent), m_strTitle(std::move(title)),
       m_strPath(std::move(path)), m_strFileText(std::move(file.bytes)),
       m_fileVersion(file.version) {}
 
-bool COpenJieGuo::OnNotify(Notify notify, int id) {
+bool COpenJieGuo::OnNotify(Notify notify, Id id) {
     return kCommands.Dispatch(*this, notify, id);
 }
 
-void COpenJieGuo::DoDataExchange(CDataExchange& dx) {
-    dx.Control(IDC_RECORD_TEXT, m_editText);
+void COpenJieGuo::DoDataExchange(CDataExchangeOf<Id>& dx) {
+    dx.Control(RecordManagerId::Text, m_editText);
 }
 
 bool COpenJieGuo::OnInitDialog() {

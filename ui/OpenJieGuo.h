@@ -4,12 +4,13 @@
 #include "Controls.h"
 #include "Dialog.h"
 #include "RecordFiles.h"
+#include "ResourceIds.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
-class COpenJieGuo : public CDialog {
+class COpenJieGuo : public CDialogOf<RecordManagerId> {
 public:
     // Which handler answers which control; public so that it can be checked against the
     // window's template.
@@ -29,13 +30,13 @@ public:
     int m_bSaved = 0;
 
 protected:
-    void DoDataExchange(CDataExchange& dx) override;
+    void DoDataExchange(CDataExchangeOf<Id>& dx) override;
     bool OnInitDialog() override;
     // Enter starts a new line in the edit; nothing closes the manager with OK.
     void OnOK() override {}
     // Closing: asks first when the text has unsaved changes.
     void OnCancel() override;
-    bool OnNotify(Notify notify, int id) override;
+    bool OnNotify(Notify notify, Id id) override;
 
 private:
     void OnOpenFile();

@@ -36,28 +36,28 @@ private:
 } // namespace
 
 const CCommandTable<CSaveJieGuoDlg> CSaveJieGuoDlg::kCommands = {
-    {Notify::Command, IDC_APPEND_RECORD, &CSaveJieGuoDlg::OnAppend},
-    {Notify::SelChange, IDC_TIME_UNIT, &CSaveJieGuoDlg::OnUnitChange},
+    {Notify::Command, SaveRecordId::AppendRecord, &CSaveJieGuoDlg::OnAppend},
+    {Notify::SelChange, SaveRecordId::TimeUnit, &CSaveJieGuoDlg::OnUnitChange},
 };
 
 CSaveJieGuoDlg::CSaveJieGuoDlg(CDialog* parent, Calculation calculation)
-    : CDialog(kSaveRecordDialog, parent), m_calculation(std::move(calculation)) {}
+    : CDialogOf(kSaveRecordDialog, parent), m_calculation(std::move(calculation)) {}
 
-bool CSaveJieGuoDlg::OnNotify(Notify notify, int id) {
+bool CSaveJieGuoDlg::OnNotify(Notify notify, Id id) {
     return kCommands.Dispatch(*this, notify, id);
 }
 
-void CSaveJieGuoDlg::DoDataExchange(CDataExchange& dx) {
-    dx.Control(IDC_RECORD_PRINCIPAL, m_editBenJin);
-    dx.Control(IDC_TIME_UNIT, m_comboUnit);
-    dx.Control(IDC_RECORD_INTEREST, m_editJieGuo);
-    dx.Text(IDC_RECORD_PRINCIPAL, m_strPrincipal);
-    dx.Text(IDC_RECORD_INTEREST, m_strInterest);
-    dx.Text(IDC_RECORD_RATE, m_strRate);
-    dx.Text(IDC_RECORD_TIME, m_strTime);
-    dx.Text(IDC_INTEREST_DIGITS, m_strInterestDigits);
-    dx.ComboText(IDC_TIME_UNIT, m_strUnit);
-    dx.Text(IDC_PRINCIPAL_DIGITS, m_strPrincipalDigits);
+void CSaveJieGuoDlg::DoDataExchange(CDataExchangeOf<Id>& dx) {
+    dx.Control(SaveRecordId::Principal, m_editBenJin);
+    dx.Control(SaveRecordId::TimeUnit, m_comboUnit);
+    dx.Control(SaveRecordId::Interest, m_editJieGuo);
+    dx.Text(SaveRecordId::Principal, m_strPrincipal);
+    dx.Text(SaveRecordId::Interest, m_strInterest);
+    dx.Text(SaveRecordId::Rate, m_strRate);
+    dx.Text(SaveRecordId::Time, m_strTime);
+    dx.Text(SaveRecordId::InterestDigits, m_strInterestDigits);
+    dx.ComboText(SaveRecordId::TimeUnit, m_strUnit);
+    dx.Text(SaveRecordId::PrincipalDigits, m_strPrincipalDigits);
 }
 
 bool CSaveJieGuoDlg::OnInitDialog() {
@@ -89,7 +89,7 @@ void CSaveJieGuoDlg::OnUnitChange() {
         }
         return;
     }
-    ShowDlgItem(IDC_TIME_UNIT_HINT, false);
+    ShowDlgItem(SaveRecordId::TimeUnitHint, false);
     // Always the bare time, never one that already carries a unit.
     m_strTime = TimeWithUnit(m_strTimeNumber, m_strUnit);
     UpdateData(false);
@@ -99,7 +99,7 @@ bool CSaveJieGuoDlg::TakeFieldsWithUnit() {
     UpdateData(true);
     if (m_strUnit != NoUnit())
         return true;
-    ShowDlgItem(IDC_TIME_UNIT_HINT, true);
+    ShowDlgItem(SaveRecordId::TimeUnitHint, true);
     MessageBox("您还未选择时间单位，请选择时间单位"_gbk, "提示"_gbk, MB_ICONEXCLAMATION);
     return false;
 }

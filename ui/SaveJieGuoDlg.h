@@ -5,10 +5,11 @@
 #include "Dialog.h"
 #include "EditBenJin.h"
 #include "EditJieGuo.h"
+#include "ResourceIds.h"
 
 #include <string>
 
-class CSaveJieGuoDlg : public CDialog {
+class CSaveJieGuoDlg : public CDialogOf<SaveRecordId> {
 public:
     // Which handler answers which control; public so that it can be checked against the
     // window's template.
@@ -29,11 +30,11 @@ public:
     std::string m_strTimeNumber;
 
 protected:
-    void DoDataExchange(CDataExchange& dx) override;
+    void DoDataExchange(CDataExchangeOf<Id>& dx) override;
     bool OnInitDialog() override;
     // "保存到新文件".
     void OnOK() override;
-    bool OnNotify(Notify notify, int id) override;
+    bool OnNotify(Notify notify, Id id) override;
 
 private:
     void OnAppend();

@@ -48,39 +48,39 @@ public:
 } // namespace
 
 const CCommandTable<CTavoDlg> CTavoDlg::kCommands = {
-    {Notify::Command, IDC_COMPUTE, &CTavoDlg::OnCompute},
-    {Notify::Command, ID_EXIT, &CTavoDlg::OnExit},
-    {Notify::Command, IDC_ZERO_ALL, &CTavoDlg::OnReset},
-    {Notify::Command, IDC_HELP_PAGE, &CTavoDlg::OnHelpPage},
-    {Notify::Command, IDC_ABOUT, &CTavoDlg::OnAbout},
-    {Notify::Command, IDC_ADD_RATE, &CTavoDlg::OnAddOrConfirm},
-    {Notify::Command, IDC_MODIFY_RATE, &CTavoDlg::OnModify},
-    {Notify::Command, IDC_DELETE_RATE, &CTavoDlg::OnDelete},
-    {Notify::Command, IDC_SUPPORT, &CTavoDlg::OnSupport},
-    {Notify::DoubleClick, IDC_RATE_LIST, &CTavoDlg::OnUseRate},
-    {Notify::Command, ID_SAVE_RECORD, &CTavoDlg::OnSaveRecord},
-    {Notify::Command, ID_OPEN_RECORD, &CTavoDlg::OnOpenRecord},
-    {Notify::Command, ID_SAVE_RATE_TABLE, &CTavoDlg::OnSaveRateTable},
-    {Notify::Command, ID_OPEN_RATE_TABLE, &CTavoDlg::OnOpenRateTable},
-    {Notify::Command, ID_HELP, &CTavoDlg::OnHelpKey},
+    {Notify::Command, MainWindowId::Compute, &CTavoDlg::OnCompute},
+    {Notify::Command, MainWindowId::Exit, &CTavoDlg::OnExit},
+    {Notify::Command, MainWindowId::ZeroAll, &CTavoDlg::OnReset},
+    {Notify::Command, MainWindowId::HelpPage, &CTavoDlg::OnHelpPage},
+    {Notify::Command, MainWindowId::About, &CTavoDlg::OnAbout},
+    {Notify::Command, MainWindowId::AddRate, &CTavoDlg::OnAddOrConfirm},
+    {Notify::Command, MainWindowId::ModifyRate, &CTavoDlg::OnModify},
+    {Notify::Command, MainWindowId::DeleteRate, &CTavoDlg::OnDelete},
+    {Notify::Command, MainWindowId::Support, &CTavoDlg::OnSupport},
+    {Notify::DoubleClick, MainWindowId::RateList, &CTavoDlg::OnUseRate},
+    {Notify::Command, MainWindowId::SaveRecord, &CTavoDlg::OnSaveRecord},
+    {Notify::Command, MainWindowId::OpenRecord, &CTavoDlg::OnOpenRecord},
+    {Notify::Command, MainWindowId::SaveRateTable, &CTavoDlg::OnSaveRateTable},
+    {Notify::Command, MainWindowId::OpenRateTable, &CTavoDlg::OnOpenRateTable},
+    {Notify::Command, MainWindowId::Help, &CTavoDlg::OnHelpKey},
 };
 
 CTavoDlg::CTavoDlg(CRateListKeeper& keeper, std::filesystem::path fileToOpen)
-    : CDialog(kMainDialog, nullptr), m_keeper(keeper), m_hIcon(kProgramIconPath),
+    : CDialogOf(kMainDialog, nullptr), m_keeper(keeper), m_hIcon(kProgramIconPath),
       m_strFileToOpen(std::move(fileToOpen)) {}
 
-bool CTavoDlg::OnNotify(Notify notify, int id) {
+bool CTavoDlg::OnNotify(Notify notify, Id id) {
     return kCommands.Dispatch(*this, notify, id);
 }
 
-void CTavoDlg::DoDataExchange(CDataExchange& dx) {
-    dx.Control(IDC_RATE_ENTRY, m_editAddLiLv);
-    dx.Control(IDC_RATE_LIST, m_listRates);
-    dx.Text(IDC_PRINCIPAL, m_strPrincipal);
-    dx.Text(IDC_RATE, m_strRate);
-    dx.Text(IDC_TIME, m_strTime);
-    dx.Text(IDC_RATE_ENTRY, m_strRateEntry);
-    dx.ListSelection(IDC_RATE_LIST, m_strListSel);
+void CTavoDlg::DoDataExchange(CDataExchangeOf<Id>& dx) {
+    dx.Control(MainWindowId::RateEntry, m_editAddLiLv);
+    dx.Control(MainWindowId::RateList, m_listRates);
+    dx.Text(MainWindowId::Principal, m_strPrincipal);
+    dx.Text(MainWindowId::Rate, m_strRate);
+    dx.Text(MainWindowId::Time, m_strTime);
+    dx.Text(MainWindowId::RateEntry, m_strRateEntry);
+    dx.ListSelection(MainWindowId::RateList, m_strListSel);
 }
 
 bool CTavoDlg::OnInitDialog() {
@@ -178,7 +178,7 @@ void CTavoDlg::OnSupport() {
 }
 
 void CTavoDlg::OnAddOrConfirm() {
-    const std::string caption = GetDlgItemText(IDC_ADD_RATE);
+    const std::string caption = GetDlgItemText(MainWindowId::AddRate);
     UpdateData(true);
     if (m_strRateEntry.empty() || m_strRateEntry == RatePlaceholder()) {
         MessageBox("请输入数据！"_gbk, "警告"_gbk, MB_ICONEXCLAMATION);
@@ -195,7 +195,7 @@ void CTavoDlg::OnAddOrConfirm() {
     m_listRates.InsertString(m_nEditIndex, m_strRateEntry);
     m_listRates.SelectString(m_strRateEntry);
     MessageBox("修改成功！"_gbk, "提示"_gbk, MB_ICONINFORMATION);
-    SetDlgItemText(IDC_ADD_RATE, AddCaption());
+    SetDlgItemText(MainWindowId::AddRate, AddCaption());
     m_strRateEntry.clear();
     UpdateData(false);
 }
@@ -212,11 +212,11 @@ void CTavoDlg::OnModify() {
         return;
     }
     m_nEditIndex = m_listRates.GetCurSel();
-    SetDlgItemText(IDC_ADD_RATE, ConfirmCaption());
+    SetDlgItemText(MainWindowId::AddRate, ConfirmCaption());
     m_strRateEntry = m_strListSel;
     UpdateData(false);
-    GotoDlgCtrl(IDC_RATE_ENTRY);
-    SelectAllText(IDC_RATE_ENTRY);
+    GotoDlgCtrl(MainWindowId::RateEntry);
+    SelectAllText(MainWindowId::RateEntry);
 }
 
 void CTavoDlg::OnDelete() {
@@ -237,7 +237,7 @@ void CTavoDlg::OnDelete() {
 }
 
 bool CTavoDlg::Editing() const {
-    return GetDlgItemText(IDC_ADD_RATE) == ConfirmCaption();
+    return GetDlgItemText(MainWindowId::AddRate) == ConfirmCaption();
 }
 
 void CTavoDlg::OnUseRate() {
@@ -333,5 +333,5 @@ void CTavoDlg::ReplaceList(CRateList entries) {
     // The item under modification is gone with the list it stood in: the modification ends,
     // and what was typed stays in the entry, to be added to the new list or dropped.
     if (Editing())
-        SetDlgItemText(IDC_ADD_RATE, AddCaption());
+        SetDlgItemText(MainWindowId::AddRate, AddCaption());
 }

@@ -5,13 +5,14 @@
 #include "Dialog.h"
 #include "EditAddLiLv.h"
 #include "RateListKeeper.h"
+#include "ResourceIds.h"
 
 #include "RateList.h"
 
 #include <filesystem>
 #include <string>
 
-class CTavoDlg : public CDialog {
+class CTavoDlg : public CDialogOf<MainWindowId> {
 public:
     // Which handler answers which control; public so that it can be checked against the
     // window's template.
@@ -30,11 +31,11 @@ public:
     Calculation LastCalculation() const;
 
 protected:
-    void DoDataExchange(CDataExchange& dx) override;
+    void DoDataExchange(CDataExchangeOf<Id>& dx) override;
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    bool OnNotify(Notify notify, int id) override;
+    bool OnNotify(Notify notify, Id id) override;
 
 private:
     // Writes the list before the window closes; false when the window is to stay.

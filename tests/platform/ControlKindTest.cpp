@@ -13,7 +13,10 @@
 
 namespace {
 
-enum : int { kEdit = 10, kText, kButton, kDefaultButton, kList, kDropDown, kLabel, kGroup };
+enum class KindsId { kEdit = 10, kText, kButton, kDefaultButton, kList, kDropDown, kLabel, kGroup };
+using enum KindsId;
+
+using KindsDialog = CDialogOf<KindsId>;
 
 const DialogTemplate kKindsDialog = {
     1,
@@ -25,53 +28,63 @@ const DialogTemplate kKindsDialog = {
     nullptr,
     false,
     {
-        {kEdit, ControlKind::Edit, "", 5, 5, 80, 14},
-        {kText, ControlKind::Edit, "", 5, 25, 80, 40, kMultiLine},
-        {kButton, ControlKind::PushButton, "B", 5, 70, 40, 14},
-        {kDefaultButton, ControlKind::DefaultPushButton, "D", 50, 70, 40, 14},
-        {kList, ControlKind::ListBox, "", 100, 5, 80, 40},
-        {kDropDown, ControlKind::DropDownList, "", 100, 50, 80, 60},
-        {kLabel, ControlKind::Label, "L", 5, 90, 40, 8},
-        {kGroup, ControlKind::GroupBox, "G", 100, 120, 80, 40},
+        {IdNumber(kEdit), ControlKind::Edit, "", 5, 5, 80, 14},
+        {IdNumber(kText), ControlKind::MultiLineEdit, "", 5, 25, 80, 40},
+        {IdNumber(kButton), ControlKind::PushButton, "B", 5, 70, 40, 14},
+        {IdNumber(kDefaultButton), ControlKind::DefaultPushButton, "D", 50, 70, 40, 14},
+        {IdNumber(kList), ControlKind::ListBox, "", 100, 5, 80, 40},
+        {IdNumber(kDropDown), ControlKind::DropDownList, "", 100, 50, 80, 60},
+        {IdNumber(kLabel), ControlKind::Label, "L", 5, 90, 40, 8},
+        {IdNumber(kGroup), ControlKind::GroupBox, "G", 100, 120, 80, 40},
     },
 };
 
 TEST(ControlKind, AnOperationRaisesOnEveryKindButItsOwn) {
-    const std::set<int> all = {kEdit, kText,     kButton, kDefaultButton,
-                               kList, kDropDown, kLabel,  kGroup};
-    const std::set<int> edits = {kEdit, kText};
+    const std::set<KindsId> all = {kEdit, kText,     kButton, kDefaultButton,
+                                   kList, kDropDown, kLabel,  kGroup};
+    const std::set<KindsId> edits = {kEdit, kText};
     struct Case {
         const char* operation;
-        std::function<void(CDialog&, int)> run;
-        std::set<int> takenBy;
+        std::function<void(KindsDialog&, KindsId)> run;
+        std::set<KindsId> takenBy;
     };
     const Case cases[] = {
         {"GetDlgItemText",
-         [](CDialog& d, int id) { d.GetDlgItemText(id); },
+         [](KindsDialog& d, KindsId id) { d.GetDlgItemText(id); },
          {kEdit, kText, kButton, kDefaultButton, kDropDown, kLabel, kGroup}},
         {"SetDlgItemText",
-         [](CDialog& d, int id) { d.SetDlgItemText(id, "x"); },
+         [](KindsDialog& d, KindsId id) { d.SetDlgItemText(id, "x"); },
          {kEdit, kText, kButton, kDefaultButton, kLabel, kGroup}},
-        {"Editor", [](CDialog& d, int id) { d.Window().Editor(id); }, {kText}},
-        {"SelectAllText", [](CDialog& d, int id) { d.SelectAllText(id); }, edits},
-        {"GetSelectedText", [](CDialog& d, int id) { d.GetSelectedText(id); }, edits},
-        {"ShowDlgItem", [](CDialog& d, int id) { d.ShowDlgItem(id, false); }, all},
-        {"ListModel", [](CDialog& d, int id) { d.Window().ListModel(id); }, {kList}},
-        {"SelectedRow", [](CDialog& d, int id) { d.Window().SelectedRow(id); }, {kList}},
-        {"SelectRow", [](CDialog& d, int id) { d.Window().SelectRow(id, 0); }, {kList}},
+        {"Editor", [](KindsDialog& d, KindsId id) { d.Window().Editor(IdNumber(id)); }, {kText}},
+        {"SelectAllText", [](KindsDialog& d, KindsId id) { d.SelectAllText(id); }, edits},
+        {"GetSelectedText", [](KindsDialog& d, KindsId id) { d.GetSelectedText(id); }, edits},
+        {"ShowDlgItem", [](KindsDialog& d, KindsId id) { d.ShowDlgItem(id, false); }, all},
+        {"ListModel",
+         [](KindsDialog& d, KindsId id) { d.Window().ListModel(IdNumber(id)); },
+         {kList}},
+        {"SelectedRow",
+         [](KindsDialog& d, KindsId id) { d.Window().SelectedRow(IdNumber(id)); },
+         {kList}},
+        {"SelectRow",
+         [](KindsDialog& d, KindsId id) { d.Window().SelectRow(IdNumber(id), 0); },
+         {kList}},
         {"AddComboItem",
-         [](CDialog& d, int id) { d.Window().AddComboItem(id, QStringLiteral("x")); },
+         [](KindsDialog& d, KindsId id) {
+             d.Window().AddComboItem(IdNumber(id), QStringLiteral("x"));
+         },
          {kDropDown}},
-        {"ComboItems", [](CDialog& d, int id) { d.Window().ComboItems(id); }, {kDropDown}},
+        {"ComboItems",
+         [](KindsDialog& d, KindsId id) { d.Window().ComboItems(IdNumber(id)); },
+         {kDropDown}},
         {"SetComboIndex",
-         [](CDialog& d, int id) { d.Window().SetComboIndex(id, -1); },
+         [](KindsDialog& d, KindsId id) { d.Window().SetComboIndex(IdNumber(id), -1); },
          {kDropDown}},
     };
-    CDialog dialog(kKindsDialog, nullptr);
+    KindsDialog dialog(kKindsDialog, nullptr);
     dialog.Create();
     for (const Case& c : cases)
-        for (const int id : all) {
-            SCOPED_TRACE(std::string(c.operation) + " on control " + std::to_string(id));
+        for (const KindsId id : all) {
+            SCOPED_TRACE(std::string(c.operation) + " on control " + std::to_string(IdNumber(id)));
             if (c.takenBy.contains(id))
                 EXPECT_NO_THROW(c.run(dialog, id));
             else

@@ -27,10 +27,10 @@ std::vector<std::string> MainWindowFixture::ListShown() const {
     return entries;
 }
 
-void MainWindowFixture::Type(int id, const std::string& utf8) const {
+void MainWindowFixture::Type(MainWindowId id, const std::string& utf8) const {
     TypeInto(*m_dialog, id, utf8);
 }
 
-std::string MainWindowFixture::Text(int id) const {
+std::string MainWindowFixture::Text(MainWindowId id) const {
     return GbkToUtf8(m_dialog->GetDlgItemText(id));
 }

@@ -25,7 +25,7 @@ protected:
         keeper = CRateListKeeper();
         m_dialog = std::make_unique<CTavoDlg>(keeper, std::move(fileToOpen));
         m_dialog->Create();
-        m_rateList.SubclassDlgItem(IDC_RATE_LIST, *m_dialog);
+        m_rateList.SubclassDlgItem(MainWindowId::RateList, *m_dialog);
         return *m_dialog;
     }
     // Opens the main window while every open of the list file fails with `error`, whose report
@@ -44,8 +44,8 @@ protected:
     // The list as the window holds it, in UTF-8.
     std::vector<std::string> ListShown() const;
     // Types into an edit as the user would.
-    void Type(int id, const std::string& utf8) const;
-    std::string Text(int id) const;
+    void Type(MainWindowId id, const std::string& utf8) const;
+    std::string Text(MainWindowId id) const;
     // The window's preset-rate list box, as the test looks at it.
     CListBox& RateListBox() { return m_rateList; }
     void SelectItem(int index) { m_rateList.SetCurSel(index); }

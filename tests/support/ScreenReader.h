@@ -1,9 +1,16 @@
 #pragma once
 // What a screen reader reads for a window's controls, through Qt's accessibility interfaces,
 // in UTF-8. Read at the moment of asking, as a screen reader reads a control it comes to.
-#include <string>
+#include "Dialog.h"
 
-class CDialog;
+#include <string>
 
 std::string AccessibleName(const CDialog& dialog, int id);
 std::string AccessibleDescription(const CDialog& dialog, int id);
+
+template <class Id> std::string AccessibleName(const CDialogOf<Id>& dialog, Id id) {
+    return AccessibleName(dialog, IdNumber(id));
+}
+template <class Id> std::string AccessibleDescription(const CDialogOf<Id>& dialog, Id id) {
+    return AccessibleDescription(dialog, IdNumber(id));
+}

@@ -121,7 +121,8 @@ ScriptedModals& ScriptedModals::ExpectChooserCancelled() {
     return ExpectChooser([](CFileDialog&) { return std::nullopt; });
 }
 
-ScriptedModals& ScriptedModals::ExpectDialog(int templateId, std::function<void(CDialog&)> drive) {
+ScriptedModals& ScriptedModals::ExpectAnyDialog(int templateId,
+                                                std::function<void(CDialog&)> drive) {
     Moment moment;
     moment.what = "dialog " + std::to_string(templateId);
     moment.dialog = [templateId, drive = std::move(drive)](CDialog& dialog) {

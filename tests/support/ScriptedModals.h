@@ -28,8 +28,14 @@ public:
     ScriptedModals& ExpectChooser(std::function<std::optional<std::string>(CFileDialog&)> answer);
     ScriptedModals& ExpectChooserChoosing(const std::string& path);
     ScriptedModals& ExpectChooserCancelled();
-    // A nested dialog of this template, driven by `drive`, which must end it.
-    ScriptedModals& ExpectDialog(int templateId, std::function<void(CDialog&)> drive);
+    // A nested dialog of class Window, made from this template, driven by `drive`, which must
+    // end it.
+    template <class Window>
+    ScriptedModals& ExpectDialog(int templateId, std::function<void(Window&)> drive) {
+        return ExpectAnyDialog(templateId, [drive = std::move(drive)](CDialog& dialog) {
+            drive(dynamic_cast<Window&>(dialog));
+        });
+    }
     // A progress dialog with this text, offering Cancel or not. With `cancelAtStep` the user
     // cancels when the work reports that step, counted from 1; without it the work must run to
     // its end.
@@ -62,6 +68,7 @@ private:
         std::function<std::unique_ptr<ProgressWindow>(const std::string&, bool)> progress;
     };
     std::optional<Moment> Next(const std::string& came);
+    ScriptedModals& ExpectAnyDialog(int templateId, std::function<void(CDialog&)> drive);
 
     std::deque<Moment> m_expected;
     ScopedModalHost m_scope;

@@ -1,30 +1,22 @@
 #include "UserInput.h"
 
 #include "Controls.h"
-#include "Dialog.h"
-#include "Gbk.h"
-#include "ResourceIds.h"
 
-void TypeInto(CDialog& dialog, int id, const std::string& utf8) {
-    dialog.SetDlgItemText(id, Utf8ToGbk(utf8));
-    dialog.SendNotify(Notify::Change, id);
+void Compute(CDialogOf<MainWindowId>& mainWindow, const std::string& principal,
+             const std::string& rate, const std::string& time) {
+    TypeInto(mainWindow, MainWindowId::Principal, principal);
+    TypeInto(mainWindow, MainWindowId::Rate, rate);
+    TypeInto(mainWindow, MainWindowId::Time, time);
+    mainWindow.SendCommand(MainWindowId::Compute);
 }
 
-void Compute(CDialog& mainWindow, const std::string& principal, const std::string& rate,
-             const std::string& time) {
-    TypeInto(mainWindow, IDC_PRINCIPAL, principal);
-    TypeInto(mainWindow, IDC_RATE, rate);
-    TypeInto(mainWindow, IDC_TIME, time);
-    mainWindow.SendCommand(IDC_COMPUTE);
-}
-
-void ComputeWorkedExample(CDialog& mainWindow) {
+void ComputeWorkedExample(CDialogOf<MainWindowId>& mainWindow) {
     Compute(mainWindow, "10000", "0.035", "1");
 }
 
-void ChooseUnit(CDialog& saveRecord, int index) {
+void ChooseUnit(CDialogOf<SaveRecordId>& saveRecord, int index) {
     CComboBox units;
-    units.SubclassDlgItem(IDC_TIME_UNIT, saveRecord);
+    units.SubclassDlgItem(SaveRecordId::TimeUnit, saveRecord);
     units.SetCurSel(index);
-    saveRecord.SendNotify(Notify::SelChange, IDC_TIME_UNIT);
+    saveRecord.SendNotify(Notify::SelChange, SaveRecordId::TimeUnit);
 }

@@ -1,16 +1,21 @@
 #pragma once
 // What the user does in a window, as the tests do it: typing into an edit, choosing a time
 // unit, computing the worked example.
+#include "Dialog.h"
+#include "Gbk.h"
+#include "ResourceIds.h"
+
 #include <string>
 
-class CDialog;
-
 // Types text into an edit as the user would: the text, then the edit's change notification.
-void TypeInto(CDialog& dialog, int id, const std::string& utf8);
+template <class Id> void TypeInto(CDialogOf<Id>& dialog, Id id, const std::string& utf8) {
+    dialog.SetDlgItemText(id, Utf8ToGbk(utf8));
+    dialog.SendNotify(Notify::Change, id);
+}
 // Types the three inputs into the main window and computes; the test answers the result's box.
-void Compute(CDialog& mainWindow, const std::string& principal, const std::string& rate,
-             const std::string& time);
+void Compute(CDialogOf<MainWindowId>& mainWindow, const std::string& principal,
+             const std::string& rate, const std::string& time);
 // Computes 10000 × 0.035 × 1, whose box says "利息：350.00，共 3 位数".
-void ComputeWorkedExample(CDialog& mainWindow);
+void ComputeWorkedExample(CDialogOf<MainWindowId>& mainWindow);
 // Chooses the time unit at `index` ("年" is 1) in the save-record dialog, as the user would.
-void ChooseUnit(CDialog& saveRecord, int index);
+void ChooseUnit(CDialogOf<SaveRecordId>& saveRecord, int index);

@@ -3,6 +3,7 @@
 #include "Constants.h"
 #include "Gbk.h"
 #include "MainWindowFixture.h"
+#include "OpenJieGuo.h"
 #include "ResourceIds.h"
 
 #include <QCoreApplication>
@@ -30,10 +31,10 @@ TEST_F(FileOnTheCommandLine, ARecordOpensInTheRecordManagerOverTheMainWindow) {
         CTavoDlg& dialog = Open(given);
         // Nothing before the main window takes input.
         modals.VerifyDone();
-        modals.ExpectDialog(IDD_RECORD_MANAGER, [&](CDialog& manager) {
+        modals.ExpectDialog<COpenJieGuo>(IDD_RECORD_MANAGER, [&](COpenJieGuo& manager) {
             EXPECT_EQ(GbkToUtf8(manager.GetWindowText()), "记录.tavo - 利息记录管理器");
-            EXPECT_EQ(GbkToUtf8(manager.GetDlgItemText(IDC_RECORD_TEXT)), text);
-            manager.SendCommand(IDCANCEL);
+            EXPECT_EQ(GbkToUtf8(manager.GetDlgItemText(RecordManagerId::Text)), text);
+            manager.SendCommand(RecordManagerId::Cancel);
         });
         Show();
         modals.VerifyDone();
@@ -51,7 +52,7 @@ TEST_F(FileOnTheCommandLine, AFileThatCannotBeOpenedIsReportedAndTheMainWindowSt
     EXPECT_FALSE(dialog.IsEnded());
     // The window goes on as usual.
     modals.ExpectChooserCancelled();
-    dialog.SendCommand(ID_OPEN_RECORD);
+    dialog.SendCommand(MainWindowId::OpenRecord);
     modals.VerifyDone();
 }
 

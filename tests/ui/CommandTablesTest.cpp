@@ -7,7 +7,6 @@
 #include "TavoDlg.h"
 
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +18,7 @@ using Handled = std::vector<std::pair<Notify, int>>;
 template <class Window> Handled HandledBy(const CCommandTable<Window>& table) {
     Handled handled;
     for (const auto& entry : table.Entries())
-        handled.emplace_back(entry.notify, entry.id);
+        handled.emplace_back(entry.notify, IdNumber(entry.id));
     return handled;
 }
 
@@ -36,31 +35,12 @@ bool IsToolkitCommand(int id) {
 }
 
 bool IsButton(ControlKind kind) {
-    return kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton;
-}
-
-// The notification a control of this kind sends; none for a control that sends nothing.
-std::optional<Notify> NotificationOf(const ControlTemplate& control) {
-    switch (control.kind) {
-    case ControlKind::PushButton:
-    case ControlKind::DefaultPushButton:
-        return Notify::Command;
-    case ControlKind::ListBox:
-        return Notify::DoubleClick;
-    case ControlKind::Edit:
-        return Notify::Change;
-    case ControlKind::DropDownList:
-        return Notify::SelChange;
-    case ControlKind::Label:
-    case ControlKind::GroupBox:
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return KindEntry(kind).sends == Notify::Command;
 }
 
 bool TemplateSends(const DialogTemplate& dialogTemplate, Notify notify, int id) {
     for (const ControlTemplate& control : dialogTemplate.controls)
-        if (control.id == id && NotificationOf(control) == notify)
+        if (control.id == id && KindEntry(control.kind).sends == notify)
             return true;
     if (notify == Notify::Command && dialogTemplate.menu)
         for (const MenuItemTemplate& item : dialogTemplate.menu->items)

@@ -42,7 +42,8 @@ TEST_F(Drawing, TheListBoxHasItsFourBordersAtEveryScale) {
     WriteList({"0.035 一年定期", "0.04 两年定期"});
     CTavoDlg& dialog = Open();
     QWidget& window = dialog.Window();
-    QListView& list = window.findChild<QListView*>(QString::number(IDC_RATE_LIST))[0];
+    QListView& list =
+        window.findChild<QListView*>(QString::number(IdNumber(MainWindowId::RateList)))[0];
     const QRectF area(list.mapTo(&window, QPoint(0, 0)), QSizeF(list.size()));
     for (const qreal scale : kScales) {
         SCOPED_TRACE(scale);
@@ -100,17 +101,18 @@ int WidestGap(const QImage& image) {
 TEST_F(Drawing, TheHintArrowsStandApartFromTheirText) {
     WriteList({});
     Open();
-    modals.ExpectDialog(IDD_SAVE_RECORD, [&](CDialog& dialog) {
-        for (const int hint : {IDC_INTEREST_HINT, IDC_TIME_UNIT_HINT, IDC_PRINCIPAL_HINT}) {
-            QWidget& label = dialog.Window().ItemOrThrow(hint);
+    modals.ExpectDialog<CSaveJieGuoDlg>(IDD_SAVE_RECORD, [&](CSaveJieGuoDlg& dialog) {
+        for (const SaveRecordId hint : {SaveRecordId::InterestHint, SaveRecordId::TimeUnitHint,
+                                        SaveRecordId::PrincipalHint}) {
+            QWidget& label = dialog.Window().ItemOrThrow(IdNumber(hint));
             for (const qreal scale : kScales) {
-                SCOPED_TRACE(testing::Message() << hint << " at " << scale);
+                SCOPED_TRACE(testing::Message() << IdNumber(hint) << " at " << scale);
                 EXPECT_GE(WidestGap(Render(label, scale)), std::lround(2 * scale));
             }
         }
-        dialog.SendCommand(IDCANCEL);
+        dialog.SendCommand(SaveRecordId::Cancel);
     });
-    m_dialog->SendCommand(ID_SAVE_RECORD);
+    m_dialog->SendCommand(MainWindowId::SaveRecord);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Gbk.h"
 #include "MainWindowFixture.h"
 #include "ModalHost.h"
+#include "OpenJieGuo.h"
 #include "RateListKeeper.h"
 #include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
@@ -169,8 +170,8 @@ public:
         return *window;
     }
     void AddRate(const std::string& utf8) {
-        TypeInto(*window, IDC_RATE_ENTRY, utf8);
-        window->SendCommand(IDC_ADD_RATE);
+        TypeInto(*window, MainWindowId::RateEntry, utf8);
+        window->SendCommand(MainWindowId::AddRate);
     }
 
     // Runs the command under test with the fault armed; `issue` returns the window that
@@ -214,16 +215,16 @@ private:
         const std::size_t shown = modals.moments.size();
         switch (target.TemplateId()) {
         case IDD_MAIN:
-            target.SendCommand(IDC_COMPUTE);
+            dynamic_cast<CTavoDlg&>(target).SendCommand(MainWindowId::Compute);
             return modals.moments.size() == shown + 1 &&
                    modals.moments.back().rfind("box 计算利息: 利息：", 0) == 0;
         case IDD_SAVE_RECORD:
             modals.choice.reset();
-            target.SendCommand(IDC_APPEND_RECORD);
+            dynamic_cast<CSaveJieGuoDlg&>(target).SendCommand(SaveRecordId::AppendRecord);
             return modals.moments.size() == shown + 1 &&
                    modals.moments.back() == "chooser 追加利息信息" && target.IsWindowVisible();
         case IDD_RECORD_MANAGER:
-            target.SendNotify(Notify::Change, IDC_RECORD_TEXT);
+            dynamic_cast<COpenJieGuo&>(target).SendNotify(Notify::Change, RecordManagerId::Text);
             return GbkToUtf8(target.GetWindowText()).ends_with("* - 利息记录管理器");
         default:
             ADD_FAILURE() << "no harmless command known for dialog " << target.TemplateId();
@@ -401,43 +402,46 @@ void PrepareRecords(FaultRun& run) {
 }
 
 // The save-record dialog on the worked example, with the year chosen; `command` is its button.
-void InSaveRecordDialog(FaultRun& run, int command) {
+void InSaveRecordDialog(FaultRun& run, SaveRecordId command) {
     PrepareList(run);
     PrepareRecords(run);
     CTavoDlg& window = run.OpenWindow();
     ComputeWorkedExample(window);
-    run.modals.drivers[IDD_SAVE_RECORD] = [&run, command](CDialog& dialog) {
+    run.modals.drivers[IDD_SAVE_RECORD] = [&run, command](CDialog& opened) {
+        auto& dialog = dynamic_cast<CSaveJieGuoDlg&>(opened);
         ChooseUnit(dialog, 1);
         run.Command([&] {
             dialog.SendCommand(command);
             return &dialog;
         });
     };
-    window.SendCommand(ID_SAVE_RECORD);
+    window.SendCommand(MainWindowId::SaveRecord);
 }
 
 // The record manager on the first record file, where `act` runs the command under test.
-void InRecordManager(FaultRun& run, const std::function<void(FaultRun&, CDialog&)>& act) {
+void InRecordManager(FaultRun& run, const std::function<void(FaultRun&, COpenJieGuo&)>& act) {
     PrepareList(run);
     PrepareRecords(run);
     CTavoDlg& window = run.OpenWindow();
-    run.modals.drivers[IDD_RECORD_MANAGER] = [&run, act](CDialog& manager) { act(run, manager); };
-    window.SendCommand(ID_OPEN_RECORD);
+    run.modals.drivers[IDD_RECORD_MANAGER] = [&run, act](CDialog& manager) {
+        act(run, dynamic_cast<COpenJieGuo&>(manager));
+    };
+    window.SendCommand(MainWindowId::OpenRecord);
 }
 
-void ManagerCommand(FaultRun& run, CDialog& manager, int command) {
+void ManagerCommand(FaultRun& run, COpenJieGuo& manager, RecordManagerId command) {
     run.Command([&] {
         manager.SendCommand(command);
         return &manager;
     });
 }
 
-void EditAndRun(FaultRun& run, CDialog& manager, int command) {
-    TypeInto(manager, IDC_RECORD_TEXT, "改过的记录\r\n");
+void EditAndRun(FaultRun& run, COpenJieGuo& manager, RecordManagerId command) {
+    TypeInto(manager, RecordManagerId::Text, "改过的记录\r\n");
     ManagerCommand(run, manager, command);
 }
 
-std::function<void(FaultRun&)> MainWindowCommand(int command) {
+std::function<void(FaultRun&)> MainWindowCommand(MainWindowId command) {
     return [command](FaultRun& run) {
         run.Command([&] {
             run.window->SendCommand(command);
@@ -463,8 +467,8 @@ const Scenario kScenarios[] = {
          run.folder.Write(kFlag, "1\nkept");
          run.Command([&] { return &run.OpenWindow(); });
      }},
-    {"关闭：Esc", {kList}, true, Then(OpenWithNewRate, MainWindowCommand(IDCANCEL))},
-    {"关闭：退出(&X)", {kList}, true, Then(OpenWithNewRate, MainWindowCommand(ID_EXIT))},
+    {"关闭：Esc", {kList}, true, Then(OpenWithNewRate, MainWindowCommand(MainWindowId::Cancel))},
+    {"关闭：退出(&X)", {kList}, true, Then(OpenWithNewRate, MainWindowCommand(MainWindowId::Exit))},
     {"会话结束",
      {kList},
      true,
@@ -487,7 +491,7 @@ const Scenario kScenarios[] = {
          OpenWithNewRate(run);
          run.folder.Write(kTable, EncodeRateList({"0.1 旧的利率表"}));
          run.modals.choice = run.folder.PathText(kTable);
-         MainWindowCommand(ID_SAVE_RATE_TABLE)(run);
+         MainWindowCommand(MainWindowId::SaveRateTable)(run);
      }},
     {"打开利率表(&L)",
      {kTable},
@@ -496,13 +500,16 @@ const Scenario kScenarios[] = {
          OpenWithNewRate(run);
          run.folder.Write(kTable, EncodeRateList({"0.1 另一张表", "0.2 第二项"}));
          run.modals.choice = run.folder.PathText(kTable);
-         MainWindowCommand(ID_OPEN_RATE_TABLE)(run);
+         MainWindowCommand(MainWindowId::OpenRateTable)(run);
      }},
-    {"保存到新文件", {kRecord}, false, [](FaultRun& run) { InSaveRecordDialog(run, IDOK); }},
+    {"保存到新文件",
+     {kRecord},
+     false,
+     [](FaultRun& run) { InSaveRecordDialog(run, SaveRecordId::Ok); }},
     {"追加到现有文件",
      {kRecord},
      false,
-     [](FaultRun& run) { InSaveRecordDialog(run, IDC_APPEND_RECORD); },
+     [](FaultRun& run) { InSaveRecordDialog(run, SaveRecordId::AppendRecord); },
      true},
     {"打开利息记录(&O)",
      {kRecord},
@@ -511,39 +518,39 @@ const Scenario kScenarios[] = {
          PrepareList(run);
          PrepareRecords(run);
          run.OpenWindow();
-         MainWindowCommand(ID_OPEN_RECORD)(run);
+         MainWindowCommand(MainWindowId::OpenRecord)(run);
      }},
     {"记录管理器：打开(&O)",
      {kOtherRecord},
      false,
      [](FaultRun& run) {
-         InRecordManager(run, [](FaultRun& inManager, CDialog& manager) {
+         InRecordManager(run, [](FaultRun& inManager, COpenJieGuo& manager) {
              inManager.modals.choice = inManager.folder.PathText(kOtherRecord);
-             ManagerCommand(inManager, manager, ID_MANAGER_OPEN);
+             ManagerCommand(inManager, manager, RecordManagerId::Open);
          });
      }},
     {"记录管理器：保存(&S)",
      {kRecord},
      true,
      [](FaultRun& run) {
-         InRecordManager(run, [](FaultRun& inManager, CDialog& manager) {
-             EditAndRun(inManager, manager, ID_MANAGER_SAVE);
+         InRecordManager(run, [](FaultRun& inManager, COpenJieGuo& manager) {
+             EditAndRun(inManager, manager, RecordManagerId::Save);
          });
      }},
     {"记录管理器：关闭时保存",
      {kRecord},
      true,
      [](FaultRun& run) {
-         InRecordManager(run, [](FaultRun& inManager, CDialog& manager) {
+         InRecordManager(run, [](FaultRun& inManager, COpenJieGuo& manager) {
              inManager.modals.answer = IDYES;
-             EditAndRun(inManager, manager, IDCANCEL);
+             EditAndRun(inManager, manager, RecordManagerId::Cancel);
          });
      }},
     // The list file is copied aside; the source of the copy is closed without a report.
     {"关闭：先保留原有的利率列表文件",
      {kList},
      true,
-     Then(OpenWithNewRateOverExtraBytes, MainWindowCommand(IDCANCEL)),
+     Then(OpenWithNewRateOverExtraBytes, MainWindowCommand(MainWindowId::Cancel)),
      true},
 };
 
@@ -699,8 +706,8 @@ protected:
                   0);
     }
     void AddRate() {
-        Type(IDC_RATE_ENTRY, "0.02 活期");
-        m_dialog->SendCommand(IDC_ADD_RATE);
+        Type(MainWindowId::RateEntry, "0.02 活期");
+        m_dialog->SendCommand(MainWindowId::AddRate);
     }
     // Closing is refused with `message`; every later way of closing asks whether to quit
     // without the list, and No keeps the window. The list file is left as it was.
@@ -708,9 +715,9 @@ protected:
         const std::optional<std::string> before =
             folder.Exists(kList) ? std::optional(folder.Read(kList)) : std::nullopt;
         modals.ExpectFailure(message);
-        m_dialog->SendCommand(IDCANCEL);
-        for (const int command : {IDCANCEL, ID_EXIT}) {
-            SCOPED_TRACE(command);
+        m_dialog->SendCommand(MainWindowId::Cancel);
+        for (const MainWindowId command : {MainWindowId::Cancel, MainWindowId::Exit}) {
+            SCOPED_TRACE(IdNumber(command));
             modals.ExpectMessage("提示", message + "\n" + kQuitWithoutListQuestion,
                                  MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDNO);
             m_dialog->SendCommand(command);
@@ -721,14 +728,14 @@ protected:
         }
     }
     // The save-record dialog on the worked example with a unit chosen; `drive` must end it.
-    void InSaveRecordDialog(const std::function<void(CDialog&)>& drive) {
+    void InSaveRecordDialog(const std::function<void(CSaveJieGuoDlg&)>& drive) {
         modals.ExpectMessage("计算利息", "利息：350.00，共 3 位数", MB_OK);
         ComputeWorkedExample(*m_dialog);
-        modals.ExpectDialog(IDD_SAVE_RECORD, [&](CDialog& dialog) {
+        modals.ExpectDialog<CSaveJieGuoDlg>(IDD_SAVE_RECORD, [&](CSaveJieGuoDlg& dialog) {
             ChooseUnit(dialog, 1);
             drive(dialog);
         });
-        m_dialog->SendCommand(ID_SAVE_RECORD);
+        m_dialog->SendCommand(MainWindowId::SaveRecord);
         modals.VerifyDone();
     }
 
@@ -743,7 +750,7 @@ TEST_F(RealFailures, WithoutAnAppFolderTheWindowStaysOpenUntilTheListCanBeWritte
     AddRate();
     ClosingFails("没有找到 " + ListPath() + "。");
     fs::create_directory(folder / "App");
-    m_dialog->SendCommand(IDCANCEL);
+    m_dialog->SendCommand(MainWindowId::Cancel);
     EXPECT_TRUE(m_dialog->IsEnded());
     EXPECT_EQ(ListOnDisk(), std::vector<std::string>{"0.02 活期"});
 }
@@ -758,7 +765,7 @@ TEST_F(RealFailures, AFileStandingWhereTheAppFolderShouldBeIsABadPath) {
     EXPECT_EQ(folder.Read("App"), "not a folder");
     modals.ExpectMessage("提示", ListPath() + " 中包含无效的路径。\n" + kQuitWithoutListQuestion,
                          MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDYES);
-    m_dialog->SendCommand(IDCANCEL);
+    m_dialog->SendCommand(MainWindowId::Cancel);
     modals.VerifyDone();
     EXPECT_TRUE(m_dialog->IsEnded()) << "Yes quits without the list";
     EXPECT_EQ(folder.Read("App"), "not a folder");
@@ -779,13 +786,13 @@ TEST_F(RealFailures, AFullFileSystemKeepsEveryOldFileWhole) {
 
     modals.ExpectChooserChoosing(folder.PathText("App/利率.lilv"));
     modals.ExpectFailure("在存取 " + folder.PathText("App/利率.lilv") + " 时磁盘已满。");
-    m_dialog->SendCommand(ID_SAVE_RATE_TABLE);
+    m_dialog->SendCommand(MainWindowId::SaveRateTable);
     modals.VerifyDone();
     EXPECT_FALSE(folder.Exists("App/利率.lilv"));
 
-    InSaveRecordDialog([&](CDialog& dialog) {
-        for (const int command : {IDOK, 3}) {
-            SCOPED_TRACE(command);
+    InSaveRecordDialog([&](CSaveJieGuoDlg& dialog) {
+        for (const SaveRecordId command : {SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
+            SCOPED_TRACE(IdNumber(command));
             modals.ExpectChooserChoosing(folder.PathText("App/记录.tavo"));
             modals.ExpectFailure("在存取 " + folder.PathText("App/记录.tavo") + " 时磁盘已满。");
             dialog.SendCommand(command);
@@ -793,7 +800,7 @@ TEST_F(RealFailures, AFullFileSystemKeepsEveryOldFileWhole) {
             EXPECT_FALSE(dialog.IsEnded());
             EXPECT_EQ(folder.Read("App/记录.tavo"), record);
         }
-        dialog.SendCommand(IDCANCEL);
+        dialog.SendCommand(SaveRecordId::Cancel);
     });
 
     std::vector<std::string> left;
@@ -805,7 +812,7 @@ TEST_F(RealFailures, AFullFileSystemKeepsEveryOldFileWhole) {
         << "no scratch file is left behind";
 
     fs::remove(folder / "App/filler");
-    m_dialog->SendCommand(IDCANCEL);
+    m_dialog->SendCommand(MainWindowId::Cancel);
     EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.035 一年定期", "0.02 活期"}));
 }
 
@@ -823,14 +830,14 @@ TEST_F(RealFailures, AReadOnlyFileSystemRefusesTheListAndKeepsIt) {
 TEST_F(RealFailures, AppendingToADeviceIsRefused) {
     WriteList({});
     Open();
-    InSaveRecordDialog([&](CDialog& dialog) {
+    InSaveRecordDialog([&](CSaveJieGuoDlg& dialog) {
         modals.ExpectChooserChoosing("/dev/full");
         modals.ExpectFailure("对 full 的存取被拒绝。");
-        dialog.SendCommand(IDC_APPEND_RECORD);
+        dialog.SendCommand(SaveRecordId::AppendRecord);
         modals.VerifyDone();
         EXPECT_FALSE(dialog.IsEnded());
         EXPECT_TRUE(dialog.IsWindowVisible());
-        dialog.SendCommand(IDCANCEL);
+        dialog.SendCommand(SaveRecordId::Cancel);
     });
 }
 

@@ -56,7 +56,7 @@ protected:
         modals.ExpectChooserChoosing(folder.PathText(name));
     }
     void Close() {
-        m_dialog->SendCommand(IDCANCEL);
+        m_dialog->SendCommand(MainWindowId::Cancel);
         modals.VerifyDone();
         ASSERT_TRUE(m_dialog->IsEnded());
     }
@@ -75,7 +75,7 @@ TEST_F(LargeListProgress, CancellingTheOpeningOfALargeTableLeavesEverythingAsItW
         SCOPED_TRACE(step);
         OpenTable("大表.lilv", table);
         modals.ExpectProgress("正在打开 大表.lilv……", true, step);
-        dialog.SendCommand(ID_OPEN_RATE_TABLE);
+        dialog.SendCommand(MainWindowId::OpenRateTable);
         modals.VerifyDone();
         EXPECT_EQ(ListShown(), kSmallList);
         EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), listFile);
@@ -93,7 +93,7 @@ TEST_F(LargeListProgress, OnlyATableFromTheThresholdOnShowsItsOpening) {
         OpenTable("table.lilv", table);
         if (size >= kLong)
             modals.ExpectProgress("正在打开 table.lilv……", true);
-        dialog.SendCommand(ID_OPEN_RATE_TABLE);
+        dialog.SendCommand(MainWindowId::OpenRateTable);
         modals.VerifyDone();
         EXPECT_TRUE(RateListBox().Items() == Decoded(table));
     }
@@ -125,7 +125,7 @@ TEST_F(LargeListProgress, ClosingWithALargeListShowsItsSavingWithoutCancel) {
         CTavoDlg& dialog = Open();
         if (test.opensTable) {
             OpenTable("table.lilv", table);
-            dialog.SendCommand(ID_OPEN_RATE_TABLE);
+            dialog.SendCommand(MainWindowId::OpenRateTable);
         }
         if (test.shown)
             modals.ExpectProgress("正在保存 " + CRateListKeeper::kListFileName + "……", false);

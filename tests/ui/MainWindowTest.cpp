@@ -1,4 +1,5 @@
 // The main window: start, calculation, reset, closing, help and the small boxes.
+#include "About.h"
 #include "DialogWindow.h"
 #include "FailureReporter.h"
 #include "Gbk.h"
@@ -28,7 +29,7 @@ TEST_F(MainWindow, ComputesTheWorkedExampleAndKeepsTheInputsAsTyped) {
     Compute(dialog, "10000", " 0.035", "1");
     EXPECT_EQ(dialog.LastCalculation().interest, "350.00");
     EXPECT_EQ(dialog.LastCalculation().interestDigits, 3);
-    EXPECT_EQ(Text(IDC_RATE), " 0.035");
+    EXPECT_EQ(Text(MainWindowId::Rate), " 0.035");
 }
 
 TEST_F(MainWindow, ComputeTable) {
@@ -64,10 +65,10 @@ TEST_F(MainWindow, ComputeTable) {
 TEST_F(MainWindow, EnterComputesAndNeverCloses) {
     CTavoDlg& dialog = Open();
     dialog.ShowWindow(true);
-    Type(IDC_PRINCIPAL, "2");
-    Type(IDC_RATE, "3");
-    Type(IDC_TIME, "4");
-    dialog.GotoDlgCtrl(IDC_TIME);
+    Type(MainWindowId::Principal, "2");
+    Type(MainWindowId::Rate, "3");
+    Type(MainWindowId::Time, "4");
+    dialog.GotoDlgCtrl(MainWindowId::Time);
     modals.ExpectMessage("计算利息", "利息：24.00，共 2 位数", MB_OK);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog.Window().focusWidget(), &enter);
@@ -75,31 +76,31 @@ TEST_F(MainWindow, EnterComputesAndNeverCloses) {
     modals.VerifyDone();
 
     // Also from the list.
-    dialog.GotoDlgCtrl(IDC_RATE_LIST);
+    dialog.GotoDlgCtrl(MainWindowId::RateList);
     modals.ExpectMessage("计算利息", "利息：24.00，共 2 位数", MB_OK);
     QCoreApplication::sendEvent(dialog.Window().focusWidget(), &enter);
     modals.VerifyDone();
-    dialog.SendCommand(IDOK);
+    dialog.SendCommand(MainWindowId::Ok);
     EXPECT_FALSE(dialog.IsEnded());
 }
 
 TEST_F(MainWindow, ResetToZero) {
     CTavoDlg& dialog = Open();
     modals.ExpectMessage("提示", "当前所有输入框都已经为零，无需再置零", MB_ICONINFORMATION);
-    dialog.SendCommand(IDC_ZERO_ALL);
+    dialog.SendCommand(MainWindowId::ZeroAll);
     modals.VerifyDone();
 
-    Type(IDC_RATE, "0.0");
-    dialog.SendCommand(IDC_ZERO_ALL);
-    EXPECT_EQ(Text(IDC_PRINCIPAL), "0");
-    EXPECT_EQ(Text(IDC_RATE), "0");
-    EXPECT_EQ(Text(IDC_TIME), "0");
+    Type(MainWindowId::Rate, "0.0");
+    dialog.SendCommand(MainWindowId::ZeroAll);
+    EXPECT_EQ(Text(MainWindowId::Principal), "0");
+    EXPECT_EQ(Text(MainWindowId::Rate), "0");
+    EXPECT_EQ(Text(MainWindowId::Time), "0");
 }
 
 TEST_F(MainWindow, StartsWithTheFocusInThePrincipalAndTheListUnselected) {
     CTavoDlg& dialog = Open();
-    EXPECT_EQ(dialog.FocusedId(), IDC_PRINCIPAL);
-    EXPECT_EQ(Text(IDC_RATE_ENTRY), "请按 0.1 格式输入利率");
+    EXPECT_EQ(dialog.FocusedId(), MainWindowId::Principal);
+    EXPECT_EQ(Text(MainWindowId::RateEntry), "请按 0.1 格式输入利率");
     EXPECT_EQ(ListShown(), std::vector<std::string>{"0.035 一年定期"});
     EXPECT_EQ(RateListBox().GetCurSel(), -1);
     EXPECT_EQ(dialog.GetWindowText(), "Corvel V1.0");
@@ -114,19 +115,19 @@ TEST_F(MainWindow, MissingListIsReportedWithItsFullPathAndTheWindowOpensTopLeft)
               QGuiApplication::primaryScreen()->availableGeometry().topLeft());
     // The window goes on answering.
     modals.ExpectMessage("提示", "当前所有输入框都已经为零，无需再置零", MB_ICONINFORMATION);
-    dialog.SendCommand(IDC_ZERO_ALL);
+    dialog.SendCommand(MainWindowId::ZeroAll);
 }
 
 TEST_F(MainWindow, EveryWayOfClosingWritesTheListOnce) {
-    for (const int command : {IDCANCEL, ID_EXIT}) {
-        SCOPED_TRACE(command);
+    for (const MainWindowId command : {MainWindowId::Cancel, MainWindowId::Exit}) {
+        SCOPED_TRACE(IdNumber(command));
         WriteList({"0.035 一年定期"});
         CTavoDlg& dialog = Open();
-        Type(IDC_RATE_ENTRY, "0.02 两年");
-        dialog.SendCommand(IDC_ADD_RATE);
+        Type(MainWindowId::RateEntry, "0.02 两年");
+        dialog.SendCommand(MainWindowId::AddRate);
         dialog.SendCommand(command);
         EXPECT_TRUE(dialog.IsEnded());
-        EXPECT_EQ(dialog.EndCode(), command == IDCANCEL ? IDCANCEL : -1);
+        EXPECT_EQ(dialog.EndCode(), command == MainWindowId::Cancel ? IDCANCEL : -1);
         EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.035 一年定期", "0.02 两年"}));
         // A closed window takes no more commands, so nothing writes the list again.
         std::filesystem::remove(folder / CRateListKeeper::kListFile);
@@ -137,22 +138,22 @@ TEST_F(MainWindow, EveryWayOfClosingWritesTheListOnce) {
 
 TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
     CTavoDlg& dialog = Open();
-    Type(IDC_RATE_ENTRY, "0.02 两年");
-    dialog.SendCommand(IDC_ADD_RATE);
+    Type(MainWindowId::RateEntry, "0.02 两年");
+    dialog.SendCommand(MainWindowId::AddRate);
     // A folder standing where the list file should be cannot be replaced.
     std::filesystem::rename(folder / CRateListKeeper::kListFile, folder / "saved.lsd");
     std::filesystem::create_directory(folder / CRateListKeeper::kListFile);
     // The first closing reports the failure; while it stands, the next ones ask (No stays).
     const std::string failure = "对 " + ListPath() + " 的存取被拒绝。";
     modals.ExpectFailure(failure);
-    dialog.SendCommand(IDCANCEL);
+    dialog.SendCommand(MainWindowId::Cancel);
     EXPECT_FALSE(dialog.IsEnded());
     modals.ExpectMessage("提示", failure + "\n" + kQuitWithoutListQuestion,
                          MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDNO);
-    dialog.SendCommand(ID_EXIT);
+    dialog.SendCommand(MainWindowId::Exit);
     EXPECT_FALSE(dialog.IsEnded());
     std::filesystem::remove(folder / CRateListKeeper::kListFile);
-    dialog.SendCommand(IDCANCEL);
+    dialog.SendCommand(MainWindowId::Cancel);
     EXPECT_TRUE(dialog.IsEnded());
     EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.035 一年定期", "0.02 两年"}));
 }
@@ -160,8 +161,8 @@ TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
 TEST_F(MainWindow, AWriteFailureLeavesTheOldListWhole) {
     CTavoDlg& dialog = Open();
     const std::string before = folder.Read(CRateListKeeper::kListFile);
-    Type(IDC_RATE_ENTRY, "0.02 两年");
-    dialog.SendCommand(IDC_ADD_RATE);
+    Type(MainWindowId::RateEntry, "0.02 两年");
+    dialog.SendCommand(MainWindowId::AddRate);
     {
         ScopedSystemCalls patched;
         patched.Calls().write = [](int, const void*, size_t) -> ssize_t {
@@ -169,7 +170,7 @@ TEST_F(MainWindow, AWriteFailureLeavesTheOldListWhole) {
             return -1;
         };
         modals.ExpectFailure("在存取 " + ListPath() + " 时磁盘已满。");
-        dialog.SendCommand(IDCANCEL);
+        dialog.SendCommand(MainWindowId::Cancel);
     }
     EXPECT_FALSE(dialog.IsEnded());
     EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), before);
@@ -228,7 +229,7 @@ TEST_F(MainWindow, AFailedFlagReadIsReportedWithoutANameAndSkipsTheList) {
     // The list file was never read, so closing does not write an empty list over it, and a
     // list the user made goes to it only once the unread file is kept aside.
     const std::string before = folder.Read(CRateListKeeper::kListFile);
-    dialog.SendCommand(IDCANCEL);
+    dialog.SendCommand(MainWindowId::Cancel);
     EXPECT_TRUE(dialog.IsEnded());
     EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), before);
 }
@@ -245,8 +246,8 @@ TEST_F(MainWindow, AListMadeAfterAStartThatSkippedTheLoadKeepsTheUnreadFileAside
         modals.ExpectFailure("在存取 一未命名文件 时一个硬件输入/输出错误被报告。");
         Open();
     }
-    Type(IDC_RATE_ENTRY, "0.02 两年");
-    m_dialog->SendCommand(IDC_ADD_RATE);
+    Type(MainWindowId::RateEntry, "0.02 两年");
+    m_dialog->SendCommand(MainWindowId::AddRate);
     modals.ExpectComposedMessage(
         "提示",
         [this] {
@@ -255,7 +256,7 @@ TEST_F(MainWindow, AListMadeAfterAStartThatSkippedTheLoadKeepsTheUnreadFileAside
                    (aside.empty() ? std::string() : aside[0]) + "”保留在原文件夹中。";
         },
         MB_ICONINFORMATION);
-    m_dialog->SendCommand(IDCANCEL);
+    m_dialog->SendCommand(MainWindowId::Cancel);
     modals.VerifyDone();
     EXPECT_TRUE(m_dialog->IsEnded());
     EXPECT_EQ(ListOnDisk(), std::vector<std::string>{"0.02 两年"});
@@ -267,17 +268,17 @@ TEST_F(MainWindow, AnUnreadableListIsKeptUnlessTheUserMadeANewOne) {
     CTavoDlg& dialog = OpenWhileTheListFileCannotBeOpened(
         EIO, "在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
     const std::string before = folder.Read(CRateListKeeper::kListFile);
-    Type(IDC_RATE_ENTRY, "0.02 两年");
-    dialog.SendCommand(IDC_ADD_RATE);
+    Type(MainWindowId::RateEntry, "0.02 两年");
+    dialog.SendCommand(MainWindowId::AddRate);
     SelectItem(0);
-    dialog.SendCommand(IDC_DELETE_RATE);
-    dialog.SendCommand(ID_EXIT);
+    dialog.SendCommand(MainWindowId::DeleteRate);
+    dialog.SendCommand(MainWindowId::Exit);
     EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), before);
 
     Open();
-    Type(IDC_RATE_ENTRY, "0.02 两年");
-    m_dialog->SendCommand(IDC_ADD_RATE);
-    m_dialog->SendCommand(IDCANCEL);
+    Type(MainWindowId::RateEntry, "0.02 两年");
+    m_dialog->SendCommand(MainWindowId::AddRate);
+    m_dialog->SendCommand(MainWindowId::Cancel);
     EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.035 一年定期", "0.02 两年"}));
 }
 
@@ -285,7 +286,7 @@ TEST_F(MainWindow, HelpButtonAndF1OpenTheHelpPage) {
     CTavoDlg& dialog = Open();
     const std::string page = folder.PathText("Help/目录.html");
     modals.ExpectShellOpen(page, SW_HIDE, false);
-    dialog.SendCommand(IDC_HELP_PAGE); // its result is not looked at
+    dialog.SendCommand(MainWindowId::HelpPage); // its result is not looked at
     modals.VerifyDone();
 
     modals.ExpectShellOpen(page, SW_SHOW, true);
@@ -296,23 +297,23 @@ TEST_F(MainWindow, HelpButtonAndF1OpenTheHelpPage) {
 
     modals.ExpectShellOpen(page, SW_SHOW, false);
     modals.ExpectMessage(GbkToUtf8(ProgramName()), "启动帮助失败。", MB_ICONEXCLAMATION);
-    dialog.SendCommand(ID_HELP);
+    dialog.SendCommand(MainWindowId::Help);
 }
 
 TEST_F(MainWindow, AboutAndSupportBoxes) {
     CTavoDlg& dialog = Open();
-    modals.ExpectDialog(IDD_ABOUT, [](CDialog& about) {
+    modals.ExpectDialog<CAbout>(IDD_ABOUT, [](CAbout& about) {
         EXPECT_EQ(GbkToUtf8(about.GetWindowText()), "关于 Corvel");
-        about.SendCommand(IDOK);
+        about.SendCommand(AboutId::Ok);
     });
-    dialog.SendCommand(IDC_ABOUT);
+    dialog.SendCommand(MainWindowId::About);
     modals.VerifyDone();
 
     modals.ExpectMessage("技术支持信息",
                          std::string("Bug 反馈QQ：") + CORVEL_SUPPORT_QQ + "\nBug 反馈邮箱：" +
                              CORVEL_SUPPORT_EMAIL,
                          MB_OK);
-    dialog.SendCommand(IDC_SUPPORT);
+    dialog.SendCommand(MainWindowId::Support);
 }
 
 } // namespace

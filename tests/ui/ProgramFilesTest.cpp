@@ -117,20 +117,20 @@ protected:
     }
     std::string ListPath() const { return folder.PathText(kList); }
     void Add(const std::string& entry) {
-        Type(IDC_RATE_ENTRY, entry);
-        m_dialog->SendCommand(IDC_ADD_RATE);
+        Type(MainWindowId::RateEntry, entry);
+        m_dialog->SendCommand(MainWindowId::AddRate);
     }
     void DeleteAll() {
         for (int left = RateListBox().GetCount(); left > 0; --left) {
             SelectItem(0);
-            m_dialog->SendCommand(IDC_DELETE_RATE);
+            m_dialog->SendCommand(MainWindowId::DeleteRate);
         }
         ASSERT_EQ(RateListBox().GetCount(), 0);
     }
     // Esc, with the message boxes it shows.
     std::vector<KeptMessages::Message> Escape() {
         KeptMessages kept;
-        m_dialog->SendCommand(IDCANCEL);
+        m_dialog->SendCommand(MainWindowId::Cancel);
         return kept.shown;
     }
 
@@ -148,10 +148,10 @@ TEST_F(ProgramFiles, AFolderNamedInAnyScriptHoldsItsList) {
     Open();
     EXPECT_EQ(ListShown(), shipped);
     modals.ExpectShellOpen((fs::canonical(home) / "Help" / u8"目录.html").native(), SW_HIDE);
-    m_dialog->SendCommand(IDC_HELP_PAGE);
+    m_dialog->SendCommand(MainWindowId::HelpPage);
     modals.VerifyDone();
     Add(kAdded);
-    m_dialog->SendCommand(IDCANCEL);
+    m_dialog->SendCommand(MainWindowId::Cancel);
     EXPECT_TRUE(m_dialog->IsEnded());
 
     std::vector<std::string> expected = shipped;
@@ -372,7 +372,7 @@ TEST_F(ProgramFiles, TheNameOfAFileKeptAsideIsToldAlsoWhenTheWriteAfterItFails) 
                 return SystemCalls::System().write(fd, buffer, count);
             };
             modals.ExpectFailure(full);
-            m_dialog->SendCommand(IDCANCEL);
+            m_dialog->SendCommand(MainWindowId::Cancel);
             modals.VerifyDone();
             EXPECT_FALSE(m_dialog->IsEnded());
             EXPECT_EQ(folder.Read(kList), damaged);
@@ -382,19 +382,19 @@ TEST_F(ProgramFiles, TheNameOfAFileKeptAsideIsToldAlsoWhenTheWriteAfterItFails) 
                     "提示",
                     [&] { return full + "\n" + sentence() + "\n" + kQuitWithoutListQuestion; },
                     MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDNO);
-                m_dialog->SendCommand(ID_EXIT);
+                m_dialog->SendCommand(MainWindowId::Exit);
                 modals.VerifyDone();
                 EXPECT_FALSE(m_dialog->IsEnded());
                 modals.ExpectComposedMessage(
                     "提示",
                     [&] { return full + "\n" + sentence() + "\n" + kQuitWithoutListQuestion; },
                     MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDYES);
-                m_dialog->SendCommand(IDCANCEL);
+                m_dialog->SendCommand(MainWindowId::Cancel);
             }
         }
         if (retry) {
             modals.ExpectComposedMessage("提示", sentence, MB_ICONINFORMATION);
-            m_dialog->SendCommand(IDCANCEL);
+            m_dialog->SendCommand(MainWindowId::Cancel);
         }
         modals.VerifyDone();
         EXPECT_TRUE(m_dialog->IsEnded());
@@ -453,8 +453,8 @@ TEST_F(ProgramFiles, AnUnchangedListClosesWithoutWritingWhereNothingCanBeWritten
         // An entry added and deleted again leaves the list as the file holds it.
         Add(kAdded);
         SelectItem(2);
-        m_dialog->SendCommand(IDC_DELETE_RATE);
-        m_dialog->SendCommand(IDCANCEL);
+        m_dialog->SendCommand(MainWindowId::DeleteRate);
+        m_dialog->SendCommand(MainWindowId::Cancel);
         EXPECT_TRUE(m_dialog->IsEnded());
         EXPECT_EQ(folder.Read(kList), bytes);
         EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CRateListKeeper::kListFileName});
@@ -513,7 +513,7 @@ TEST_F(ProgramFiles, TheHelpPageFromAVeryDeepFolderIsNamedForTheOpener) {
 
     Open();
     const std::string pidFolder = "/proc/" + std::to_string(getpid()) + "/";
-    for (const int command : {IDC_HELP_PAGE, int{ID_HELP}}) {
+    for (const MainWindowId command : {MainWindowId::HelpPage, MainWindowId::Help}) {
         modals.ExpectShellOpen(
             [&](const fs::path& path, int) {
                 EXPECT_EQ(path.native().rfind(pidFolder, 0), 0u) << path;

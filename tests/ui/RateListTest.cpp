@@ -24,7 +24,7 @@ class RateList : public MainWindowFixture {
 protected:
     void SetUp() override { WriteList({"0.035 一年定期", "0.04 两年定期", "0.05三年"}); }
     void Close() {
-        m_dialog->SendCommand(IDCANCEL);
+        m_dialog->SendCommand(MainWindowId::Cancel);
         ASSERT_TRUE(m_dialog->IsEnded());
     }
     void ExpectWarning(const std::string& text) {
@@ -48,64 +48,64 @@ TEST_F(RateList, ATruncatedListKeepsTheEntriesBeforeTheCutAndIsReported) {
 TEST_F(RateList, AddingNeedsTextOtherThanThePlaceholder) {
     CTavoDlg& dialog = Open();
     ExpectWarning("请输入数据！");
-    dialog.SendCommand(IDC_ADD_RATE);
+    dialog.SendCommand(MainWindowId::AddRate);
     modals.VerifyDone();
 
     // Moving in with the keyboard keeps the placeholder; a click clears it.
-    dialog.GotoDlgCtrl(IDC_RATE_ENTRY);
-    EXPECT_EQ(Text(IDC_RATE_ENTRY), "请按 0.1 格式输入利率");
-    dialog.SendLButtonDown(IDC_RATE_ENTRY);
-    EXPECT_EQ(Text(IDC_RATE_ENTRY), "");
+    dialog.GotoDlgCtrl(MainWindowId::RateEntry);
+    EXPECT_EQ(Text(MainWindowId::RateEntry), "请按 0.1 格式输入利率");
+    dialog.SendLButtonDown(MainWindowId::RateEntry);
+    EXPECT_EQ(Text(MainWindowId::RateEntry), "");
     ExpectWarning("请输入数据！");
-    dialog.SendCommand(IDC_ADD_RATE);
+    dialog.SendCommand(MainWindowId::AddRate);
     modals.VerifyDone();
 
-    Type(IDC_RATE_ENTRY, "0.02 活期");
-    dialog.SendCommand(IDC_ADD_RATE);
-    dialog.SendCommand(IDC_ADD_RATE);
+    Type(MainWindowId::RateEntry, "0.02 活期");
+    dialog.SendCommand(MainWindowId::AddRate);
+    dialog.SendCommand(MainWindowId::AddRate);
     EXPECT_EQ(ListShown(),
               (Entries{"0.035 一年定期", "0.04 两年定期", "0.05三年", "0.02 活期", "0.02 活期"}));
-    EXPECT_EQ(Text(IDC_RATE_ENTRY), "0.02 活期");
+    EXPECT_EQ(Text(MainWindowId::RateEntry), "0.02 活期");
 }
 
 TEST_F(RateList, ModifyingReplacesTheItemInPlace) {
     CTavoDlg& dialog = Open();
     SelectItem(1);
-    dialog.SendCommand(IDC_MODIFY_RATE);
-    EXPECT_EQ(Text(IDC_ADD_RATE), "确认修改");
-    EXPECT_EQ(Text(IDC_RATE_ENTRY), "0.04 两年定期");
-    EXPECT_EQ(dialog.FocusedId(), IDC_RATE_ENTRY);
-    EXPECT_EQ(GbkToUtf8(dialog.GetSelectedText(IDC_RATE_ENTRY)), "0.04 两年定期");
+    dialog.SendCommand(MainWindowId::ModifyRate);
+    EXPECT_EQ(Text(MainWindowId::AddRate), "确认修改");
+    EXPECT_EQ(Text(MainWindowId::RateEntry), "0.04 两年定期");
+    EXPECT_EQ(dialog.FocusedId(), MainWindowId::RateEntry);
+    EXPECT_EQ(GbkToUtf8(dialog.GetSelectedText(MainWindowId::RateEntry)), "0.04 两年定期");
 
     // An empty entry is refused and the mode stays.
-    Type(IDC_RATE_ENTRY, "");
+    Type(MainWindowId::RateEntry, "");
     ExpectWarning("请输入数据！");
-    dialog.SendCommand(IDC_ADD_RATE);
+    dialog.SendCommand(MainWindowId::AddRate);
     modals.VerifyDone();
-    EXPECT_EQ(Text(IDC_ADD_RATE), "确认修改");
+    EXPECT_EQ(Text(MainWindowId::AddRate), "确认修改");
 
     // While modifying, another modification and deleting that item are refused.
     ExpectNote("当前已有内容正在编辑中。\n请确认修改后再编辑其它条目。");
-    dialog.SendCommand(IDC_MODIFY_RATE);
+    dialog.SendCommand(MainWindowId::ModifyRate);
     ExpectNote("此条目正在编辑中无法进行删除！");
-    dialog.SendCommand(IDC_DELETE_RATE);
+    dialog.SendCommand(MainWindowId::DeleteRate);
     modals.VerifyDone();
 
-    Type(IDC_RATE_ENTRY, "0.045 两年定期");
+    Type(MainWindowId::RateEntry, "0.045 两年定期");
     modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
-    dialog.SendCommand(IDC_ADD_RATE);
+    dialog.SendCommand(MainWindowId::AddRate);
     EXPECT_EQ(ListShown(), (Entries{"0.035 一年定期", "0.045 两年定期", "0.05三年"}));
     EXPECT_EQ(RateListBox().GetCurSel(), 1) << "the new item, which begins like the old one";
-    EXPECT_EQ(Text(IDC_ADD_RATE), "添加到列表");
-    EXPECT_EQ(Text(IDC_RATE_ENTRY), "");
+    EXPECT_EQ(Text(MainWindowId::AddRate), "添加到列表");
+    EXPECT_EQ(Text(MainWindowId::RateEntry), "");
 }
 
 TEST_F(RateList, DeletingAnotherItemWhileModifyingIsAllowed) {
     CTavoDlg& dialog = Open();
     SelectItem(2);
-    dialog.SendCommand(IDC_MODIFY_RATE);
+    dialog.SendCommand(MainWindowId::ModifyRate);
     SelectItem(0);
-    dialog.SendCommand(IDC_DELETE_RATE);
+    dialog.SendCommand(MainWindowId::DeleteRate);
     EXPECT_EQ(ListShown(), (Entries{"0.04 两年定期", "0.05三年"}));
 }
 
@@ -140,25 +140,25 @@ TEST_F(RateList, TheItemUnderModificationIsFollowedAsTheListChanges) {
         WriteList(list);
         CTavoDlg& dialog = Open();
         SelectItem(2);
-        dialog.SendCommand(IDC_MODIFY_RATE);
+        dialog.SendCommand(MainWindowId::ModifyRate);
         for (const int row : c.deleted) {
             SelectItem(row);
-            dialog.SendCommand(IDC_DELETE_RATE);
+            dialog.SendCommand(MainWindowId::DeleteRate);
         }
-        Type(IDC_RATE_ENTRY, typed);
+        Type(MainWindowId::RateEntry, typed);
         if (c.opensTable) {
             modals.ExpectChooserChoosing(folder.PathText("other.lilv"));
-            dialog.SendCommand(ID_OPEN_RATE_TABLE);
+            dialog.SendCommand(MainWindowId::OpenRateTable);
             modals.VerifyDone();
-            EXPECT_EQ(Text(IDC_ADD_RATE), "添加到列表");
-            EXPECT_EQ(Text(IDC_RATE_ENTRY), typed);
+            EXPECT_EQ(Text(MainWindowId::AddRate), "添加到列表");
+            EXPECT_EQ(Text(MainWindowId::RateEntry), typed);
         } else {
             modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
         }
-        dialog.SendCommand(IDC_ADD_RATE);
+        dialog.SendCommand(MainWindowId::AddRate);
         modals.VerifyDone();
         EXPECT_EQ(ListShown(), c.after);
-        EXPECT_EQ(Text(IDC_ADD_RATE), "添加到列表");
+        EXPECT_EQ(Text(MainWindowId::AddRate), "添加到列表");
         Close();
         EXPECT_EQ(ListOnDisk(), c.after);
     }
@@ -169,31 +169,31 @@ TEST_F(RateList, TheItemUnderModificationIsFollowedAsTheListChanges) {
 TEST_F(RateList, DeletingIsRefusedForTheItemUnderModificationWhereverItMoved) {
     CTavoDlg& dialog = Open();
     SelectItem(2);
-    dialog.SendCommand(IDC_MODIFY_RATE);
+    dialog.SendCommand(MainWindowId::ModifyRate);
     SelectItem(0);
-    dialog.SendCommand(IDC_DELETE_RATE);
+    dialog.SendCommand(MainWindowId::DeleteRate);
     ExpectNote("此条目正在编辑中无法进行删除！");
     SelectItem(1);
-    dialog.SendCommand(IDC_DELETE_RATE);
+    dialog.SendCommand(MainWindowId::DeleteRate);
     modals.VerifyDone();
     SelectItem(0);
-    dialog.SendCommand(IDC_DELETE_RATE);
+    dialog.SendCommand(MainWindowId::DeleteRate);
     EXPECT_EQ(ListShown(), Entries{"0.05三年"});
 }
 
 TEST_F(RateList, ModifyAndDeleteNeedASelection) {
     CTavoDlg& dialog = Open();
-    for (const int command : {IDC_MODIFY_RATE, IDC_DELETE_RATE}) {
+    for (const MainWindowId command : {MainWindowId::ModifyRate, MainWindowId::DeleteRate}) {
         ExpectWarning(kNoSelection);
         dialog.SendCommand(command);
     }
     modals.VerifyDone();
     // Whatever the mode.
     SelectItem(0);
-    dialog.SendCommand(IDC_MODIFY_RATE);
+    dialog.SendCommand(MainWindowId::ModifyRate);
     RateListBox().SetCurSel(-1);
     ExpectWarning(kNoSelection);
-    dialog.SendCommand(IDC_MODIFY_RATE);
+    dialog.SendCommand(MainWindowId::ModifyRate);
 }
 
 // Every command that removes or replaces rows leaves the selection the program chose: none
@@ -203,7 +203,7 @@ TEST_F(RateList, OnlyTheProgramChoosesTheSelectionWhenRowsGo) {
     const Entries initial{"0.01 丄", "0.02 b", "0.03 c", "0.04 d"};
     folder.Write("table.lilv", EncodeRateList({"0.1 x", "0.2 y"}));
     // Selects an item and presses a button, as a click on each would.
-    const auto press = [&](int item, int button) {
+    const auto press = [&](int item, MainWindowId button) {
         SelectItem(item);
         m_dialog->SendCommand(button);
     };
@@ -213,27 +213,27 @@ TEST_F(RateList, OnlyTheProgramChoosesTheSelectionWhenRowsGo) {
         int selected; // -1: nothing
     };
     const Case cases[] = {
-        {"delete the first", [&] { press(0, IDC_DELETE_RATE); }, -1},
-        {"delete in the middle", [&] { press(1, IDC_DELETE_RATE); }, -1},
-        {"delete the last", [&] { press(3, IDC_DELETE_RATE); }, -1},
+        {"delete the first", [&] { press(0, MainWindowId::DeleteRate); }, -1},
+        {"delete in the middle", [&] { press(1, MainWindowId::DeleteRate); }, -1},
+        {"delete the last", [&] { press(3, MainWindowId::DeleteRate); }, -1},
         {"delete while modifying another",
          [&] {
-             press(3, IDC_MODIFY_RATE);
-             press(1, IDC_DELETE_RATE);
+             press(3, MainWindowId::ModifyRate);
+             press(1, MainWindowId::DeleteRate);
          },
          -1},
         {"confirm a modification",
          [&] {
-             press(2, IDC_MODIFY_RATE);
-             Type(IDC_RATE_ENTRY, "0.01 乤");
+             press(2, MainWindowId::ModifyRate);
+             Type(MainWindowId::RateEntry, "0.01 乤");
              modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
-             m_dialog->SendCommand(IDC_ADD_RATE);
+             m_dialog->SendCommand(MainWindowId::AddRate);
          },
          2},
         {"open a rate table",
          [&] {
              modals.ExpectChooserChoosing(folder.PathText("table.lilv"));
-             press(1, ID_OPEN_RATE_TABLE);
+             press(1, MainWindowId::OpenRateTable);
          },
          -1},
     };
@@ -246,13 +246,14 @@ TEST_F(RateList, OnlyTheProgramChoosesTheSelectionWhenRowsGo) {
         EXPECT_EQ(RateListBox().GetCurSel(), c.selected);
         Entries expected = ListShown();
         if (c.selected < 0) {
-            for (const int command : {IDC_DELETE_RATE, IDC_MODIFY_RATE}) {
+            for (const MainWindowId command :
+                 {MainWindowId::DeleteRate, MainWindowId::ModifyRate}) {
                 ExpectWarning(kNoSelection);
                 dialog.SendCommand(command);
             }
         } else {
             expected.erase(expected.begin() + c.selected);
-            dialog.SendCommand(IDC_DELETE_RATE);
+            dialog.SendCommand(MainWindowId::DeleteRate);
             EXPECT_EQ(RateListBox().GetCurSel(), -1);
         }
         modals.VerifyDone();
@@ -299,16 +300,15 @@ TEST_F(RateList, PrefixSelectionFoldsTheCaseOfEveryLetter) {
         EXPECT_EQ(RateListBox().SelectString(Utf8ToGbk(c.prefix)), c.matches ? 1 : -1);
         EXPECT_EQ(RateListBox().GetCurSel(), c.matches ? 1 : -1);
         // In a drop-down list, by the outward exchange.
-        modals.ExpectDialog(IDD_SAVE_RECORD, [&](CDialog& opened) {
-            auto& saveRecord = static_cast<CSaveJieGuoDlg&>(opened);
+        modals.ExpectDialog<CSaveJieGuoDlg>(IDD_SAVE_RECORD, [&](CSaveJieGuoDlg& saveRecord) {
             saveRecord.m_comboUnit.AddString(Utf8ToGbk(c.item));
             saveRecord.m_strUnit = Utf8ToGbk(c.prefix);
             saveRecord.UpdateData(false);
-            EXPECT_EQ(GbkToUtf8(saveRecord.GetDlgItemText(IDC_TIME_UNIT)),
+            EXPECT_EQ(GbkToUtf8(saveRecord.GetDlgItemText(SaveRecordId::TimeUnit)),
                       c.matches ? c.item : "请选择");
-            saveRecord.SendCommand(IDCANCEL);
+            saveRecord.SendCommand(SaveRecordId::Cancel);
         });
-        dialog.SendCommand(ID_SAVE_RECORD);
+        dialog.SendCommand(MainWindowId::SaveRecord);
         modals.VerifyDone();
     }
 }
@@ -345,7 +345,7 @@ TEST_F(RateList, AHugeEntryIsShownCappedAndKeptWhole) {
         entries.push_back(c.entry);
     WriteList(entries);
     CTavoDlg& dialog = Open();
-    const TextListModel& rows = dialog.Window().ListModel(IDC_RATE_LIST);
+    const TextListModel& rows = dialog.Window().ListModel(IdNumber(MainWindowId::RateList));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         const QModelIndex row = rows.index(static_cast<int>(i));
@@ -356,10 +356,10 @@ TEST_F(RateList, AHugeEntryIsShownCappedAndKeptWhole) {
     // "修改内容" edits the 8 MiB entry whole, and the list file keeps it whole.
     const int huge = static_cast<int>(std::size(cases)) - 2;
     SelectItem(huge);
-    dialog.SendCommand(IDC_MODIFY_RATE);
-    EXPECT_EQ(Text(IDC_RATE_ENTRY), cases[huge].entry);
+    dialog.SendCommand(MainWindowId::ModifyRate);
+    EXPECT_EQ(Text(MainWindowId::RateEntry), cases[huge].entry);
     modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
-    dialog.SendCommand(IDC_ADD_RATE);
+    dialog.SendCommand(MainWindowId::AddRate);
     Close();
     EXPECT_EQ(ListOnDisk(), entries);
 }
@@ -368,22 +368,22 @@ TEST_F(RateList, AHugeEntryIsShownCappedAndKeptWhole) {
 // the names of what they are for.
 TEST_F(RateList, TheAddButtonIsReadByItsCaption) {
     CTavoDlg& dialog = Open();
-    const std::pair<int, const char*> steps[] = {
-        {IDC_MODIFY_RATE, "确认修改"}, // modify
-        {IDC_ADD_RATE, "添加到列表"},  // confirm
+    const std::pair<MainWindowId, const char*> steps[] = {
+        {MainWindowId::ModifyRate, "确认修改"}, // modify
+        {MainWindowId::AddRate, "添加到列表"},  // confirm
     };
-    EXPECT_EQ(AccessibleName(dialog, IDC_ADD_RATE), "添加到列表");
+    EXPECT_EQ(AccessibleName(dialog, MainWindowId::AddRate), "添加到列表");
     for (const auto& [command, caption] : steps) {
         SCOPED_TRACE(caption);
         SelectItem(1);
-        if (command == IDC_ADD_RATE)
+        if (command == MainWindowId::AddRate)
             modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
         dialog.SendCommand(command);
-        EXPECT_EQ(Text(IDC_ADD_RATE), caption);
-        EXPECT_EQ(AccessibleName(dialog, IDC_ADD_RATE), caption);
-        EXPECT_EQ(AccessibleName(dialog, IDC_RATE_ENTRY), "输入预设利率");
-        EXPECT_EQ(AccessibleName(dialog, IDC_RATE_LIST), "预设利率列表");
-        EXPECT_EQ(AccessibleName(dialog, IDC_MODIFY_RATE), "修改内容");
+        EXPECT_EQ(Text(MainWindowId::AddRate), caption);
+        EXPECT_EQ(AccessibleName(dialog, MainWindowId::AddRate), caption);
+        EXPECT_EQ(AccessibleName(dialog, MainWindowId::RateEntry), "输入预设利率");
+        EXPECT_EQ(AccessibleName(dialog, MainWindowId::RateList), "预设利率列表");
+        EXPECT_EQ(AccessibleName(dialog, MainWindowId::ModifyRate), "修改内容");
     }
 }
 
@@ -394,10 +394,10 @@ TEST_F(RateList, DoubleClickCopiesTheRateBeforeTheFirstSpace) {
         {0, "0.035"}, {1, "0.05三年"}, {2, ""}, {3, "0.07　full-width"}, {-1, ""}};
     for (const auto& [index, rate] : cases) {
         SCOPED_TRACE(index);
-        Type(IDC_RATE, "9");
+        Type(MainWindowId::Rate, "9");
         RateListBox().SetCurSel(index);
-        dialog.SendNotify(Notify::DoubleClick, IDC_RATE_LIST);
-        EXPECT_EQ(Text(IDC_RATE), rate);
+        dialog.SendNotify(Notify::DoubleClick, MainWindowId::RateList);
+        EXPECT_EQ(Text(MainWindowId::Rate), rate);
     }
 }
 
@@ -405,7 +405,7 @@ TEST_F(RateList, SaveAsWithAnEmptyListWarnsWithoutAChooser) {
     WriteList({});
     CTavoDlg& dialog = Open();
     ExpectWarning("当前利率表为空，无法使用此功能");
-    dialog.SendCommand(ID_SAVE_RATE_TABLE);
+    dialog.SendCommand(MainWindowId::SaveRateTable);
 }
 
 TEST_F(RateList, SavedAndOpenedTablesRoundTrip) {
@@ -424,7 +424,7 @@ TEST_F(RateList, SavedAndOpenedTablesRoundTrip) {
     std::filesystem::create_directory(folder / "tables");
     modals.ExpectChooser(
         expectRateChooser(false, "利率表另存为", folder.PathText("tables/mine.lilv")));
-    dialog.SendCommand(ID_SAVE_RATE_TABLE);
+    dialog.SendCommand(MainWindowId::SaveRateTable);
     modals.VerifyDone();
     EXPECT_EQ(DecodeRateList(folder.Read("tables/mine.lilv")),
               (Entries{"0.035 一年定期", "0.04 两年定期", "0.05三年"}));
@@ -433,7 +433,7 @@ TEST_F(RateList, SavedAndOpenedTablesRoundTrip) {
     folder.Write("tables/other.lilv", EncodeRateList({"0.1 other"}));
     modals.ExpectChooser(
         expectRateChooser(true, "打开利率表", folder.PathText("tables/other.lilv")));
-    dialog.SendCommand(ID_OPEN_RATE_TABLE);
+    dialog.SendCommand(MainWindowId::OpenRateTable);
     modals.VerifyDone();
     EXPECT_EQ(ListShown(), Entries{"0.1 other"});
 
@@ -455,7 +455,7 @@ TEST_F(RateList, ABrokenTableLoadsWhatWasReadOnlyIfTheUserSaysSo) {
         modals.ExpectChooserChoosing(folder.PathText("broken.lilv"));
         modals.ExpectFailure(endOfFile);
         modals.ExpectMessage("提示", question, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, answer);
-        dialog.SendCommand(ID_OPEN_RATE_TABLE);
+        dialog.SendCommand(MainWindowId::OpenRateTable);
         modals.VerifyDone();
         EXPECT_EQ(ListShown(), answer == IDYES ? Entries{"0.1 other"} : kept);
     }
@@ -464,18 +464,18 @@ TEST_F(RateList, ABrokenTableLoadsWhatWasReadOnlyIfTheUserSaysSo) {
     folder.Write("count-only.lilv", whole.substr(0, 3));
     modals.ExpectChooserChoosing(folder.PathText("count-only.lilv"));
     modals.ExpectFailure(endOfFile);
-    dialog.SendCommand(ID_OPEN_RATE_TABLE);
+    dialog.SendCommand(MainWindowId::OpenRateTable);
     modals.VerifyDone();
     EXPECT_EQ(ListShown(), Entries{"0.1 other"});
 
     modals.ExpectChooserChoosing(folder.PathText("missing.lilv"));
     modals.ExpectFailure("没有找到 missing.lilv。");
-    dialog.SendCommand(ID_OPEN_RATE_TABLE);
+    dialog.SendCommand(MainWindowId::OpenRateTable);
     modals.VerifyDone();
     EXPECT_EQ(ListShown(), Entries{"0.1 other"});
 
     modals.ExpectChooserCancelled();
-    dialog.SendCommand(ID_OPEN_RATE_TABLE);
+    dialog.SendCommand(MainWindowId::OpenRateTable);
     EXPECT_EQ(ListShown(), Entries{"0.1 other"});
 }
 
@@ -485,7 +485,7 @@ TEST_F(RateList, ANameInAFolderThatIsNotThereIsNotLookedForElsewhere) {
     const std::string chosen = folder.PathText("nowhere/x.lilv");
     modals.ExpectChooserChoosing(chosen);
     modals.ExpectFailure("没有找到 " + chosen + "。");
-    dialog.SendCommand(ID_OPEN_RATE_TABLE);
+    dialog.SendCommand(MainWindowId::OpenRateTable);
     modals.VerifyDone();
     EXPECT_EQ(ListShown().size(), 3u);
 }
@@ -497,7 +497,7 @@ TEST_F(RateList, AMillionEntriesLoadReplaceAndSave) {
     EXPECT_EQ(RateListBox().GetCount(), 1'000'000);
     folder.Write("big.lilv", EncodeRateList(Entries(1'000'000, "0.04 两年")));
     modals.ExpectChooserChoosing(folder.PathText("big.lilv"));
-    dialog.SendCommand(ID_OPEN_RATE_TABLE);
+    dialog.SendCommand(MainWindowId::OpenRateTable);
     modals.VerifyDone();
     EXPECT_EQ(GbkToUtf8(RateListBox().GetText(999'999)), "0.04 两年");
     Close();
@@ -537,7 +537,7 @@ TEST_F(RateList, AListPastTheCapLoadsUpToItAndIsNotWrittenThrough) {
 
     modals.ExpectChooserChoosing(folder.PathText("past-cap.lilv"));
     expectOutOfMemory();
-    dialog.SendCommand(ID_OPEN_RATE_TABLE);
+    dialog.SendCommand(MainWindowId::OpenRateTable);
     modals.VerifyDone();
     EXPECT_EQ(RateListBox().GetCount(), static_cast<int>(kCap));
 
@@ -545,7 +545,7 @@ TEST_F(RateList, AListPastTheCapLoadsUpToItAndIsNotWrittenThrough) {
     EXPECT_TRUE(SaveAtSessionEnd().empty());
     EXPECT_TRUE(folder.Read(CRateListKeeper::kListFile) == file);
     SelectItem(1);
-    dialog.SendCommand(IDC_DELETE_RATE);
+    dialog.SendCommand(MainWindowId::DeleteRate);
     const std::filesystem::path aside = SaveAtSessionEnd();
     ASSERT_FALSE(aside.empty());
     EXPECT_TRUE(ReadBytes(aside) == file);
@@ -582,7 +582,7 @@ TEST_F(RateList, TheMainWindowIsPaintedBetweenTheChooserAndTheOpening) {
     });
     // The first step of the work fails; nothing lets the window paint on its own meanwhile.
     modals.ExpectFailure("没有找到 missing.lilv。");
-    dialog.SendCommand(ID_OPEN_RATE_TABLE);
+    dialog.SendCommand(MainWindowId::OpenRateTable);
     modals.VerifyDone();
     EXPECT_GT(counter.paints, 0);
     dialog.Window().removeEventFilter(&counter);

@@ -27,8 +27,8 @@ bool IsMainWindow(QWidget& window) {
     return window.windowTitle() == QStringLiteral("Corvel V1.0");
 }
 
-QLineEdit& Edit(QWidget& window, int id) {
-    return *window.findChild<QLineEdit*>(QString::number(id));
+QLineEdit& Edit(QWidget& window, MainWindowId id) {
+    return *window.findChild<QLineEdit*>(QString::number(IdNumber(id)));
 }
 
 // Clicks the message box's only button once it shows `text`.
@@ -59,11 +59,11 @@ TEST_F(RealWindows, ComputeByKeyboardThenCloseWithEscape) {
         .Then([](QWidget& window) {
             if (!IsMainWindow(window))
                 return false;
-            QTest::keyClicks(&Edit(window, IDC_PRINCIPAL),
+            QTest::keyClicks(&Edit(window, MainWindowId::Principal),
                              QStringLiteral("0000")); // after the shown 0
-            Edit(window, IDC_RATE).clear();
-            QTest::keyClicks(&Edit(window, IDC_RATE), QStringLiteral("0.035"));
-            QTest::keyClick(&Edit(window, IDC_RATE), Qt::Key_Return);
+            Edit(window, MainWindowId::Rate).clear();
+            QTest::keyClicks(&Edit(window, MainWindowId::Rate), QStringLiteral("0.035"));
+            QTest::keyClick(&Edit(window, MainWindowId::Rate), Qt::Key_Return);
             return true;
         })
         .Then(AnswerMessage(QStringLiteral("利息：0.00，共 1 位数")))
@@ -72,9 +72,10 @@ TEST_F(RealWindows, ComputeByKeyboardThenCloseWithEscape) {
                 return false;
             // The keyboard is back with the main window, so its menu's shortcuts work.
             EXPECT_EQ(QApplication::activeWindow(), &window);
-            Edit(window, IDC_TIME).setText(QStringLiteral("1"));
-            QTest::keyClick(window.findChild<QPushButton*>(QString::number(IDC_COMPUTE)),
-                            Qt::Key_Space);
+            Edit(window, MainWindowId::Time).setText(QStringLiteral("1"));
+            QTest::keyClick(
+                window.findChild<QPushButton*>(QString::number(IdNumber(MainWindowId::Compute))),
+                Qt::Key_Space);
             return true;
         })
         .Then(AnswerMessage(QStringLiteral("利息：0.00，共 1 位数")))
@@ -82,8 +83,8 @@ TEST_F(RealWindows, ComputeByKeyboardThenCloseWithEscape) {
             if (!IsMainWindow(window))
                 return false;
             // The edits are bound at the next exchange; typing replaced the principal's 0.
-            Edit(window, IDC_PRINCIPAL).setText(QStringLiteral("10000"));
-            QTest::keyClick(&Edit(window, IDC_TIME), Qt::Key_Enter);
+            Edit(window, MainWindowId::Principal).setText(QStringLiteral("10000"));
+            QTest::keyClick(&Edit(window, MainWindowId::Time), Qt::Key_Enter);
             return true;
         })
         .Then(AnswerMessage(QStringLiteral("利息：350.00，共 3 位数")))
@@ -109,7 +110,8 @@ TEST_F(RealWindows, OpenARateTableThroughTheRealChooser) {
         .Then([](QWidget& window) {
             if (!IsMainWindow(window))
                 return false;
-            window.findChild<QAction*>(QString::number(ID_OPEN_RATE_TABLE))->trigger();
+            window.findChild<QAction*>(QString::number(IdNumber(MainWindowId::OpenRateTable)))
+                ->trigger();
             return true;
         })
         .Then([path](QWidget& window) {
@@ -125,7 +127,7 @@ TEST_F(RealWindows, OpenARateTableThroughTheRealChooser) {
         .Then([](QWidget& window) {
             if (!IsMainWindow(window))
                 return false;
-            window.findChild<QAction*>(QString::number(ID_EXIT))->trigger();
+            window.findChild<QAction*>(QString::number(IdNumber(MainWindowId::Exit)))->trigger();
             return true;
         });
     CRateListKeeper keeper;
@@ -238,7 +240,8 @@ TEST_F(RealWindows, TheKeyboardComesBackAfterAChooserAndAStopBox) {
         .Then([](QWidget& window) {
             if (!IsMainWindow(window))
                 return false;
-            window.findChild<QAction*>(QString::number(ID_OPEN_RECORD))->trigger();
+            window.findChild<QAction*>(QString::number(IdNumber(MainWindowId::OpenRecord)))
+                ->trigger();
             return true;
         })
         .Then([path](QWidget& window) {

@@ -4,6 +4,7 @@
 #include "FileDialog.h"
 #include "Gbk.h"
 #include "MainWindowFixture.h"
+#include "OpenJieGuo.h"
 #include "ResourceIds.h"
 #include "UserInput.h"
 
@@ -21,16 +22,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // The text the edit holds, line breaks as they are.
-std::string Shown(const CDialog& manager) {
-    return GbkToUtf8(manager.GetDlgItemText(IDC_RECORD_TEXT));
+std::string Shown(const COpenJieGuo& manager) {
+    return GbkToUtf8(manager.GetDlgItemText(RecordManagerId::Text));
 }
 
-std::string Caption(const CDialog& manager) {
+std::string Caption(const COpenJieGuo& manager) {
     return GbkToUtf8(manager.GetWindowText());
 }
 
-void Edit(CDialog& manager, const std::string& utf8) {
-    TypeInto(manager, IDC_RECORD_TEXT, utf8);
+void Edit(COpenJieGuo& manager, const std::string& utf8) {
+    TypeInto(manager, RecordManagerId::Text, utf8);
 }
 
 const std::string kFirst = "记录.tavo";
@@ -50,13 +51,13 @@ protected:
 
     // Opens `name` through the main window's menu; `drive` must close the manager. A large file
     // shows the progress of its opening first.
-    void RunManager(const std::string& name, const std::function<void(CDialog&)>& drive,
+    void RunManager(const std::string& name, const std::function<void(COpenJieGuo&)>& drive,
                     bool large = false) {
         modals.ExpectChooserChoosing(folder.PathText(name));
         if (large)
             modals.ExpectProgress("正在打开 " + name + "……", true);
-        modals.ExpectDialog(IDD_RECORD_MANAGER, drive);
-        m_dialog->SendCommand(ID_OPEN_RECORD);
+        modals.ExpectDialog<COpenJieGuo>(IDD_RECORD_MANAGER, drive);
+        m_dialog->SendCommand(MainWindowId::OpenRecord);
         modals.VerifyDone();
     }
 
@@ -85,12 +86,12 @@ TEST_F(RecordManager, ShowsTheFileAndClosesWithoutAQuestionWhenNothingChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         folder.Write("样本.tavo", Utf8ToGbk(c.bytes));
-        RunManager("样本.tavo", [&](CDialog& manager) {
+        RunManager("样本.tavo", [&](COpenJieGuo& manager) {
             EXPECT_EQ(Shown(manager), c.shown);
             EXPECT_EQ(Caption(manager), "样本.tavo - 利息记录管理器");
-            manager.SendCommand(IDOK);
+            manager.SendCommand(RecordManagerId::Ok);
             EXPECT_FALSE(manager.IsEnded()) << "Enter does not close";
-            manager.SendCommand(IDCANCEL);
+            manager.SendCommand(RecordManagerId::Cancel);
             EXPECT_TRUE(manager.IsEnded());
         });
         EXPECT_EQ(folder.Read("样本.tavo"), Utf8ToGbk(c.bytes));
@@ -101,11 +102,12 @@ TEST_F(RecordManager, ShowsTheFileAndClosesWithoutAQuestionWhenNothingChanged) {
 TEST_F(RecordManager, SavingAnEditedFileKeepsBytesThatAreNoText) {
     const std::string bytes = Utf8ToGbk("本金：1") + '\0' + Utf8ToGbk("利率：2\r\n") + "\xFF\xFE";
     folder.Write("raw.tavo", bytes);
-    RunManager("raw.tavo", [&](CDialog& manager) {
-        manager.SetDlgItemText(IDC_RECORD_TEXT, manager.GetDlgItemText(IDC_RECORD_TEXT) + "X");
-        manager.SendNotify(Notify::Change, IDC_RECORD_TEXT);
-        manager.SendCommand(ID_MANAGER_SAVE);
-        manager.SendCommand(IDCANCEL);
+    RunManager("raw.tavo", [&](COpenJieGuo& manager) {
+        manager.SetDlgItemText(RecordManagerId::Text,
+                               manager.GetDlgItemText(RecordManagerId::Text) + "X");
+        manager.SendNotify(Notify::Change, RecordManagerId::Text);
+        manager.SendCommand(RecordManagerId::Save);
+        manager.SendCommand(RecordManagerId::Cancel);
         EXPECT_TRUE(manager.IsEnded());
     });
     EXPECT_EQ(folder.Read("raw.tavo"), bytes + "X");
@@ -114,8 +116,8 @@ TEST_F(RecordManager, SavingAnEditedFileKeepsBytesThatAreNoText) {
 TEST_F(RecordManager, AFileThatIsNotGbkTextClosesWithoutAQuestion) {
     const std::string utf8 = "本金：10000\r\n\xFF\x80";
     folder.Write("utf8.tavo", utf8);
-    RunManager("utf8.tavo", [](CDialog& manager) {
-        manager.SendCommand(IDCANCEL);
+    RunManager("utf8.tavo", [](COpenJieGuo& manager) {
+        manager.SendCommand(RecordManagerId::Cancel);
         EXPECT_TRUE(manager.IsEnded());
     });
     EXPECT_EQ(folder.Read("utf8.tavo"), utf8);
@@ -124,48 +126,50 @@ TEST_F(RecordManager, AFileThatIsNotGbkTextClosesWithoutAQuestion) {
 // Closing, or opening another file, after an edit asks first; each answer does what it says.
 TEST_F(RecordManager, LeavingAnEditedTextAsksFirst) {
     struct Case {
-        int command;
+        RecordManagerId command;
         int answer;
     };
     const Case cases[] = {
-        {IDCANCEL, IDYES},        {IDCANCEL, IDNO},        {IDCANCEL, IDCANCEL},
-        {ID_MANAGER_OPEN, IDYES}, {ID_MANAGER_OPEN, IDNO}, {ID_MANAGER_OPEN, IDCANCEL},
+        {RecordManagerId::Cancel, IDYES},    {RecordManagerId::Cancel, IDNO},
+        {RecordManagerId::Cancel, IDCANCEL}, {RecordManagerId::Open, IDYES},
+        {RecordManagerId::Open, IDNO},       {RecordManagerId::Open, IDCANCEL},
     };
     const std::string edited = "新的文本\r\n第二行";
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "command " << c.command << ", answer " << c.answer);
+        SCOPED_TRACE(testing::Message()
+                     << "command " << IdNumber(c.command) << ", answer " << c.answer);
         folder.Write(kFirst, Utf8ToGbk(kFirstText));
-        RunManager(kFirst, [&](CDialog& manager) {
+        RunManager(kFirst, [&](COpenJieGuo& manager) {
             Edit(manager, edited);
             EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
             ExpectQuestion(c.answer);
             const bool leaves = c.answer != IDCANCEL;
-            if (leaves && c.command == ID_MANAGER_OPEN)
+            if (leaves && c.command == RecordManagerId::Open)
                 modals.ExpectChooserChoosing(folder.PathText(kSecond));
             manager.SendCommand(c.command);
-            EXPECT_EQ(manager.IsEnded(), leaves && c.command == IDCANCEL);
+            EXPECT_EQ(manager.IsEnded(), leaves && c.command == RecordManagerId::Cancel);
             EXPECT_EQ(OnDisk(kFirst), c.answer == IDYES ? edited : kFirstText);
             if (!leaves) {
                 EXPECT_EQ(Shown(manager), edited);
                 EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
                 ExpectQuestion(IDNO);
-            } else if (c.command == ID_MANAGER_OPEN) {
+            } else if (c.command == RecordManagerId::Open) {
                 EXPECT_EQ(Shown(manager), kSecondText);
                 EXPECT_EQ(Caption(manager), "另一个.tavo - 利息记录管理器");
             }
             if (!manager.IsEnded())
-                manager.SendCommand(IDCANCEL);
+                manager.SendCommand(RecordManagerId::Cancel);
             EXPECT_TRUE(manager.IsEnded());
         });
     }
 }
 
 TEST_F(RecordManager, TextEditedBackToItsLoadedFormClosesWithoutAQuestion) {
-    RunManager(kFirst, [&](CDialog& manager) {
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
         Edit(manager, "别的");
         Edit(manager, kFirstShown);
         EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
-        manager.SendCommand(IDCANCEL);
+        manager.SendCommand(RecordManagerId::Cancel);
         EXPECT_TRUE(manager.IsEnded());
     });
 }
@@ -173,12 +177,12 @@ TEST_F(RecordManager, TextEditedBackToItsLoadedFormClosesWithoutAQuestion) {
 // The comparison is with the text as loaded, not as last saved: after a save, editing back to
 // the loaded text closes without a question and leaves the saved text on disk.
 TEST_F(RecordManager, ClosingComparesWithTheTextAsLoadedNotAsSaved) {
-    RunManager(kFirst, [&](CDialog& manager) {
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
         Edit(manager, "保存过的\r\n");
-        manager.SendCommand(ID_MANAGER_SAVE);
+        manager.SendCommand(RecordManagerId::Save);
         Edit(manager, kFirstShown);
         EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
-        manager.SendCommand(IDCANCEL);
+        manager.SendCommand(RecordManagerId::Cancel);
         EXPECT_TRUE(manager.IsEnded());
     });
     EXPECT_EQ(OnDisk(kFirst), "保存过的\r\n");
@@ -187,12 +191,12 @@ TEST_F(RecordManager, ClosingComparesWithTheTextAsLoadedNotAsSaved) {
 TEST_F(RecordManager, SavingWritesTheTextAndDropsTheStar) {
     for (const std::string typed : {"新的文本\r\n第二行\n", ""}) {
         SCOPED_TRACE(typed);
-        RunManager(kFirst, [&](CDialog& manager) {
+        RunManager(kFirst, [&](COpenJieGuo& manager) {
             Edit(manager, typed);
-            manager.SendCommand(ID_MANAGER_SAVE);
+            manager.SendCommand(RecordManagerId::Save);
             EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
             EXPECT_EQ(OnDisk(kFirst), typed);
-            manager.SendCommand(IDCANCEL);
+            manager.SendCommand(RecordManagerId::Cancel);
             EXPECT_TRUE(manager.IsEnded()) << "saved: no question";
         });
     }
@@ -210,13 +214,13 @@ TEST_F(RecordManager, OpeningAFileClearsAwayTheScratchFilesOfKilledSaves) {
     const int lock = open(folder.PathText(writing).c_str(), O_RDONLY);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
-    RunManager(kFirst, [&](CDialog& manager) {
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
         EXPECT_FALSE(fs::exists(folder / killedFirst));
         EXPECT_TRUE(fs::exists(folder / killedSecond));
         modals.ExpectChooserChoosing(folder.PathText(kSecond));
-        manager.SendCommand(ID_MANAGER_OPEN);
+        manager.SendCommand(RecordManagerId::Open);
         EXPECT_EQ(Shown(manager), kSecondText);
-        manager.SendCommand(IDCANCEL);
+        manager.SendCommand(RecordManagerId::Cancel);
     });
     EXPECT_FALSE(fs::exists(folder / killedSecond));
     EXPECT_TRUE(fs::exists(folder / writing));
@@ -234,7 +238,7 @@ TEST_F(RecordManager, SavingKeepsAsideWhatAnotherProgramWroteMeanwhile) {
                 names.push_back(name);
         return names;
     };
-    RunManager(kFirst, [&](CDialog& manager) {
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
         const std::string outside = kFirstText + "利息：350.00\r\n";
         folder.Write(kFirst, Utf8ToGbk(outside));
         Edit(manager, "改了");
@@ -246,25 +250,25 @@ TEST_F(RecordManager, SavingKeepsAsideWhatAnotherProgramWroteMeanwhile) {
                        (names.empty() ? std::string() : names[0]) + "”保留在原文件夹中。";
             },
             MB_ICONINFORMATION);
-        manager.SendCommand(ID_MANAGER_SAVE);
+        manager.SendCommand(RecordManagerId::Save);
         modals.VerifyDone();
         EXPECT_EQ(OnDisk(kFirst), "改了");
         ASSERT_EQ(keptAside().size(), 1u);
         EXPECT_EQ(OnDisk(keptAside()[0]), outside);
 
         Edit(manager, "又改了");
-        manager.SendCommand(ID_MANAGER_SAVE);
+        manager.SendCommand(RecordManagerId::Save);
         EXPECT_EQ(OnDisk(kFirst), "又改了");
         EXPECT_EQ(keptAside().size(), 1u);
-        manager.SendCommand(IDCANCEL);
+        manager.SendCommand(RecordManagerId::Cancel);
         EXPECT_TRUE(manager.IsEnded());
     });
 }
 
 TEST_F(RecordManager, OpensAnotherFile) {
-    RunManager(kFirst, [&](CDialog& manager) {
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
         modals.ExpectChooserCancelled();
-        manager.SendCommand(ID_MANAGER_OPEN);
+        manager.SendCommand(RecordManagerId::Open);
         EXPECT_EQ(Shown(manager), kFirstShown);
         EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
 
@@ -272,13 +276,13 @@ TEST_F(RecordManager, OpensAnotherFile) {
             EXPECT_EQ(GbkToUtf8(chooser.m_strTitle), "打开利息记录");
             return folder.PathText(kSecond);
         });
-        manager.SendCommand(ID_MANAGER_OPEN);
+        manager.SendCommand(RecordManagerId::Open);
         EXPECT_EQ(Shown(manager), kSecondText);
         EXPECT_EQ(Caption(manager), "另一个.tavo - 利息记录管理器");
         Edit(manager, "改了");
         EXPECT_EQ(Caption(manager), "另一个.tavo* - 利息记录管理器");
         ExpectQuestion(IDYES);
-        manager.SendCommand(IDCANCEL);
+        manager.SendCommand(RecordManagerId::Cancel);
         EXPECT_TRUE(manager.IsEnded());
     });
     EXPECT_EQ(OnDisk(kSecond), "改了");
@@ -286,17 +290,17 @@ TEST_F(RecordManager, OpensAnotherFile) {
 }
 
 TEST_F(RecordManager, AFileThatCannotBeOpenedChangesNothing) {
-    RunManager(kFirst, [&](CDialog& manager) {
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
         modals.ExpectChooserChoosing(folder.PathText("没有.tavo"));
         modals.ExpectFailure("没有找到 没有.tavo。");
-        manager.SendCommand(ID_MANAGER_OPEN);
+        manager.SendCommand(RecordManagerId::Open);
         EXPECT_FALSE(manager.IsEnded());
         EXPECT_EQ(Shown(manager), kFirstShown);
         EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
         Edit(manager, "还是这个文件");
         EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
-        manager.SendCommand(ID_MANAGER_SAVE);
-        manager.SendCommand(IDCANCEL);
+        manager.SendCommand(RecordManagerId::Save);
+        manager.SendCommand(RecordManagerId::Cancel);
         EXPECT_TRUE(manager.IsEnded());
     });
     EXPECT_EQ(OnDisk(kFirst), "还是这个文件");
@@ -305,23 +309,23 @@ TEST_F(RecordManager, AFileThatCannotBeOpenedChangesNothing) {
 
 TEST_F(RecordManager, AFailedSaveKeepsTheManagerOpenWithItsText) {
     const std::string report = "对 " + folder.PathText(kFirst) + " 的存取被拒绝。";
-    RunManager(kFirst, [&](CDialog& manager) {
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
         Edit(manager, "新的文本");
         // The file has become a folder, which no one may rewrite as a file.
         fs::remove(folder / kFirst);
         fs::create_directory(folder / kFirst);
 
         modals.ExpectFailure(report);
-        manager.SendCommand(ID_MANAGER_SAVE);
+        manager.SendCommand(RecordManagerId::Save);
         ExpectQuestion(IDYES);
         modals.ExpectFailure(report);
-        manager.SendCommand(IDCANCEL);
+        manager.SendCommand(RecordManagerId::Cancel);
 
         EXPECT_FALSE(manager.IsEnded());
         EXPECT_EQ(Shown(manager), "新的文本");
         EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
         ExpectQuestion(IDNO);
-        manager.SendCommand(IDCANCEL);
+        manager.SendCommand(RecordManagerId::Cancel);
         EXPECT_TRUE(manager.IsEnded());
     });
 }
@@ -330,13 +334,13 @@ TEST_F(RecordManager, NamesOutsideGbkAreReadAndShownAsTheyAre) {
     for (const std::string name : {"Größe记录.tavo", "Jörg 한 😀.tavo"}) {
         SCOPED_TRACE(name);
         folder.Write(name, Utf8ToGbk(kFirstText));
-        RunManager(name, [&](CDialog& manager) {
+        RunManager(name, [&](COpenJieGuo& manager) {
             EXPECT_EQ(Shown(manager), kFirstShown);
             EXPECT_EQ(Caption(manager), name + " - 利息记录管理器");
             Edit(manager, "新的文本");
             EXPECT_EQ(Caption(manager), name + "* - 利息记录管理器");
-            manager.SendCommand(ID_MANAGER_SAVE);
-            manager.SendCommand(IDCANCEL);
+            manager.SendCommand(RecordManagerId::Save);
+            manager.SendCommand(RecordManagerId::Cancel);
             EXPECT_TRUE(manager.IsEnded());
         });
         EXPECT_EQ(OnDisk(name), "新的文本");
@@ -373,10 +377,10 @@ TEST_F(RecordManager, ALargeFileOpensWithItsProgress) {
         folder.Write("大.tavo", c.bytes);
         RunManager(
             "大.tavo",
-            [&](CDialog& manager) {
-                EXPECT_TRUE(manager.GetDlgItemText(IDC_RECORD_TEXT) == c.bytes);
+            [&](COpenJieGuo& manager) {
+                EXPECT_TRUE(manager.GetDlgItemText(RecordManagerId::Text) == c.bytes);
                 EXPECT_EQ(Caption(manager), "大.tavo - 利息记录管理器");
-                manager.SendCommand(IDCANCEL);
+                manager.SendCommand(RecordManagerId::Cancel);
                 EXPECT_TRUE(manager.IsEnded()) << "never edited: no question";
             },
             true);
@@ -386,8 +390,8 @@ TEST_F(RecordManager, ALargeFileOpensWithItsProgress) {
 
 // What the user types goes where the caret is, in the edit itself: from the start of the text,
 // `down` lines down, then `keys`, a new line at each "\r" and Tab at each "\t".
-void TypeAtLine(CDialog& manager, int down, const std::string& keys) {
-    QWidget& edit = manager.Window().ItemOrThrow(IDC_RECORD_TEXT);
+void TypeAtLine(COpenJieGuo& manager, int down, const std::string& keys) {
+    QWidget& edit = manager.Window().ItemOrThrow(IdNumber(RecordManagerId::Text));
     QTest::keyClick(&edit, Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < down; ++i)
         QTest::keyClick(&edit, Qt::Key_Down);
@@ -429,11 +433,11 @@ TEST_F(RecordManager, EditingOneLineChangesOnlyThatLineOnDisk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         folder.Write("样本.tavo", c.bytes);
-        RunManager("样本.tavo", [&](CDialog& manager) {
+        RunManager("样本.tavo", [&](COpenJieGuo& manager) {
             TypeAtLine(manager, c.line, c.keys);
             EXPECT_EQ(Caption(manager), "样本.tavo* - 利息记录管理器");
-            manager.SendCommand(ID_MANAGER_SAVE);
-            manager.SendCommand(IDCANCEL);
+            manager.SendCommand(RecordManagerId::Save);
+            manager.SendCommand(RecordManagerId::Cancel);
             EXPECT_TRUE(manager.IsEnded());
         });
         EXPECT_TRUE(folder.Read("样本.tavo") == c.saved)
@@ -450,22 +454,22 @@ TEST_F(RecordManager, CancellingAnOpeningLeavesEverythingAsItWas) {
         SCOPED_TRACE(step);
         modals.ExpectChooserChoosing(folder.PathText("大.tavo"));
         modals.ExpectProgress("正在打开 大.tavo……", true, step);
-        m_dialog->SendCommand(ID_OPEN_RECORD);
+        m_dialog->SendCommand(MainWindowId::OpenRecord);
         modals.VerifyDone();
 
         folder.Write(kFirst, Utf8ToGbk(kFirstText));
-        RunManager(kFirst, [&](CDialog& manager) {
+        RunManager(kFirst, [&](COpenJieGuo& manager) {
             Edit(manager, "改过的\r\n");
             ExpectQuestion(IDNO);
             modals.ExpectChooserChoosing(folder.PathText("大.tavo"));
             modals.ExpectProgress("正在打开 大.tavo……", true, step);
-            manager.SendCommand(ID_MANAGER_OPEN);
+            manager.SendCommand(RecordManagerId::Open);
             EXPECT_FALSE(manager.IsEnded());
             EXPECT_EQ(Shown(manager), "改过的\r\n");
             EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
-            manager.SendCommand(ID_MANAGER_SAVE);
+            manager.SendCommand(RecordManagerId::Save);
             EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
-            manager.SendCommand(IDCANCEL);
+            manager.SendCommand(RecordManagerId::Cancel);
             EXPECT_TRUE(manager.IsEnded());
         });
         EXPECT_EQ(OnDisk(kFirst), "改过的\r\n");
@@ -480,12 +484,13 @@ TEST_F(RecordManager, SavingALargeTextShowsItsProgress) {
     folder.Write("大.tavo", large);
     RunManager(
         "大.tavo",
-        [&](CDialog& manager) {
-            manager.SetDlgItemText(IDC_RECORD_TEXT, "X" + manager.GetDlgItemText(IDC_RECORD_TEXT));
-            manager.SendNotify(Notify::Change, IDC_RECORD_TEXT);
+        [&](COpenJieGuo& manager) {
+            manager.SetDlgItemText(RecordManagerId::Text,
+                                   "X" + manager.GetDlgItemText(RecordManagerId::Text));
+            manager.SendNotify(Notify::Change, RecordManagerId::Text);
             modals.ExpectProgress("正在保存 大.tavo……", false);
-            manager.SendCommand(ID_MANAGER_SAVE);
-            manager.SendCommand(IDCANCEL);
+            manager.SendCommand(RecordManagerId::Save);
+            manager.SendCommand(RecordManagerId::Cancel);
             EXPECT_TRUE(manager.IsEnded());
         },
         true);

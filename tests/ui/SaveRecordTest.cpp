@@ -30,7 +30,7 @@ std::string WorkedExample(const std::string& time = "1 年",
                      "\r\n利息：350.00，共 3 位数\r\n\r\n");
 }
 
-std::string Shown(const CDialog& dialog, int id) {
+std::string Shown(const CSaveJieGuoDlg& dialog, SaveRecordId id) {
     return GbkToUtf8(dialog.GetDlgItemText(id));
 }
 
@@ -39,17 +39,17 @@ struct Fields {
     std::string principal, principalDigits, rate, time, interest, interestDigits;
 };
 
-void ExpectFields(const CDialog& dialog, const Fields& expected) {
-    const std::pair<int, const std::string&> fields[] = {
-        {IDC_RECORD_PRINCIPAL, expected.principal},
-        {IDC_PRINCIPAL_DIGITS, expected.principalDigits},
-        {IDC_RECORD_RATE, expected.rate},
-        {IDC_RECORD_TIME, expected.time},
-        {IDC_RECORD_INTEREST, expected.interest},
-        {IDC_INTEREST_DIGITS, expected.interestDigits},
+void ExpectFields(const CSaveJieGuoDlg& dialog, const Fields& expected) {
+    const std::pair<SaveRecordId, const std::string&> fields[] = {
+        {SaveRecordId::Principal, expected.principal},
+        {SaveRecordId::PrincipalDigits, expected.principalDigits},
+        {SaveRecordId::Rate, expected.rate},
+        {SaveRecordId::Time, expected.time},
+        {SaveRecordId::Interest, expected.interest},
+        {SaveRecordId::InterestDigits, expected.interestDigits},
     };
     for (const auto& [id, text] : fields)
-        EXPECT_EQ(Shown(dialog, id), text) << "control " << id;
+        EXPECT_EQ(Shown(dialog, id), text) << "control " << IdNumber(id);
 }
 
 // Makes writes fail as on a full disk while it lives.
@@ -79,9 +79,8 @@ protected:
 
     // Opens the dialog through the main window's menu; `drive` must end it.
     void RunDialog(const std::function<void(CSaveJieGuoDlg&)>& drive) {
-        modals.ExpectDialog(IDD_SAVE_RECORD,
-                            [&](CDialog& dialog) { drive(static_cast<CSaveJieGuoDlg&>(dialog)); });
-        m_dialog->SendCommand(ID_SAVE_RECORD);
+        modals.ExpectDialog<CSaveJieGuoDlg>(IDD_SAVE_RECORD, drive);
+        m_dialog->SendCommand(MainWindowId::SaveRecord);
         modals.VerifyDone();
     }
 
@@ -89,7 +88,7 @@ protected:
     void SaveTo(CSaveJieGuoDlg& dialog, const std::string& name) {
         modals.ExpectChooserChoosing(folder.PathText(name));
         modals.ExpectMessage("存储完成", "已保存到“" + name + "”文件中", MB_ICONINFORMATION);
-        dialog.SendCommand(IDOK);
+        dialog.SendCommand(SaveRecordId::Ok);
         EXPECT_TRUE(dialog.IsEnded());
     }
 };
@@ -105,10 +104,10 @@ TEST_F(SaveRecord, ShowsTheCalculationAndSavesItsBlockToANewFile) {
         SCOPED_TRACE(name);
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             ExpectFields(dialog, {"10000", "共 5 位数", "0.035", "1", "350.00", "共 3 位数"});
-            EXPECT_EQ(Shown(dialog, IDC_TIME_UNIT), "请选择");
-            EXPECT_FALSE(dialog.IsDlgItemVisible(IDC_TIME_UNIT_HINT));
+            EXPECT_EQ(Shown(dialog, SaveRecordId::TimeUnit), "请选择");
+            EXPECT_FALSE(dialog.IsDlgItemVisible(SaveRecordId::TimeUnitHint));
             ChooseUnit(dialog, kYear);
-            EXPECT_EQ(Shown(dialog, IDC_RECORD_TIME), "1 年");
+            EXPECT_EQ(Shown(dialog, SaveRecordId::Time), "1 年");
 
             modals.ExpectChooser([&](CFileDialog& chooser) -> std::optional<std::string> {
                 EXPECT_FALSE(dialog.IsWindowVisible()) << "hidden while the chooser runs";
@@ -122,7 +121,7 @@ TEST_F(SaveRecord, ShowsTheCalculationAndSavesItsBlockToANewFile) {
                 return folder.PathText(name);
             });
             modals.ExpectMessage("存储完成", "已保存到“" + name + "”文件中", MB_ICONINFORMATION);
-            dialog.SendCommand(IDOK);
+            dialog.SendCommand(SaveRecordId::Ok);
             EXPECT_EQ(dialog.EndCode(), IDOK);
         });
         EXPECT_EQ(folder.Read(name), WorkedExample());
@@ -158,7 +157,7 @@ TEST_F(SaveRecord, AppendingTwiceLeavesTwoBlocks) {
                 return folder.PathText(name);
             });
             modals.ExpectMessage("追加完成", "已追加到“" + name + "”文件中", MB_ICONINFORMATION);
-            dialog.SendCommand(IDC_APPEND_RECORD);
+            dialog.SendCommand(SaveRecordId::AppendRecord);
             EXPECT_EQ(dialog.EndCode(), IDCANCEL);
         });
     }
@@ -181,7 +180,7 @@ TEST_F(SaveRecord, AppendingAfterALastLineLeftOpenStartsTheBlockOnANewLine) {
             ChooseUnit(dialog, kYear);
             modals.ExpectChooserChoosing(folder.PathText(name));
             modals.ExpectMessage("追加完成", "已追加到“" + name + "”文件中", MB_ICONINFORMATION);
-            dialog.SendCommand(IDC_APPEND_RECORD);
+            dialog.SendCommand(SaveRecordId::AppendRecord);
         });
         EXPECT_EQ(folder.Read(name), kept + WorkedExample("1 年"));
     }
@@ -195,26 +194,26 @@ TEST_F(SaveRecord, TheUnitIsAlwaysAppliedToTheBareTime) {
         for (const auto& [unit, shown] : steps) {
             SCOPED_TRACE(shown);
             ChooseUnit(dialog, unit);
-            EXPECT_EQ(Shown(dialog, IDC_RECORD_TIME), shown);
+            EXPECT_EQ(Shown(dialog, SaveRecordId::Time), shown);
         }
-        dialog.SendCommand(IDCANCEL);
+        dialog.SendCommand(SaveRecordId::Cancel);
     });
 }
 
 TEST_F(SaveRecord, WithoutAUnitPointsAtTheListAndWritesNothing) {
     ComputeWorkedExample();
-    for (const int command : {IDOK, IDC_APPEND_RECORD}) {
-        SCOPED_TRACE(command);
+    for (const SaveRecordId command : {SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
+        SCOPED_TRACE(IdNumber(command));
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             modals.ExpectMessage("提示", "您还未选择时间单位，请选择时间单位", MB_ICONEXCLAMATION);
             dialog.SendCommand(command); // no chooser may come
-            EXPECT_TRUE(dialog.IsDlgItemVisible(IDC_TIME_UNIT_HINT));
+            EXPECT_TRUE(dialog.IsDlgItemVisible(SaveRecordId::TimeUnitHint));
             EXPECT_FALSE(dialog.IsEnded());
             EXPECT_TRUE(dialog.IsWindowVisible());
-            EXPECT_EQ(Shown(dialog, IDC_RECORD_TIME), "1");
+            EXPECT_EQ(Shown(dialog, SaveRecordId::Time), "1");
             ChooseUnit(dialog, kMonth);
-            EXPECT_FALSE(dialog.IsDlgItemVisible(IDC_TIME_UNIT_HINT));
-            dialog.SendCommand(IDCANCEL);
+            EXPECT_FALSE(dialog.IsDlgItemVisible(SaveRecordId::TimeUnitHint));
+            dialog.SendCommand(SaveRecordId::Cancel);
         });
     }
 }
@@ -223,8 +222,8 @@ TEST_F(SaveRecord, ACancelledChooserBringsTheDialogBack) {
     ComputeWorkedExample();
     RunDialog([&](CSaveJieGuoDlg& dialog) {
         ChooseUnit(dialog, kYear);
-        for (const int command : {IDOK, IDC_APPEND_RECORD}) {
-            SCOPED_TRACE(command);
+        for (const SaveRecordId command : {SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
+            SCOPED_TRACE(IdNumber(command));
             modals.ExpectChooserCancelled();
             dialog.SendCommand(command);
             EXPECT_TRUE(dialog.IsWindowVisible());
@@ -238,13 +237,14 @@ TEST_F(SaveRecord, ACancelledChooserBringsTheDialogBack) {
 TEST_F(SaveRecord, OnlyAClickIntoItsEditHidesACommaHint) {
     ComputeWorkedExample();
     struct Case {
-        int edit;
-        int hint;
-        int otherHint;
+        SaveRecordId edit;
+        SaveRecordId hint;
+        SaveRecordId otherHint;
     };
-    for (const Case& c : {Case{IDC_RECORD_PRINCIPAL, IDC_PRINCIPAL_HINT, IDC_INTEREST_HINT},
-                          Case{IDC_RECORD_INTEREST, IDC_INTEREST_HINT, IDC_PRINCIPAL_HINT}}) {
-        SCOPED_TRACE(c.edit);
+    for (const Case& c :
+         {Case{SaveRecordId::Principal, SaveRecordId::PrincipalHint, SaveRecordId::InterestHint},
+          Case{SaveRecordId::Interest, SaveRecordId::InterestHint, SaveRecordId::PrincipalHint}}) {
+        SCOPED_TRACE(IdNumber(c.edit));
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             dialog.GotoDlgCtrl(c.edit);
             EXPECT_TRUE(dialog.IsDlgItemVisible(c.hint)) << "the keyboard leaves it";
@@ -253,7 +253,7 @@ TEST_F(SaveRecord, OnlyAClickIntoItsEditHidesACommaHint) {
             EXPECT_TRUE(dialog.IsDlgItemVisible(c.otherHint));
             ChooseUnit(dialog, kYear); // exchanges outward
             EXPECT_FALSE(dialog.IsDlgItemVisible(c.hint)) << "stays hidden";
-            dialog.SendCommand(IDCANCEL);
+            dialog.SendCommand(SaveRecordId::Cancel);
         });
     }
 }
@@ -263,31 +263,31 @@ TEST_F(SaveRecord, OnlyAClickIntoItsEditHidesACommaHint) {
 TEST_F(SaveRecord, AScreenReaderReadsWhatTheDialogShows) {
     ComputeWorkedExample();
     RunDialog([&](CSaveJieGuoDlg& dialog) {
-        const std::pair<int, const char*> names[] = {
-            {IDC_PRINCIPAL_DIGITS, "共 5 位数"},
-            {IDC_INTEREST_DIGITS, "共 3 位数"},
-            {IDC_RECORD_PRINCIPAL, "本金"},
-            {IDC_RECORD_INTEREST, "利息"},
-            {IDOK, "保存到新文件"},
-            {IDC_APPEND_RECORD, "追加到现有文件"},
-            {IDC_PRINCIPAL_HINT, "可以根据需要在这里添加逗号\n↓"},
+        const std::pair<SaveRecordId, const char*> names[] = {
+            {SaveRecordId::PrincipalDigits, "共 5 位数"},
+            {SaveRecordId::InterestDigits, "共 3 位数"},
+            {SaveRecordId::Principal, "本金"},
+            {SaveRecordId::Interest, "利息"},
+            {SaveRecordId::Ok, "保存到新文件"},
+            {SaveRecordId::AppendRecord, "追加到现有文件"},
+            {SaveRecordId::PrincipalHint, "可以根据需要在这里添加逗号\n↓"},
         };
         for (const auto& [id, name] : names) {
-            SCOPED_TRACE(id);
+            SCOPED_TRACE(IdNumber(id));
             EXPECT_EQ(AccessibleName(dialog, id), name);
         }
-        EXPECT_EQ(AccessibleDescription(dialog, IDC_TIME_UNIT), "时间单位");
-        dialog.SendCommand(IDCANCEL);
+        EXPECT_EQ(AccessibleDescription(dialog, SaveRecordId::TimeUnit), "时间单位");
+        dialog.SendCommand(SaveRecordId::Cancel);
     });
 }
 
 TEST_F(SaveRecord, CommasAreWrittenAsTypedWithTheLabelFromBefore) {
     ComputeWorkedExample();
     RunDialog([&](CSaveJieGuoDlg& dialog) {
-        dialog.SetDlgItemText(IDC_RECORD_PRINCIPAL, "10,000");
+        dialog.SetDlgItemText(SaveRecordId::Principal, "10,000");
         ChooseUnit(dialog, kYear);
-        EXPECT_EQ(Shown(dialog, IDC_RECORD_PRINCIPAL), "10,000");
-        EXPECT_EQ(Shown(dialog, IDC_PRINCIPAL_DIGITS), "共 5 位数");
+        EXPECT_EQ(Shown(dialog, SaveRecordId::Principal), "10,000");
+        EXPECT_EQ(Shown(dialog, SaveRecordId::PrincipalDigits), "共 5 位数");
         SaveTo(dialog, "记录.tavo");
     });
     EXPECT_EQ(folder.Read("记录.tavo"), WorkedExample("1 年", "10,000"));
@@ -296,13 +296,13 @@ TEST_F(SaveRecord, CommasAreWrittenAsTypedWithTheLabelFromBefore) {
 TEST_F(SaveRecord, AfterResetShowsTheMainWindowsFieldsBesideTheLastInterest) {
     ComputeWorkedExample();
     modals.ExpectMessage("提示", "当前所有输入框都已经为零，无需再置零", MB_ICONINFORMATION);
-    m_dialog->SendCommand(IDC_ZERO_ALL);
-    m_dialog->SendCommand(IDC_ZERO_ALL); // nothing left to reset: the fields are "0"
+    m_dialog->SendCommand(MainWindowId::ZeroAll);
+    m_dialog->SendCommand(MainWindowId::ZeroAll); // nothing left to reset: the fields are "0"
     // Typed but never taken in by a command: the dialog shows the fields, not the edits.
-    Type(IDC_PRINCIPAL, "777");
+    Type(MainWindowId::Principal, "777");
     RunDialog([&](CSaveJieGuoDlg& dialog) {
         ExpectFields(dialog, {"0", "共 1 位数", "0", "0", "350.00", "共 3 位数"});
-        dialog.SendCommand(IDCANCEL);
+        dialog.SendCommand(SaveRecordId::Cancel);
     });
 }
 
@@ -324,16 +324,17 @@ TEST_F(SaveRecord, AFileThatCannotBeOpenedIsReportedAndTheDialogComesBack) {
     MakeUnwritable(folder, "只读.tavo", old);
     struct Case {
         const char* what;
-        int command;
+        SaveRecordId command;
         std::string path;
         const char* report;
     };
     const Case cases[] = {
-        {"save, cannot be created", IDOK, "/proc/记录.tavo", "没有找到 记录.tavo。"},
-        {"save, read-only", IDOK, folder.PathText("只读.tavo"), "对 只读.tavo 的存取被拒绝。"},
-        {"append, missing", IDC_APPEND_RECORD, folder.PathText("没有.tavo"),
+        {"save, cannot be created", SaveRecordId::Ok, "/proc/记录.tavo", "没有找到 记录.tavo。"},
+        {"save, read-only", SaveRecordId::Ok, folder.PathText("只读.tavo"),
+         "对 只读.tavo 的存取被拒绝。"},
+        {"append, missing", SaveRecordId::AppendRecord, folder.PathText("没有.tavo"),
          "没有找到 没有.tavo。"},
-        {"append, read-only", IDC_APPEND_RECORD, folder.PathText("只读.tavo"),
+        {"append, read-only", SaveRecordId::AppendRecord, folder.PathText("只读.tavo"),
          "对 只读.tavo 的存取被拒绝。"},
     };
     ComputeWorkedExample();
@@ -341,14 +342,14 @@ TEST_F(SaveRecord, AFileThatCannotBeOpenedIsReportedAndTheDialogComesBack) {
         SCOPED_TRACE(c.what);
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             ChooseUnit(dialog, kYear);
-            dialog.SetDlgItemText(IDC_RECORD_PRINCIPAL, "10,000");
+            dialog.SetDlgItemText(SaveRecordId::Principal, "10,000");
             modals.ExpectChooserChoosing(c.path);
             modals.ExpectFailure(c.report);
             dialog.SendCommand(c.command);
             EXPECT_TRUE(dialog.IsWindowVisible());
             EXPECT_FALSE(dialog.IsEnded());
-            EXPECT_EQ(Shown(dialog, IDC_RECORD_PRINCIPAL), "10,000");
-            EXPECT_EQ(Shown(dialog, IDC_RECORD_TIME), "1 年");
+            EXPECT_EQ(Shown(dialog, SaveRecordId::Principal), "10,000");
+            EXPECT_EQ(Shown(dialog, SaveRecordId::Time), "1 年");
             SaveTo(dialog, "好.tavo"); // still answering
         });
         EXPECT_EQ(folder.Read("好.tavo"), WorkedExample("1 年", "10,000"));
@@ -365,8 +366,8 @@ TEST_F(SaveRecord, AFailedWriteLeavesTheFileAsItWas) {
     const std::string fullPath = (fs::canonical(folder.Path()) / fs::u8path(name)).string();
     folder.Write(name, old);
     ComputeWorkedExample();
-    for (const int command : {IDOK, IDC_APPEND_RECORD}) {
-        SCOPED_TRACE(command);
+    for (const SaveRecordId command : {SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
+        SCOPED_TRACE(IdNumber(command));
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             ChooseUnit(dialog, kYear);
             modals.ExpectChooserChoosing(folder.PathText(name));
@@ -377,7 +378,7 @@ TEST_F(SaveRecord, AFailedWriteLeavesTheFileAsItWas) {
             }
             EXPECT_TRUE(dialog.IsWindowVisible());
             EXPECT_FALSE(dialog.IsEnded());
-            dialog.SendCommand(IDCANCEL);
+            dialog.SendCommand(SaveRecordId::Cancel);
         });
         EXPECT_EQ(folder.Read(name), old);
     }

@@ -21,12 +21,12 @@ namespace fs = std::filesystem;
 
 // Changes the list as a user would, without changing what it holds: its first entry is
 // deleted and added again at the end, where all entries are alike.
-void ChangeToTheSame(CDialog& window, CListBox& list) {
+void ChangeToTheSame(CTavoDlg& window, CListBox& list) {
     const std::string entry = GbkToUtf8(list.GetText(0));
     list.SetCurSel(0);
-    window.SendCommand(IDC_DELETE_RATE);
-    TypeInto(window, IDC_RATE_ENTRY, entry);
-    window.SendCommand(IDC_ADD_RATE);
+    window.SendCommand(MainWindowId::DeleteRate);
+    TypeInto(window, MainWindowId::RateEntry, entry);
+    window.SendCommand(MainWindowId::AddRate);
 }
 
 constexpr int kSavesEach = 40;
@@ -70,8 +70,8 @@ TEST(TwoInstances, ClosingAtTheSameMomentLeavesOneWholeListNeverAMix) {
     one.Create();
     other.Create();
     CListBox oneList, otherList;
-    oneList.SubclassDlgItem(IDC_RATE_LIST, one);
-    otherList.SubclassDlgItem(IDC_RATE_LIST, other);
+    oneList.SubclassDlgItem(MainWindowId::RateList, one);
+    otherList.SubclassDlgItem(MainWindowId::RateList, other);
     oneList.ReplaceItems(CRateList(std::vector<std::string>(first.size(), Utf8ToGbk(first[0]))));
     otherList.ReplaceItems(
         CRateList(std::vector<std::string>(second.size(), Utf8ToGbk(second[0]))));
@@ -129,9 +129,9 @@ protected:
         CRateListKeeper otherKeeper;
         CTavoDlg other(otherKeeper);
         other.Create();
-        TypeInto(other, IDC_RATE_ENTRY, entry);
-        other.SendCommand(IDC_ADD_RATE);
-        other.SendCommand(IDCANCEL);
+        TypeInto(other, MainWindowId::RateEntry, entry);
+        other.SendCommand(MainWindowId::AddRate);
+        other.SendCommand(MainWindowId::Cancel);
         ASSERT_TRUE(other.IsEnded());
     }
 };
@@ -165,8 +165,8 @@ TEST_F(TwoWindows, NoVersionOfTheListIsLostWhenTwoWritersClose) {
             ASSERT_EQ(ListOnDisk(), others);
             std::vector<std::string> mine = start;
             if (changed) {
-                Type(IDC_RATE_ENTRY, "0.06 B加的");
-                m_dialog->SendCommand(IDC_ADD_RATE);
+                Type(MainWindowId::RateEntry, "0.06 B加的");
+                m_dialog->SendCommand(MainWindowId::AddRate);
                 mine.push_back("0.06 B加的");
                 modals.ExpectComposedMessage(
                     "提示",
@@ -179,7 +179,7 @@ TEST_F(TwoWindows, NoVersionOfTheListIsLostWhenTwoWritersClose) {
                     },
                     MB_ICONINFORMATION);
             }
-            m_dialog->SendCommand(IDCANCEL);
+            m_dialog->SendCommand(MainWindowId::Cancel);
             modals.VerifyDone();
             EXPECT_TRUE(m_dialog->IsEnded());
             const std::vector<std::string> aside = KeptAside(folder / "App");
@@ -200,11 +200,11 @@ TEST_F(TwoWindows, NoVersionOfTheListIsLostWhenTwoWritersClose) {
 TEST_F(TwoWindows, AListTheFileAlreadyHoldsIsNotKeptAsideNorWritten) {
     WriteList({"0.0035 活期存款"});
     Open();
-    Type(IDC_RATE_ENTRY, "0.05 A加的");
-    m_dialog->SendCommand(IDC_ADD_RATE);
+    Type(MainWindowId::RateEntry, "0.05 A加的");
+    m_dialog->SendCommand(MainWindowId::AddRate);
     OtherWindowAdds("0.05 A加的");
     const fs::file_time_type written = fs::last_write_time(folder / CRateListKeeper::kListFile);
-    m_dialog->SendCommand(IDCANCEL);
+    m_dialog->SendCommand(MainWindowId::Cancel);
     EXPECT_TRUE(m_dialog->IsEnded());
     EXPECT_EQ(fs::last_write_time(folder / CRateListKeeper::kListFile), written);
     EXPECT_EQ(KeptAside(folder / "App"), std::vector<std::string>{});
@@ -215,8 +215,8 @@ TEST_F(TwoWindows, AListTheFileAlreadyHoldsIsNotKeptAsideNorWritten) {
 TEST_F(TwoWindows, AtTheEndOfTheSessionTheOtherVersionIsKeptWithoutABox) {
     WriteList({"0.0035 活期存款"});
     Open();
-    Type(IDC_RATE_ENTRY, "0.06 B加的");
-    m_dialog->SendCommand(IDC_ADD_RATE);
+    Type(MainWindowId::RateEntry, "0.06 B加的");
+    m_dialog->SendCommand(MainWindowId::AddRate);
     OtherWindowAdds("0.05 A加的");
     const fs::path aside = SaveAtSessionEnd();
     modals.VerifyDone();
