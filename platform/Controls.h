@@ -1,11 +1,11 @@
 #pragma once
 // Control objects: a window class keeps one as a field and binds it to its control with
 // CDataExchange::Control, to use the control's own operations or answer its mouse.
+#include "GbkText.h"
 #include "RateList.h"
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <string_view>
 
 class ByteWriter;
@@ -37,8 +37,8 @@ public:
     // The left button went down in the edit; the edit's usual handling of the click follows.
     virtual void OnLButtonDown() {}
 
-    std::string GetWindowText() const;
-    void SetWindowText(const std::string& text);
+    GbkText GetWindowText() const;
+    void SetWindowText(const GbkText& text);
 };
 
 // A multi-line edit over a text that may be very large: the text goes in and comes back a piece
@@ -64,7 +64,8 @@ private:
 };
 
 // A list box over a list of texts that may be very long: it shows only the rows in view and
-// never copies the list row by row.
+// never copies the list row by row. Its items are the rate list's entries, GBK bytes that a
+// window takes as text (GbkText::FromBytes) one at a time.
 class CListBox : public CControl {
 public:
     int GetCount() const;
@@ -83,7 +84,7 @@ public:
     // Selects the first item that begins with `prefix` (letters compared without regard to
     // case, character by character); returns its index, or -1 when none does and the
     // selection stays.
-    int SelectString(const std::string& prefix);
+    int SelectString(const GbkText& prefix);
 
 protected:
     friend class CDataExchange;
@@ -95,8 +96,8 @@ private:
 
 class CComboBox : public CControl {
 public:
-    int AddString(const std::string& text);
+    int AddString(const GbkText& text);
     void SetCurSel(int index);
     // The same prefix selection as the list box's.
-    int SelectString(const std::string& prefix);
+    int SelectString(const GbkText& prefix);
 };

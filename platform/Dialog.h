@@ -4,11 +4,11 @@
 // operations below; no window class sees the widgets behind it.
 #include "CommandTable.h"
 #include "Constants.h"
+#include "GbkText.h"
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <string>
 
 struct DialogTemplate;
 class CControl;
@@ -44,23 +44,23 @@ public:
 
     bool UpdateData(bool saveAndValidate = true);
     void EndDialog(int endCode);
-    int MessageBox(const std::string& text, const std::string& caption, unsigned type = MB_OK);
+    int MessageBox(const GbkText& text, const GbkText& caption, unsigned type = MB_OK);
 
     // Controls by ID.
-    std::string GetDlgItemText(int id) const;
-    void SetDlgItemText(int id, const std::string& text);
+    GbkText GetDlgItemText(int id) const;
+    void SetDlgItemText(int id, const GbkText& text);
     void ShowDlgItem(int id, bool show);
     bool IsDlgItemVisible(int id) const;
     void GotoDlgCtrl(int id);
     int FocusedId() const;
     void SelectAllText(int id);
     // The edit's selected text, whole or in part.
-    std::string GetSelectedText(int id) const;
+    GbkText GetSelectedText(int id) const;
 
     // The window's icon, large and small, from the path of a PNG resource.
     void SetIcon(const char* iconResource);
-    void SetWindowText(const std::string& caption);
-    std::string GetWindowText() const;
+    void SetWindowText(const GbkText& caption);
+    GbkText GetWindowText() const;
     void ShowWindow(bool show);
     bool IsWindowVisible() const;
     // Paints now what needs painting (a closed chooser's place), before work that holds the

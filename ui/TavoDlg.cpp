@@ -6,7 +6,6 @@
 #include "Failures.h"
 #include "File.h"
 #include "FileDialog.h"
-#include "Gbk.h"
 #include "Interest.h"
 #include "InterestProduct.h"
 #include "OpenJieGuo.h"
@@ -17,34 +16,19 @@
 #include "Resource.h"
 #include "SaveJieGuoDlg.h"
 #include "Shell.h"
+#include "Texts.h"
 
 #include <cctype>
 #include <cmath>
 
 namespace {
 
-const std::string& AddCaption() {
-    return "添加到列表"_gbk;
-}
-
-const std::string& ConfirmCaption() {
-    return "确认修改"_gbk;
-}
-
-const std::string& QuitWithoutListQuestion() {
-    return "利率列表未能保存。是否不保存利率列表直接退出？"_gbk;
-}
-
-const std::string& NoSelectionWarning() {
-    return "无法进行此操作！\n您未选中列表项或列表为空"_gbk;
-}
-
 // The chooser of "打开利率表" and "利率表另存为".
 class CRateTableDialog : public CFileDialog {
 public:
-    CRateTableDialog(bool open, const std::string& title, CDialog* parent)
-        : CFileDialog(open, "lilv", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                      "利率表文件（.lilv）"_gbk, "*.lilv", parent) {
+    CRateTableDialog(bool open, const GbkText& title, CDialog* parent)
+        : CFileDialog(open, "lilv"_gbk, GbkText(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                      Texts::RateTableFilterDescription(), "*.lilv"_gbk, parent) {
         m_strTitle = title;
     }
 };
@@ -141,21 +125,19 @@ CTavoDlg::ReasonToKeepAside(const std::optional<FileIdentity>& now) const {
     return m_listFileAside;
 }
 
-std::string CTavoDlg::AsideSentence(AsideReason reason, const std::filesystem::path& aside) {
-    const auto why = [reason]() -> const std::string& {
-        switch (reason) {
-        case AsideReason::Altered:
-            return "原有的利率列表文件中有本程序不能原样保存的内容，"_gbk;
-        case AsideReason::ExtraBytes:
-            return "原有的利率列表文件末尾有多余的内容，"_gbk;
-        case AsideReason::Unread:
-            return "原有的利率列表文件未能完整读取，"_gbk;
-        case AsideReason::ChangedElsewhere:
-            break;
-        }
-        return "利率列表文件在本程序运行期间已被其他程序修改，修改后的版本"_gbk;
-    };
-    return why() + "已改名为“"_gbk + DisplayName(aside.filename()) + "”保留在原文件夹中。\n"_gbk;
+GbkText CTavoDlg::AsideSentence(AsideReason reason, const std::filesystem::path& aside) {
+    const GbkText name = DisplayName(aside.filename());
+    switch (reason) {
+    case AsideReason::Altered:
+        return Texts::ListAlteredKeptAside(name);
+    case AsideReason::ExtraBytes:
+        return Texts::ListExtraBytesKeptAside(name);
+    case AsideReason::Unread:
+        return Texts::ListUnreadKeptAside(name);
+    case AsideReason::ChangedElsewhere:
+        break;
+    }
+    return Texts::ListChangedElsewhereKeptAside(name);
 }
 
 std::filesystem::path CTavoDlg::SaveRateList() {
@@ -167,8 +149,8 @@ std::filesystem::path CTavoDlg::SaveRateList() {
         return {};
     // Comparing with the file and writing it are one piece of work, which stopping would lose.
     const std::uint64_t size = EncodedRateTableSize(m_listRates.Items());
-    CProgress progress(this, "正在保存 "_gbk + DisplayName(m_strListPath.filename()) + "……"_gbk,
-                       2 * size, kLongRateWork, CProgress::Cancel::NotOffered);
+    CProgress progress(this, Texts::SavingProgress(DisplayName(m_strListPath.filename())), 2 * size,
+                       kLongRateWork, CProgress::Cancel::NotOffered);
     // Compared piece by piece as it is encoded: a list of millions is never held twice.
     CFileComparison held(m_strListPath);
     {
@@ -201,9 +183,9 @@ std::filesystem::path CTavoDlg::SaveRateList() {
     return aside;
 }
 
-std::string CTavoDlg::UntoldAsides() const {
-    std::string sentences;
-    for (const std::string& sentence : m_untoldAsides)
+GbkText CTavoDlg::UntoldAsides() const {
+    GbkText sentences;
+    for (const GbkText& sentence : m_untoldAsides)
         sentences += sentence;
     return sentences;
 }
@@ -216,9 +198,9 @@ bool CTavoDlg::SaveRateListForClosing() {
         try {
             SaveRateList();
         } catch (const CException& failure) {
-            if (MessageBox(failure.GetErrorMessage() + "\n"_gbk + UntoldAsides() +
-                               QuitWithoutListQuestion(),
-                           "提示"_gbk, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
+            if (MessageBox(Texts::QuitWithoutListQuestion(failure.GetErrorMessage(), UntoldAsides()),
+                           Texts::NoticeCaption(),
+                           MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
                 return false;
             m_untoldAsides.clear();
             return true;
@@ -230,9 +212,10 @@ bool CTavoDlg::SaveRateListForClosing() {
     }
     m_bListSaveFailed = false;
     if (!m_untoldAsides.empty()) {
-        std::string sentences = UntoldAsides();
-        sentences.pop_back(); // the last line break
-        MessageBox(sentences, "提示"_gbk, MB_ICONINFORMATION);
+        const GbkText sentences = UntoldAsides();
+        // Without the last line break.
+        MessageBox(sentences.substr(0, sentences.size() - 1), Texts::NoticeCaption(),
+                   MB_ICONINFORMATION);
         m_untoldAsides.clear();
     }
     return true;
@@ -255,23 +238,24 @@ void CTavoDlg::OnExit() {
 
 void CTavoDlg::OnCompute() {
     UpdateData(true);
-    const double product = InterestProduct(TextToNumber(m_strPrincipal), TextToNumber(m_strRate),
-                                           TextToNumber(m_strTime));
+    const double product =
+        InterestProduct(TextToNumber(m_strPrincipal.Bytes()), TextToNumber(m_strRate.Bytes()),
+                        TextToNumber(m_strTime.Bytes()));
     m_strInterest = FormatInterest(product);
     // A product beyond a double is shown as a word, which has no digits to count. The count is
     // the text's length less ".dd", so a minus sign counts as a digit, as it always has.
     m_nInterestDigits = std::isfinite(product) ? static_cast<int>(m_strInterest.size()) - 3 : 0;
-    MessageBox("利息："_gbk + m_strInterest + "，"_gbk + DigitLabel(m_nInterestDigits),
-               "计算利息"_gbk, MB_OK);
+    MessageBox(Texts::InterestResult(m_strInterest, DigitLabel(m_nInterestDigits)),
+               Texts::InterestCaption(), MB_OK);
 }
 
 void CTavoDlg::OnReset() {
     UpdateData(true);
-    if (m_strPrincipal == "0" && m_strRate == "0" && m_strTime == "0") {
-        MessageBox("当前所有输入框都已经为零，无需再置零"_gbk, "提示"_gbk, MB_ICONINFORMATION);
+    if (m_strPrincipal == "0"_gbk && m_strRate == "0"_gbk && m_strTime == "0"_gbk) {
+        MessageBox(Texts::AlreadyZero(), Texts::NoticeCaption(), MB_ICONINFORMATION);
         return;
     }
-    m_strPrincipal = m_strRate = m_strTime = "0";
+    m_strPrincipal = m_strRate = m_strTime = "0"_gbk;
     UpdateData(false);
 }
 
@@ -282,7 +266,7 @@ void CTavoDlg::OnHelpPage() {
 
 void CTavoDlg::OnHelpKey() {
     if (!ShellOpen(this, m_strHelpPath, SW_SHOW))
-        MessageBox("启动帮助失败。"_gbk, ProgramName(), MB_ICONEXCLAMATION);
+        MessageBox(Texts::HelpFailed(), ProgramName(), MB_ICONEXCLAMATION);
 }
 
 void CTavoDlg::OnAbout() {
@@ -291,30 +275,29 @@ void CTavoDlg::OnAbout() {
 }
 
 void CTavoDlg::OnSupport() {
-    MessageBox("Bug 反馈QQ："_gbk + Utf8ToGbk(CORVEL_SUPPORT_QQ) + "\n" + "Bug 反馈邮箱："_gbk +
-                   Utf8ToGbk(CORVEL_SUPPORT_EMAIL),
-               "技术支持信息"_gbk, MB_OK);
+    MessageBox(Texts::SupportInformation(), Texts::SupportCaption(), MB_OK);
 }
 
 void CTavoDlg::OnAddOrConfirm() {
-    const std::string caption = GetDlgItemText(IDC_ADD_RATE);
+    const GbkText caption = GetDlgItemText(IDC_ADD_RATE);
     UpdateData(true);
-    if (m_strRateEntry.empty() || m_strRateEntry == RatePlaceholder()) {
-        MessageBox("请输入数据！"_gbk, "警告"_gbk, MB_ICONEXCLAMATION);
+    if (m_strRateEntry.empty() || m_strRateEntry == Texts::RatePlaceholder()) {
+        MessageBox(Texts::NothingTyped(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
         return;
     }
     m_bListChanged = true;
-    if (caption == AddCaption()) {
-        m_listRates.AddString(m_strRateEntry);
+    // The typed text becomes the list's entry as its bytes.
+    if (caption == Texts::AddCaption()) {
+        m_listRates.AddString(m_strRateEntry.Bytes());
         return;
     }
     // The index follows the item: deletes before it move it, the item itself cannot be
     // deleted, and replacing the list ends the modification.
     m_listRates.DeleteString(m_nEditIndex);
-    m_listRates.InsertString(m_nEditIndex, m_strRateEntry);
+    m_listRates.InsertString(m_nEditIndex, m_strRateEntry.Bytes());
     m_listRates.SelectString(m_strRateEntry);
-    MessageBox("修改成功！"_gbk, "提示"_gbk, MB_ICONINFORMATION);
-    SetDlgItemText(IDC_ADD_RATE, AddCaption());
+    MessageBox(Texts::ModifiedDone(), Texts::NoticeCaption(), MB_ICONINFORMATION);
+    SetDlgItemText(IDC_ADD_RATE, Texts::AddCaption());
     m_strRateEntry.clear();
     UpdateData(false);
 }
@@ -322,16 +305,15 @@ void CTavoDlg::OnAddOrConfirm() {
 void CTavoDlg::OnModify() {
     UpdateData(true);
     if (m_strListSel.empty()) {
-        MessageBox(NoSelectionWarning(), "警告"_gbk, MB_ICONEXCLAMATION);
+        MessageBox(Texts::NoSelectionWarning(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
         return;
     }
     if (Editing()) {
-        MessageBox("当前已有内容正在编辑中。\n请确认修改后再编辑其它条目。"_gbk, "提示"_gbk,
-                   MB_ICONEXCLAMATION);
+        MessageBox(Texts::AlreadyEditing(), Texts::NoticeCaption(), MB_ICONEXCLAMATION);
         return;
     }
     m_nEditIndex = m_listRates.GetCurSel();
-    SetDlgItemText(IDC_ADD_RATE, ConfirmCaption());
+    SetDlgItemText(IDC_ADD_RATE, Texts::ConfirmCaption());
     m_strRateEntry = m_strListSel;
     UpdateData(false);
     GotoDlgCtrl(IDC_RATE_ENTRY);
@@ -341,12 +323,12 @@ void CTavoDlg::OnModify() {
 void CTavoDlg::OnDelete() {
     UpdateData(true);
     if (m_strListSel.empty()) {
-        MessageBox(NoSelectionWarning(), "警告"_gbk, MB_ICONEXCLAMATION);
+        MessageBox(Texts::NoSelectionWarning(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
         return;
     }
     const int selected = m_listRates.GetCurSel();
     if (selected == m_nEditIndex && Editing()) {
-        MessageBox("此条目正在编辑中无法进行删除！"_gbk, "提示"_gbk, MB_ICONEXCLAMATION);
+        MessageBox(Texts::DeletingEdited(), Texts::NoticeCaption(), MB_ICONEXCLAMATION);
         return;
     }
     m_listRates.DeleteString(selected);
@@ -356,12 +338,12 @@ void CTavoDlg::OnDelete() {
 }
 
 bool CTavoDlg::Editing() const {
-    return GetDlgItemText(IDC_ADD_RATE) == ConfirmCaption();
+    return GetDlgItemText(IDC_ADD_RATE) == Texts::ConfirmCaption();
 }
 
 void CTavoDlg::OnUseRate() {
     UpdateData(true);
-    m_strRate = m_strListSel.substr(0, m_strListSel.find(' '));
+    m_strRate = m_strListSel.substr(0, m_strListSel.find(" "_gbk));
     UpdateData(false);
 }
 
@@ -401,10 +383,10 @@ void CTavoDlg::OpenFileGiven() {
 
 void CTavoDlg::OnSaveRateTable() {
     if (m_listRates.GetCount() == 0) {
-        MessageBox("当前利率表为空，无法使用此功能"_gbk, "警告"_gbk, MB_ICONEXCLAMATION);
+        MessageBox(Texts::RateListEmpty(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
         return;
     }
-    CRateTableDialog chooser(false, "利率表另存为"_gbk, this);
+    CRateTableDialog chooser(false, Texts::SaveRateTableTitle(), this);
     if (chooser.DoModal() != IDOK)
         return;
     CReplaceFile file(chooser.GetFileName());
@@ -413,7 +395,7 @@ void CTavoDlg::OnSaveRateTable() {
 }
 
 void CTavoDlg::OnOpenRateTable() {
-    CRateTableDialog chooser(true, "打开利率表"_gbk, this);
+    CRateTableDialog chooser(true, Texts::OpenRateTableTitle(), this);
     if (chooser.DoModal() != IDOK)
         return;
     // What the chooser covered is painted again before a long read holds the window.
@@ -425,7 +407,7 @@ void CTavoDlg::OpenRateTable(const std::filesystem::path& name) {
     // The chosen file is decoded whole before it replaces the list, so a broken file, or an
     // opening the user cancels, leaves the user's list as it was.
     CFile file(name, CFile::modeRead);
-    CProgress progress(this, "正在打开 "_gbk + DisplayName(name.filename()) + "……"_gbk,
+    CProgress progress(this, Texts::OpeningProgress(DisplayName(name.filename())),
                        file.ExpectedSize(), kLongRateWork, CProgress::Cancel::Offered);
     CProgressReader reader(file, progress);
     CRateList entries;
@@ -436,9 +418,8 @@ void CTavoDlg::OpenRateTable(const std::filesystem::path& name) {
         // break: after the report, they are the user's to take.
         ReportCurrentFailure(this);
         if (entries.empty() ||
-            MessageBox("是否载入出错前读出的 "_gbk + std::to_string(entries.size()) +
-                           " 个条目？"_gbk,
-                       "提示"_gbk, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
+            MessageBox(Texts::LoadEntriesReadQuestion(entries.size()), Texts::NoticeCaption(),
+                       MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
             return;
     }
     file.Close();
@@ -451,5 +432,5 @@ void CTavoDlg::ReplaceList(CRateList entries) {
     // The item under modification is gone with the list it stood in: the modification ends,
     // and what was typed stays in the entry, to be added to the new list or dropped.
     if (Editing())
-        SetDlgItemText(IDC_ADD_RATE, AddCaption());
+        SetDlgItemText(IDC_ADD_RATE, Texts::AddCaption());
 }

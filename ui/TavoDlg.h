@@ -6,12 +6,13 @@
 #include "EditAddLiLv.h"
 
 #include "File.h"
+#include "GbkText.h"
 #include "RateList.h"
+#include "Texts.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <vector>
 
 class CTavoDlg : public CDialog {
@@ -63,9 +64,9 @@ private:
     // Why the list file, now at version `now`, is to be kept aside before it is written.
     std::optional<AsideReason> ReasonToKeepAside(const std::optional<FileIdentity>& now) const;
     // The sentence that tells where a list file was kept aside, and why; it ends in a line break.
-    static std::string AsideSentence(AsideReason reason, const std::filesystem::path& aside);
+    static GbkText AsideSentence(AsideReason reason, const std::filesystem::path& aside);
     // The sentences of the files kept aside that the user has not been told of yet.
-    std::string UntoldAsides() const;
+    GbkText UntoldAsides() const;
     // Whether an item is under modification ("确认修改" on the add button).
     bool Editing() const;
     // Puts `entries` in place of the whole list, as "打开利率表" does.
@@ -92,16 +93,16 @@ private:
 
     CEditAddLiLv m_editAddLiLv;
     CListBox m_listRates;
-    std::string m_strPrincipal = "0";
-    std::string m_strRate = "0";
-    std::string m_strTime = "0";
-    std::string m_strRateEntry = RatePlaceholder();
-    std::string m_strListSel;
+    GbkText m_strPrincipal = "0"_gbk;
+    GbkText m_strRate = "0"_gbk;
+    GbkText m_strTime = "0"_gbk;
+    GbkText m_strRateEntry = Texts::RatePlaceholder();
+    GbkText m_strListSel;
     const char* m_hIcon;
     std::filesystem::path m_strFileToOpen;
     std::filesystem::path m_strListPath;
     std::filesystem::path m_strHelpPath;
-    std::string m_strInterest = "0";
+    GbkText m_strInterest = "0"_gbk;
     int m_nInterestDigits = 1;
     // The item under modification, followed as items before it go.
     int m_nEditIndex = 0;
@@ -115,7 +116,7 @@ private:
     // replaced by "打开利率表". An unchanged list is never written.
     bool m_bListChanged = false;
     // Where list files were kept aside, as the user is to be told at the next closing.
-    std::vector<std::string> m_untoldAsides;
+    std::vector<GbkText> m_untoldAsides;
     // Whether the last closing failed to write the list; the next one asks instead.
     bool m_bListSaveFailed = false;
 };
