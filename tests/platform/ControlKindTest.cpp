@@ -50,7 +50,7 @@ TEST(ControlKind, AnOperationRaisesOnEveryKindButItsOwn) {
          [](CDialog& d, int id) { d.GetDlgItemText(id); },
          {kEdit, kText, kButton, kDefaultButton, kDropDown, kLabel, kGroup}},
         {"SetDlgItemText",
-         [](CDialog& d, int id) { d.SetDlgItemText(id, "x"); },
+         [](CDialog& d, int id) { d.SetDlgItemText(id, "x"_gbk); },
          {kEdit, kText, kButton, kDefaultButton, kLabel, kGroup}},
         {"Editor", [](CDialog& d, int id) { d.Window().Editor(id); }, {kText}},
         {"SelectAllText", [](CDialog& d, int id) { d.SelectAllText(id); }, edits},

@@ -2,11 +2,11 @@
 
 #include "Controls.h"
 #include "Dialog.h"
-#include "Gbk.h"
+#include "TestText.h"
 #include "ResourceIds.h"
 
 void TypeInto(CDialog& dialog, int id, const std::string& utf8) {
-    dialog.SetDlgItemText(id, Utf8ToGbk(utf8));
+    dialog.SetDlgItemText(id, Gbk(utf8));
     dialog.SendNotify(Notify::Change, id);
 }
 

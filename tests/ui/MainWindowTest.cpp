@@ -1,7 +1,7 @@
 // The main window: start, calculation, reset, closing, help and the small boxes.
 #include "DialogWindow.h"
 #include "FailureReporter.h"
-#include "Gbk.h"
+#include "GbkText.h"
 #include "MainWindowFixture.h"
 #include "ResourceIds.h"
 #include "ScopedSystemCalls.h"
@@ -25,7 +25,7 @@ TEST_F(MainWindow, ComputesTheWorkedExampleAndKeepsTheInputsAsTyped) {
     CTavoDlg& dialog = Open();
     modals.ExpectMessage("计算利息", "利息：350.00，共 3 位数", MB_OK);
     Compute(dialog, "10000", " 0.035", "1");
-    EXPECT_EQ(dialog.LastCalculation().interest, "350.00");
+    EXPECT_EQ(dialog.LastCalculation().interest, "350.00"_gbk);
     EXPECT_EQ(dialog.LastCalculation().interestDigits, 3);
     EXPECT_EQ(Text(IDC_RATE), " 0.035");
 }
@@ -101,7 +101,7 @@ TEST_F(MainWindow, StartsWithTheFocusInThePrincipalAndTheListUnselected) {
     EXPECT_EQ(Text(IDC_RATE_ENTRY), "请按 0.1 格式输入利率");
     EXPECT_EQ(ListShown(), std::vector<std::string>{"0.035 一年定期"});
     EXPECT_EQ(RateListBox().GetCurSel(), -1);
-    EXPECT_EQ(dialog.GetWindowText(), "Corvel V1.0");
+    EXPECT_EQ(GbkToUtf8(dialog.GetWindowText()), "Corvel V1.0");
 }
 
 TEST_F(MainWindow, MissingListIsReportedWithItsFullPathAndTheWindowOpensTopLeft) {

@@ -2,7 +2,7 @@
 // real file chooser and a real nested dialog, answered as a user would through the keyboard
 // and mouse.
 #include "Constants.h"
-#include "Gbk.h"
+#include "TestText.h"
 #include "ModalWatcher.h"
 #include "ProgramFolder.h"
 #include "QtModalHost.h"
@@ -190,7 +190,7 @@ TEST(RealMessageBoxes, ShowTheirTextAsItIs) {
             return true;
         });
         QtModalHost host;
-        host.MessageBox(nullptr, Utf8ToGbk(text.toStdString()), Utf8ToGbk("提示"), type);
+        host.MessageBox(nullptr, Gbk(text.toStdString()), "提示"_gbk, type);
         EXPECT_EQ(format, Qt::PlainText);
     }
 }
@@ -218,7 +218,7 @@ TEST(RealMessageBoxes, EnterAnswersTheDefaultButton) {
             return true;
         });
         QtModalHost host;
-        EXPECT_EQ(host.MessageBox(nullptr, Utf8ToGbk("是否退出？"), Utf8ToGbk("提示"), c.type),
+        EXPECT_EQ(host.MessageBox(nullptr, "是否退出？"_gbk, "提示"_gbk, c.type),
                   c.answer);
     }
 }

@@ -102,7 +102,7 @@ TEST_F(RecordManager, SavingAnEditedFileKeepsBytesThatAreNoText) {
     const std::string bytes = Utf8ToGbk("本金：1") + '\0' + Utf8ToGbk("利率：2\r\n") + "\xFF\xFE";
     folder.Write("raw.tavo", bytes);
     RunManager("raw.tavo", [&](CDialog& manager) {
-        manager.SetDlgItemText(IDC_RECORD_TEXT, manager.GetDlgItemText(IDC_RECORD_TEXT) + "X");
+        manager.SetDlgItemText(IDC_RECORD_TEXT, manager.GetDlgItemText(IDC_RECORD_TEXT) + "X"_gbk);
         manager.SendNotify(Notify::Change, IDC_RECORD_TEXT);
         manager.SendCommand(ID_MANAGER_SAVE);
         manager.SendCommand(IDCANCEL);
@@ -374,7 +374,7 @@ TEST_F(RecordManager, ALargeFileOpensWithItsProgress) {
         RunManager(
             "大.tavo",
             [&](CDialog& manager) {
-                EXPECT_TRUE(manager.GetDlgItemText(IDC_RECORD_TEXT) == c.bytes);
+                EXPECT_TRUE(manager.GetDlgItemText(IDC_RECORD_TEXT).Bytes() == c.bytes);
                 EXPECT_EQ(Caption(manager), "大.tavo - 利息记录管理器");
                 manager.SendCommand(IDCANCEL);
                 EXPECT_TRUE(manager.IsEnded()) << "never edited: no question";
@@ -481,7 +481,7 @@ TEST_F(RecordManager, SavingALargeTextShowsItsProgress) {
     RunManager(
         "大.tavo",
         [&](CDialog& manager) {
-            manager.SetDlgItemText(IDC_RECORD_TEXT, "X" + manager.GetDlgItemText(IDC_RECORD_TEXT));
+            manager.SetDlgItemText(IDC_RECORD_TEXT, "X"_gbk + manager.GetDlgItemText(IDC_RECORD_TEXT));
             manager.SendNotify(Notify::Change, IDC_RECORD_TEXT);
             modals.ExpectProgress("正在保存 大.tavo……", false);
             manager.SendCommand(ID_MANAGER_SAVE);
