@@ -3,7 +3,7 @@
 #include "Constants.h"
 #include "Dialog.h"
 #include "FileDialog.h"
-#include "Gbk.h"
+#include "GbkText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +27,7 @@ void BenchModals::DriveDialog(std::function<void(CDialog&)> drive) {
     m_dialogs.push_back(std::move(drive));
 }
 
-int BenchModals::MessageBox(CDialog*, const std::string& text, const std::string& caption,
+int BenchModals::MessageBox(CDialog*, const GbkText& text, const GbkText& caption,
                             unsigned) {
     Unexpected("message box \"" + GbkToUtf8(caption) + "\": " + GbkToUtf8(text));
 }

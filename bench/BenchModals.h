@@ -16,7 +16,7 @@ public:
     // `drive` must end the dialog.
     void DriveDialog(std::function<void(CDialog&)> drive);
 
-    int MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
+    int MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
                    unsigned type) override;
     int RunFileDialog(CFileDialog& chooser) override;
     int RunDialog(CDialog& dialog) override;

@@ -21,7 +21,7 @@
 #include "BenchRegister.h"
 #include "Constants.h"
 #include "File.h"
-#include "Gbk.h"
+#include "GbkText.h"
 #include "RateTable.h"
 #include "RecordFiles.h"
 #include "ResourceIds.h"
@@ -217,7 +217,7 @@ std::string LargeRecordFile(const std::string& kind) {
     if (kind == "breaks")
         return std::string(5000000, '\n');
     std::string line;
-    const std::string& word = "利率 0.035 "_gbk;
+    const std::string& word = "利率 0.035 "_gbk.Bytes();
     while (line.size() + word.size() <= (2 << 20))
         line += word;
     return line;
