@@ -27,8 +27,7 @@ void BenchModals::DriveDialog(std::function<void(CDialog&)> drive) {
     m_dialogs.push_back(std::move(drive));
 }
 
-int BenchModals::MessageBox(CDialog*, const GbkText& text, const GbkText& caption,
-                            unsigned) {
+int BenchModals::MessageBox(CDialog*, const GbkText& text, const GbkText& caption, unsigned) {
     Unexpected("message box \"" + GbkToUtf8(caption) + "\": " + GbkToUtf8(text));
 }
 

@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const GbkText principalLabel = DigitLabel(IntegerDigitCount(principal));
     const GbkText block = RecordBlock(principal, principalLabel, rate, timed, interest, rest);
-    Require(block == "本金："_gbk + principal + "，"_gbk + principalLabel + "\r\n"_gbk + "利率："_gbk +
-                         rate + "\r\n"_gbk + "时间："_gbk + timed + "\r\n"_gbk + "利息："_gbk +
-                         interest + "，"_gbk + rest + "\r\n\r\n"_gbk);
+    Require(block == "本金："_gbk + principal + "，"_gbk + principalLabel + "\r\n"_gbk +
+                         "利率："_gbk + rate + "\r\n"_gbk + "时间："_gbk + timed + "\r\n"_gbk +
+                         "利息："_gbk + interest + "，"_gbk + rest + "\r\n\r\n"_gbk);
 
     CheckPiecewiseConversion(rest.Bytes(), 4 + static_cast<std::size_t>(count & 15));
     CheckPiecewiseConversion(block.Bytes(), 4);

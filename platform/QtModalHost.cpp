@@ -77,8 +77,8 @@ class QtProgressWindow : public ProgressWindow {
 public:
     QtProgressWindow(CDialog* owner, const GbkText& text, bool cancellable)
         : m_reactivate(ShownWidgetOf(owner)),
-          m_dialog(ToQt(text), cancellable ? ToQt(ToolkitTexts::CancelButton()) : QString(), 0, kSteps,
-                   ShownWidgetOf(owner)) {
+          m_dialog(ToQt(text), cancellable ? ToQt(ToolkitTexts::CancelButton()) : QString(), 0,
+                   kSteps, ShownWidgetOf(owner)) {
         m_dialog.setWindowTitle(ToQt(ProgramName()));
         m_dialog.setWindowModality(Qt::ApplicationModal);
         m_dialog.setMinimumDuration(500);
@@ -120,9 +120,10 @@ int QtModalHost::MessageBox(CDialog* owner, const GbkText& text, const GbkText& 
     if (buttons == MB_YESNOCANCEL || buttons == MB_YESNO) {
         QPushButton* yes = box.addButton(ToQt(ToolkitTexts::YesButton()), QMessageBox::YesRole);
         QPushButton* no = box.addButton(ToQt(ToolkitTexts::NoButton()), QMessageBox::NoRole);
-        QPushButton* cancel = buttons == MB_YESNOCANCEL
-                                  ? box.addButton(ToQt(ToolkitTexts::CancelButton()), QMessageBox::RejectRole)
-                                  : no;
+        QPushButton* cancel =
+            buttons == MB_YESNOCANCEL
+                ? box.addButton(ToQt(ToolkitTexts::CancelButton()), QMessageBox::RejectRole)
+                : no;
         box.setDefaultButton(type & MB_DEFBUTTON2 ? no : yes);
         box.setEscapeButton(cancel);
         box.exec();

@@ -1,7 +1,7 @@
 #include "TextEditorPlugin.h"
 
-#include "ToolkitTexts.h"
 #include "TextEditor.h"
+#include "ToolkitTexts.h"
 
 #include <QCoreApplication>
 #include <dlfcn.h>

@@ -99,8 +99,8 @@ void COpenJieGuo::OnSaveFile() {
     }
     // The file is replaced only once the new text is wholly written.
     CReplaceFile file(m_strPath);
-    CProgress progress(this, Texts::SavingProgress(m_strFileName), m_editText.TextSize(),
-                       kLongText, CProgress::Cancel::NotOffered);
+    CProgress progress(this, Texts::SavingProgress(m_strFileName), m_editText.TextSize(), kLongText,
+                       CProgress::Cancel::NotOffered);
     m_editText.WriteText(file, progress);
     m_fileVersion = file.Commit();
     SetWindowText(m_strTitle);

@@ -198,9 +198,9 @@ bool CTavoDlg::SaveRateListForClosing() {
         try {
             SaveRateList();
         } catch (const CException& failure) {
-            if (MessageBox(Texts::QuitWithoutListQuestion(failure.GetErrorMessage(), UntoldAsides()),
-                           Texts::NoticeCaption(),
-                           MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
+            if (MessageBox(
+                    Texts::QuitWithoutListQuestion(failure.GetErrorMessage(), UntoldAsides()),
+                    Texts::NoticeCaption(), MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
                 return false;
             m_untoldAsides.clear();
             return true;

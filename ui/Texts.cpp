@@ -116,8 +116,7 @@ GbkText ListChangedElsewhereKeptAside(const GbkText& aside) {
 }
 
 GbkText QuitWithoutListQuestion(const GbkText& failure, const GbkText& keptAside) {
-    return failure + "\n"_gbk + keptAside +
-           "利率列表未能保存。是否不保存利率列表直接退出？"_gbk;
+    return failure + "\n"_gbk + keptAside + "利率列表未能保存。是否不保存利率列表直接退出？"_gbk;
 }
 
 GbkText OpeningProgress(const GbkText& name) {

@@ -2,8 +2,8 @@
 
 #include "Controls.h"
 #include "Dialog.h"
-#include "TestText.h"
 #include "ResourceIds.h"
+#include "TestText.h"
 
 void TypeInto(CDialog& dialog, int id, const std::string& utf8) {
     dialog.SetDlgItemText(id, Gbk(utf8));

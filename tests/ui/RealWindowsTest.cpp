@@ -2,13 +2,13 @@
 // real file chooser and a real nested dialog, answered as a user would through the keyboard
 // and mouse.
 #include "Constants.h"
-#include "TestText.h"
 #include "ModalWatcher.h"
 #include "ProgramFolder.h"
 #include "QtModalHost.h"
 #include "RateListFiles.h"
 #include "ResourceIds.h"
 #include "TavoDlg.h"
+#include "TestText.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -218,8 +218,7 @@ TEST(RealMessageBoxes, EnterAnswersTheDefaultButton) {
             return true;
         });
         QtModalHost host;
-        EXPECT_EQ(host.MessageBox(nullptr, "是否退出？"_gbk, "提示"_gbk, c.type),
-                  c.answer);
+        EXPECT_EQ(host.MessageBox(nullptr, "是否退出？"_gbk, "提示"_gbk, c.type), c.answer);
     }
 }
 

@@ -481,7 +481,8 @@ TEST_F(RecordManager, SavingALargeTextShowsItsProgress) {
     RunManager(
         "大.tavo",
         [&](CDialog& manager) {
-            manager.SetDlgItemText(IDC_RECORD_TEXT, "X"_gbk + manager.GetDlgItemText(IDC_RECORD_TEXT));
+            manager.SetDlgItemText(IDC_RECORD_TEXT,
+                                   "X"_gbk + manager.GetDlgItemText(IDC_RECORD_TEXT));
             manager.SendNotify(Notify::Change, IDC_RECORD_TEXT);
             modals.ExpectProgress("正在保存 大.tavo……", false);
             manager.SendCommand(ID_MANAGER_SAVE);

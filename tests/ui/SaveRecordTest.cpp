@@ -1,13 +1,13 @@
 // The save-record dialog, opened from the real main window after a calculation.
 #include "Constants.h"
 #include "FileDialog.h"
-#include "TestText.h"
 #include "MainWindowFixture.h"
 #include "MyFileDialog.h"
 #include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
 #include "ScopedSystemCalls.h"
 #include "ScreenReader.h"
+#include "TestText.h"
 #include "UserInput.h"
 
 #include <cerrno>
