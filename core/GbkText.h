@@ -30,8 +30,8 @@ public:
     std::size_t size() const { return m_bytes.size(); }
     void clear() { m_bytes.clear(); }
 
-    // Byte offsets, as GBK byte counts go. An ASCII character below '@' is never the second
-    // byte of a character, so the search for one cannot stop inside a character.
+    // Byte offsets, as GBK byte counts go. A byte below '@' is never the second byte of a
+    // character, so the search for a text that begins with one cannot stop inside a character.
     static constexpr std::size_t npos = std::string::npos;
     std::size_t find(const GbkText& what, std::size_t from = 0) const {
         return m_bytes.find(what.m_bytes, from);
