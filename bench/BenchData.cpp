@@ -1,7 +1,7 @@
 #include "BenchData.h"
 
 #include "File.h"
-#include "Gbk.h"
+#include "GbkText.h"
 #include "RateTable.h"
 #include "RecordText.h"
 
@@ -9,7 +9,7 @@
 #include <cstring>
 
 CRateList RateEntries(int count) {
-    const std::string& tail = " 年利率 预设条目"_gbk;
+    const std::string& tail = " 年利率 预设条目"_gbk.Bytes();
     CRateList entries;
     for (int i = 0; i < count; ++i) {
         std::string number = std::to_string(i);
@@ -26,8 +26,10 @@ std::string EncodedRateEntries(int count) {
 }
 
 std::string RecordText(long bytes) {
-    const std::string block = RecordBlock("10000", DigitLabel(5), "0.035",
-                                          TimeWithUnit("1", "年"_gbk), "350.00", DigitLabel(3));
+    const GbkText record =
+        RecordBlock("10000"_gbk, DigitLabel(5), "0.035"_gbk, TimeWithUnit("1"_gbk, "年"_gbk),
+                    "350.00"_gbk, DigitLabel(3));
+    const std::string& block = record.Bytes();
     std::string text;
     text.reserve(static_cast<std::size_t>(bytes) + block.size());
     do

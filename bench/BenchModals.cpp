@@ -3,7 +3,7 @@
 #include "Constants.h"
 #include "Dialog.h"
 #include "FileDialog.h"
-#include "Gbk.h"
+#include "GbkText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +23,7 @@ void BenchModals::ChooseFile(const std::string& path) {
     m_files.push_back(path);
 }
 
-int BenchModals::MessageBox(CDialog*, const std::string& text, const std::string& caption,
-                            unsigned) {
+int BenchModals::MessageBox(CDialog*, const GbkText& text, const GbkText& caption, unsigned) {
     Unexpected("message box \"" + GbkToUtf8(caption) + "\": " + GbkToUtf8(text));
 }
 

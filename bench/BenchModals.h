@@ -19,7 +19,7 @@ public:
             [drive = std::move(drive)](CDialog& dialog) { drive(dynamic_cast<Window&>(dialog)); });
     }
 
-    int MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
+    int MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
                    unsigned type) override;
     int RunFileDialog(CFileDialog& chooser) override;
     int RunDialog(CDialog& dialog) override;

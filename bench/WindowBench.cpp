@@ -22,6 +22,7 @@
 #include "Constants.h"
 #include "File.h"
 #include "Gbk.h"
+#include "GbkText.h"
 #include "OpenJieGuo.h"
 #include "RateListKeeper.h"
 #include "RateTable.h"
@@ -225,7 +226,7 @@ std::string LargeRecordFile(const std::string& kind) {
     if (kind == "breaks")
         return std::string(5000000, '\n');
     std::string line;
-    const std::string& word = "利率 0.035 "_gbk;
+    const std::string& word = "利率 0.035 "_gbk.Bytes();
     while (line.size() + word.size() <= (2 << 20))
         line += word;
     return line;

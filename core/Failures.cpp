@@ -1,6 +1,6 @@
 #include "Failures.h"
 
-#include "Gbk.h"
+#include "GbkText.h"
 
 #include <array>
 #include <cerrno>
@@ -10,18 +10,17 @@ namespace {
 constexpr std::size_t kMaxMessageBytes = 511;
 
 // Puts the file name (or "一未命名文件" when there is none) in place of %1.
-std::string Compose(const std::string& message, const std::string& fileName) {
-    const std::string& name = fileName.empty() ? "一未命名文件"_gbk : fileName;
-    std::string text = message;
-    const std::size_t at = text.find("%1");
-    if (at != std::string::npos)
-        text.replace(at, 2, name);
-    text.resize(GbkCutLength(text, kMaxMessageBytes));
-    return text;
+GbkText Compose(const GbkText& message, const GbkText& fileName) {
+    const GbkText& name = fileName.empty() ? "一未命名文件"_gbk : fileName;
+    GbkText text = message;
+    const std::size_t at = text.find("%1"_gbk);
+    if (at != GbkText::npos)
+        text = text.substr(0, at) + name + text.substr(at + 2);
+    return text.substr(0, GbkCutLength(text.Bytes(), kMaxMessageBytes));
 }
 
-const std::string& FileCauseMessage(CFileException::Cause cause) {
-    static const std::array<std::string, 15> messages = {
+const GbkText& FileCauseMessage(CFileException::Cause cause) {
+    static const std::array<GbkText, 15> messages = {
         "无错误发生。"_gbk,
         "在对 %1 进行访问时发生了一个不明错误。"_gbk,
         "没有找到 %1。"_gbk,
@@ -41,8 +40,8 @@ const std::string& FileCauseMessage(CFileException::Cause cause) {
     return messages.at(cause);
 }
 
-const std::string& ArchiveCauseMessage(CArchiveException::Cause cause) {
-    static const std::array<std::string, 8> messages = {
+const GbkText& ArchiveCauseMessage(CArchiveException::Cause cause) {
+    static const std::array<GbkText, 8> messages = {
         "无错误发生。"_gbk,
         "在对 %1 进行访问时发生了一个不明错误。"_gbk,
         "试图在对 %1 进行读操作的同时对其进行写操作。"_gbk,
@@ -107,18 +106,18 @@ CFileException::Cause CFileException::OsErrorToException(int osError) {
     }
 }
 
-void CFileException::ThrowOsError(int osError, const std::string& fileName) {
+void CFileException::ThrowOsError(int osError, const GbkText& fileName) {
     throw CFileException(OsErrorToException(osError), osError, fileName);
 }
 
-std::string CFileException::GetErrorMessage() const {
+GbkText CFileException::GetErrorMessage() const {
     return Compose(FileCauseMessage(m_cause), m_strFileName);
 }
 
-std::string CArchiveException::GetErrorMessage() const {
+GbkText CArchiveException::GetErrorMessage() const {
     return Compose(ArchiveCauseMessage(m_cause), m_strFileName);
 }
 
-const std::string& OutOfMemoryMessage() {
+const GbkText& OutOfMemoryMessage() {
     return "内存不足。"_gbk;
 }

@@ -1,13 +1,13 @@
 #pragma once
 // Failure objects. File operations and the rate-table decoder raise them; one reporter at the
 // dispatch boundary turns each into a message in the program's words.
-#include <string>
+#include "GbkText.h"
 
 class CException {
 public:
     virtual ~CException() = default;
     // The composed message in GBK, at most 511 bytes.
-    virtual std::string GetErrorMessage() const = 0;
+    virtual GbkText GetErrorMessage() const = 0;
 };
 
 class CFileException : public CException {
@@ -30,33 +30,33 @@ public:
         endOfFile,
     };
 
-    CFileException(Cause cause, long osError, std::string fileName)
+    CFileException(Cause cause, long osError, GbkText fileName)
         : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
 
     // The cause of a POSIX errno value.
     static Cause OsErrorToException(int osError);
     // Raises the failure of errno value `osError` for `fileName`.
-    [[noreturn]] static void ThrowOsError(int osError, const std::string& fileName);
+    [[noreturn]] static void ThrowOsError(int osError, const GbkText& fileName);
 
-    std::string GetErrorMessage() const override;
+    GbkText GetErrorMessage() const override;
 
     Cause m_cause;
     long m_lOsError;
-    std::string m_strFileName;
+    GbkText m_strFileName;
 };
 
 class CArchiveException : public CException {
 public:
     enum Cause { none, generic, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema };
 
-    explicit CArchiveException(Cause cause, std::string fileName = {})
+    explicit CArchiveException(Cause cause, GbkText fileName = {})
         : m_cause(cause), m_strFileName(std::move(fileName)) {}
 
-    std::string GetErrorMessage() const override;
+    GbkText GetErrorMessage() const override;
 
     Cause m_cause;
-    std::string m_strFileName;
+    GbkText m_strFileName;
 };
 
 // "内存不足。": what the reporter says when memory runs out.
-const std::string& OutOfMemoryMessage();
+const GbkText& OutOfMemoryMessage();

@@ -1,5 +1,6 @@
 #include "Gbk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>

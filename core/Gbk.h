@@ -4,7 +4,6 @@
 // a character code page 936 lacks (a file name's "ö", an emoji) is kept in its four-byte
 // GB18030 form, which counts as four bytes of text; a byte that is no character (a stray lead
 // byte, a zero) reads as U+F700 plus the byte and is written back as that byte.
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,14 +26,3 @@ std::size_t GbkCharacterLength(std::string_view gbk, std::size_t at);
 // inside a character, judged by the shape of the bytes: right for text, but among bytes that are
 // no character it may cut what the conversion reads as one; GbkPieceToUtf8 cuts for converting.
 std::size_t GbkCutLength(std::string_view gbk, std::size_t limit);
-
-template <std::size_t N> struct Utf8Literal {
-    char text[N];
-    constexpr Utf8Literal(const char (&s)[N]) { std::copy_n(s, N, text); }
-};
-
-// "文本"_gbk: the literal's GBK bytes, converted once on first use and kept.
-template <Utf8Literal S> const std::string& operator""_gbk() {
-    static const std::string converted = Utf8ToGbk(std::string_view(S.text, sizeof(S.text) - 1));
-    return converted;
-}

@@ -1,6 +1,6 @@
 #include "Interest.h"
 
-#include "Gbk.h"
+#include "GbkText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -205,12 +205,12 @@ int PrintDigits(double magnitude, int count, char* digits) {
 
 } // namespace
 
-std::string FormatInterest(double product) {
+GbkText FormatInterest(double product) {
     if (std::isnan(product)) {
         return "非数字"_gbk;
     }
     if (std::isinf(product)) {
-        return product < 0 ? "-" + "溢出"_gbk : "溢出"_gbk;
+        return product < 0 ? "-"_gbk + "溢出"_gbk : "溢出"_gbk;
     }
 
     // Half up at 17 digits needs the exact 18th digit, but printf rounds its last digit to
@@ -257,5 +257,5 @@ std::string FormatInterest(double product) {
     result.append(start, last - 2);
     result += '.';
     result.append(last - 2, last);
-    return result;
+    return GbkText::FromBytes(std::move(result));
 }

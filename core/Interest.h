@@ -1,7 +1,8 @@
 #pragma once
 // The two conversions of the interest calculation: reading a typed number and writing the
 // product with two decimals. Both give the same results whatever the C locale is.
-#include <string>
+#include "GbkText.h"
+
 #include <string_view>
 
 // The value of the longest number at the start of `text` (GBK bytes), after any leading tab,
@@ -16,4 +17,4 @@ double TextToNumber(std::string_view text);
 // to two decimals, with "-" when the product is below zero (also when it rounds to -0.00).
 // A product that does not fit a double reads "溢出" (minus: "-溢出"); not a number reads
 // "非数字" (GBK bytes, like all the program's text).
-std::string FormatInterest(double product);
+GbkText FormatInterest(double product);

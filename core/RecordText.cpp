@@ -1,55 +1,56 @@
 #include "RecordText.h"
 
-#include "Gbk.h"
+#include "GbkText.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 
 namespace {
 
 // Puts `texts` in place of the successive "%s" of `pattern`, which has one for each. A GBK trail
 // byte is never '%', so the search cannot stop inside a character.
-std::string FillText(std::string_view pattern, std::initializer_list<std::string_view> texts) {
-    std::string out;
+GbkText FillText(const GbkText& pattern,
+                 std::initializer_list<std::reference_wrapper<const GbkText>> texts) {
+    GbkText out;
     std::size_t start = 0;
-    for (const std::string_view text : texts) {
-        const std::size_t at = pattern.find("%s", start);
-        out.append(pattern.substr(start, at - start));
-        out.append(text);
+    for (const GbkText& text : texts) {
+        const std::size_t at = pattern.find("%s"_gbk, start);
+        out += pattern.substr(start, at - start);
+        out += text;
         start = at + 2;
     }
-    out.append(pattern.substr(start));
+    out += pattern.substr(start);
     return out;
 }
 
 } // namespace
 
-std::string DigitLabel(int count) {
+GbkText DigitLabel(int count) {
     char label[32];
-    std::snprintf(label, sizeof(label), "共 %d 位数"_gbk.c_str(), count);
-    return label;
+    std::snprintf(label, sizeof(label), "共 %d 位数"_gbk.Bytes().c_str(), count);
+    return GbkText::FromBytes(std::string(label));
 }
 
-int IntegerDigitCount(std::string_view principal) {
-    return static_cast<int>(std::min(principal.find('.'), principal.size()));
+int IntegerDigitCount(const GbkText& principal) {
+    return static_cast<int>(std::min(principal.find("."_gbk), principal.size()));
 }
 
-std::string TimeWithUnit(std::string_view time, std::string_view unit) {
+GbkText TimeWithUnit(const GbkText& time, const GbkText& unit) {
     if (unit == "请选择"_gbk)
-        return std::string(time);
+        return time;
     return FillText(unit == "月"_gbk ? "%s 个%s"_gbk : "%s %s"_gbk, {time, unit});
 }
 
-std::string RecordBlock(std::string_view principal, std::string_view principalLabel,
-                        std::string_view rate, std::string_view time, std::string_view interest,
-                        std::string_view interestLabel) {
+GbkText RecordBlock(const GbkText& principal, const GbkText& principalLabel, const GbkText& rate,
+                    const GbkText& time, const GbkText& interest, const GbkText& interestLabel) {
     return FillText("本金：%s，%s\r\n利率：%s\r\n时间：%s\r\n利息：%s，%s\r\n\r\n"_gbk,
                     {principal, principalLabel, rate, time, interest, interestLabel});
 }
 
-std::string BlockToAppend(std::string block, std::optional<char> lastByte) {
+GbkText BlockToAppend(GbkText block, std::optional<char> lastByte) {
     if (lastByte && *lastByte != '\n' && *lastByte != '\r')
-        block.insert(0, "\r\n");
+        return "\r\n"_gbk + block;
     return block;
 }

@@ -3,7 +3,7 @@
 // rounding of its value.
 #include "Interest.h"
 #include "FuzzInput.h"
-#include "Gbk.h"
+#include "GbkText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -76,16 +76,17 @@ void CheckTextToNumber(std::string_view text) {
 }
 
 void CheckFormatInterest(double product) {
-    const std::string shown = FormatInterest(product);
+    const GbkText text = FormatInterest(product);
     if (std::isnan(product)) {
-        Require(shown == "非数字"_gbk);
+        Require(text == "非数字"_gbk);
         return;
     }
     if (std::isinf(product)) {
-        Require(shown == (product < 0 ? "-" + "溢出"_gbk : "溢出"_gbk));
+        Require(text == (product < 0 ? "-"_gbk + "溢出"_gbk : "溢出"_gbk));
         return;
     }
     // -?digits.dd, with no leading zero but the units'.
+    const std::string& shown = text.Bytes();
     const std::size_t sign = std::signbit(product) && product != 0 ? 1 : 0;
     Require(shown.size() >= sign + 4);
     Require(sign == 0 || shown[0] == '-');

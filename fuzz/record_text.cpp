@@ -3,7 +3,7 @@
 // into the record manager a piece at a time, converts as it would whole and comes back byte for
 // byte.
 #include "FuzzInput.h"
-#include "Gbk.h"
+#include "GbkText.h"
 #include "RecordText.h"
 
 #include <algorithm>
@@ -42,44 +42,42 @@ void CheckPiecewiseConversion(std::string_view text, std::size_t pieceSize) {
     Require(written == text);
 }
 
-std::string Joined(std::string_view a, std::string_view b, std::string_view c) {
-    return std::string(a) + std::string(b) + std::string(c);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput input(data, size);
     const auto count = input.Take<int>();
-    Require(DigitLabel(count) == "共 "_gbk + std::to_string(count) + " 位数"_gbk);
+    Require(DigitLabel(count) ==
+            "共 "_gbk + GbkText::FromBytes(std::to_string(count)) + " 位数"_gbk);
 
+    // Any bytes, taken as the text a user typed.
     constexpr char kSeparator = '\x1F';
-    const std::string_view principal = input.Piece(kSeparator);
-    const std::string_view rate = input.Piece(kSeparator);
-    const std::string_view time = input.Piece(kSeparator);
-    const std::string_view unit = input.Piece(kSeparator);
-    const std::string_view interest = input.Piece(kSeparator);
-    const std::string_view rest = input.Rest();
+    const GbkText principal = GbkText::FromBytes(input.Piece(kSeparator));
+    const GbkText rate = GbkText::FromBytes(input.Piece(kSeparator));
+    const GbkText time = GbkText::FromBytes(input.Piece(kSeparator));
+    const GbkText unit = GbkText::FromBytes(input.Piece(kSeparator));
+    const GbkText interest = GbkText::FromBytes(input.Piece(kSeparator));
+    const GbkText rest = GbkText::FromBytes(input.Rest());
 
-    const std::size_t point = principal.find('.');
+    const std::size_t point = principal.Bytes().find('.');
     Require(IntegerDigitCount(principal) ==
-            static_cast<int>(point == std::string_view::npos ? principal.size() : point));
+            static_cast<int>(point == std::string::npos ? principal.size() : point));
 
-    const std::string timed = TimeWithUnit(time, unit);
+    const GbkText timed = TimeWithUnit(time, unit);
     if (unit == "请选择"_gbk)
         Require(timed == time);
     else if (unit == "月"_gbk)
-        Require(timed == Joined(time, " 个"_gbk, unit));
+        Require(timed == time + " 个"_gbk + unit);
     else
-        Require(timed == Joined(time, " ", unit));
+        Require(timed == time + " "_gbk + unit);
 
-    const std::string principalLabel = DigitLabel(IntegerDigitCount(principal));
-    const std::string block = RecordBlock(principal, principalLabel, rate, timed, interest, rest);
-    Require(block == Joined("本金："_gbk, principal, "，"_gbk) + principalLabel + "\r\n" +
-                         Joined("利率："_gbk, rate, "\r\n") + Joined("时间："_gbk, timed, "\r\n") +
-                         Joined("利息："_gbk, interest, "，"_gbk) + std::string(rest) + "\r\n\r\n");
+    const GbkText principalLabel = DigitLabel(IntegerDigitCount(principal));
+    const GbkText block = RecordBlock(principal, principalLabel, rate, timed, interest, rest);
+    Require(block == "本金："_gbk + principal + "，"_gbk + principalLabel + "\r\n"_gbk +
+                         "利率："_gbk + rate + "\r\n"_gbk + "时间："_gbk + timed + "\r\n"_gbk +
+                         "利息："_gbk + interest + "，"_gbk + rest + "\r\n\r\n"_gbk);
 
-    CheckPiecewiseConversion(rest, 4 + static_cast<std::size_t>(count & 15));
-    CheckPiecewiseConversion(block, 4);
+    CheckPiecewiseConversion(rest.Bytes(), 4 + static_cast<std::size_t>(count & 15));
+    CheckPiecewiseConversion(block.Bytes(), 4);
     return 0;
 }

@@ -25,7 +25,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
         return false;
     if (a.size() == 1)
         return AsciiLower(a.front()) == AsciiLower(b.front());
-    return ToQt(std::string(a)).toCaseFolded() == ToQt(std::string(b)).toCaseFolded();
+    return ToQt(GbkText::FromBytes(a)).toCaseFolded() == ToQt(GbkText::FromBytes(b)).toCaseFolded();
 }
 
 // The one rule of the prefix selections: the texts are compared character by character, as
@@ -75,11 +75,11 @@ void CControl::Attach(CDialog& dialog, int id) {
     m_nId = id;
 }
 
-std::string CEdit::GetWindowText() const {
+GbkText CEdit::GetWindowText() const {
     return FromQt(m_pDialog->Window().ItemText(m_nId));
 }
 
-void CEdit::SetWindowText(const std::string& text) {
+void CEdit::SetWindowText(const GbkText& text) {
     m_pDialog->Window().SetItemText(m_nId, ToQt(text));
 }
 
@@ -177,17 +177,17 @@ void CListBox::SetCurSel(int index) {
     m_pDialog->Window().SelectRow(m_nId, index);
 }
 
-int CListBox::SelectString(const std::string& prefix) {
+int CListBox::SelectString(const GbkText& prefix) {
     const CRateList& items = m_model->Items();
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (StartsWithIgnoringCase(items[i], prefix)) {
+        if (StartsWithIgnoringCase(items[i], prefix.Bytes())) {
             SetCurSel(static_cast<int>(i));
             return static_cast<int>(i);
         }
     return -1;
 }
 
-int CComboBox::AddString(const std::string& text) {
+int CComboBox::AddString(const GbkText& text) {
     return m_pDialog->Window().AddComboItem(m_nId, ToQt(text));
 }
 
@@ -195,10 +195,10 @@ void CComboBox::SetCurSel(int index) {
     m_pDialog->Window().SetComboIndex(m_nId, index);
 }
 
-int CComboBox::SelectString(const std::string& prefix) {
+int CComboBox::SelectString(const GbkText& prefix) {
     const QStringList items = m_pDialog->Window().ComboItems(m_nId);
     for (qsizetype i = 0; i < items.size(); ++i)
-        if (StartsWithIgnoringCase(FromQt(items[i]), prefix)) {
+        if (StartsWithIgnoringCase(FromQt(items[i]).Bytes(), prefix.Bytes())) {
             SetCurSel(static_cast<int>(i));
             return static_cast<int>(i);
         }

@@ -2,11 +2,11 @@
 // Control objects: a window class keeps one as a field and binds it to its control with
 // CDataExchange::Control, to use the control's own operations or answer its mouse.
 #include "ControlId.h"
+#include "GbkText.h"
 #include "RateList.h"
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <string_view>
 
 class ByteWriter;
@@ -41,8 +41,8 @@ public:
     // The left button went down in the edit; the edit's usual handling of the click follows.
     virtual void OnLButtonDown() {}
 
-    std::string GetWindowText() const;
-    void SetWindowText(const std::string& text);
+    GbkText GetWindowText() const;
+    void SetWindowText(const GbkText& text);
 };
 
 // An edit whose own handling reaches other controls of its window, by that window's IDs: it
@@ -76,7 +76,8 @@ private:
 };
 
 // A list box over a list of texts that may be very long: it shows only the rows in view and
-// never copies the list row by row.
+// never copies the list row by row. Its items are the rate list's entries, GBK bytes that a
+// window takes as text (GbkText::FromBytes) one at a time.
 class CListBox : public CControl {
 public:
     int GetCount() const;
@@ -95,7 +96,7 @@ public:
     // Selects the first item that begins with `prefix` (letters compared without regard to
     // case, character by character); returns its index, or -1 when none does and the
     // selection stays.
-    int SelectString(const std::string& prefix);
+    int SelectString(const GbkText& prefix);
 
 protected:
     friend class CDataExchange;
@@ -107,8 +108,8 @@ private:
 
 class CComboBox : public CControl {
 public:
-    int AddString(const std::string& text);
+    int AddString(const GbkText& text);
     void SetCurSel(int index);
     // The same prefix selection as the list box's.
-    int SelectString(const std::string& prefix);
+    int SelectString(const GbkText& prefix);
 };

@@ -10,25 +10,25 @@ void CDataExchange::Control(int id, CControl& control) {
     m_dialog.m_controls[id] = &control;
 }
 
-void CDataExchange::Text(int id, std::string& value) {
+void CDataExchange::Text(int id, GbkText& value) {
     if (m_bSaveAndValidate)
         value = m_dialog.GetDlgItemText(id);
     else
         m_dialog.SetDlgItemText(id, value);
 }
 
-void CDataExchange::ListSelection(int id, std::string& value) {
+void CDataExchange::ListSelection(int id, GbkText& value) {
     CListBox list;
     list.Attach(m_dialog, id);
     if (m_bSaveAndValidate) {
         const int selected = list.GetCurSel();
-        value = selected < 0 ? std::string() : std::string(list.GetText(selected));
+        value = selected < 0 ? GbkText() : GbkText::FromBytes(list.GetText(selected));
     } else if (!value.empty()) {
         list.SelectString(value);
     }
 }
 
-void CDataExchange::ComboText(int id, std::string& value) {
+void CDataExchange::ComboText(int id, GbkText& value) {
     CComboBox combo;
     combo.Attach(m_dialog, id);
     if (m_bSaveAndValidate)

@@ -1,10 +1,11 @@
 #pragma once
 // Data exchange between a window's fields and its controls: inward (controls into fields)
 // or outward (fields into controls), one binding at a time in the order DoDataExchange gives.
-// A window binds its controls through CDataExchangeOf, by its own IDs.
-#include "ControlId.h"
 
+#include "ControlId.h"
+#include "GbkText.h"
 #include <string>
+// A window binds its controls through CDataExchangeOf, by its own IDs.
 
 class CControl;
 class CDialog;
@@ -21,9 +22,9 @@ private:
     template <class Id> friend class CDataExchangeOf;
 
     void Control(int id, CControl& control);
-    void Text(int id, std::string& value);
-    void ListSelection(int id, std::string& value);
-    void ComboText(int id, std::string& value);
+    void Text(int id, GbkText& value);
+    void ListSelection(int id, GbkText& value);
+    void ComboText(int id, GbkText& value);
 
     CDialog& m_dialog;
 };
@@ -40,12 +41,12 @@ public:
     // An edit that reaches the controls of another window does not belong in this one.
     template <class Other> void Control(Id, CEditOf<Other>&) = delete;
     // The text of an edit or label.
-    void Text(Id id, std::string& value) { m_exchange.Text(IdNumber(id), value); }
+    void Text(Id id, GbkText& value) { m_exchange.Text(IdNumber(id), value); }
     // A list box: inward the selected item's text ("" with none); outward the first item
     // that begins with the value is selected (an empty value leaves the selection as it is).
-    void ListSelection(Id id, std::string& value) { m_exchange.ListSelection(IdNumber(id), value); }
+    void ListSelection(Id id, GbkText& value) { m_exchange.ListSelection(IdNumber(id), value); }
     // A drop-down list: inward its shown text; outward the same prefix selection.
-    void ComboText(Id id, std::string& value) { m_exchange.ComboText(IdNumber(id), value); }
+    void ComboText(Id id, GbkText& value) { m_exchange.ComboText(IdNumber(id), value); }
 
     const bool m_bSaveAndValidate;
 

@@ -117,15 +117,15 @@ void CDialog::EndDialog(int endCode) {
         m_window->End(endCode);
 }
 
-int CDialog::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+int CDialog::MessageBox(const GbkText& text, const GbkText& caption, unsigned type) {
     return ModalHost::Current().MessageBox(this, text, caption, type);
 }
 
-std::string CDialog::GetDlgItemText(int id) const {
+GbkText CDialog::GetDlgItemText(int id) const {
     return FromQt(Window().ItemText(id));
 }
 
-void CDialog::SetDlgItemText(int id, const std::string& text) {
+void CDialog::SetDlgItemText(int id, const GbkText& text) {
     Window().SetItemText(id, ToQt(text));
 }
 
@@ -149,7 +149,7 @@ void CDialog::SelectAllText(int id) {
     Window().SelectAllText(id);
 }
 
-std::string CDialog::GetSelectedText(int id) const {
+GbkText CDialog::GetSelectedText(int id) const {
     return FromQt(Window().SelectedText(id));
 }
 
@@ -157,11 +157,11 @@ void CDialog::SetIcon(const char* iconResource) {
     Window().SetIcon(QString::fromUtf8(iconResource));
 }
 
-void CDialog::SetWindowText(const std::string& caption) {
+void CDialog::SetWindowText(const GbkText& caption) {
     Window().SetCaption(ToQt(caption));
 }
 
-std::string CDialog::GetWindowText() const {
+GbkText CDialog::GetWindowText() const {
     return FromQt(Window().Caption());
 }
 

@@ -7,6 +7,7 @@
 #include "Constants.h"
 #include "ControlId.h"
 #include "DataExchange.h"
+#include "GbkText.h"
 
 #include <functional>
 #include <map>
@@ -41,12 +42,12 @@ public:
 
     bool UpdateData(bool saveAndValidate = true);
     void EndDialog(int endCode);
-    int MessageBox(const std::string& text, const std::string& caption, unsigned type = MB_OK);
+    int MessageBox(const GbkText& text, const GbkText& caption, unsigned type = MB_OK);
 
     // The window's icon, large and small, from the path of a PNG resource.
     void SetIcon(const char* iconResource);
-    void SetWindowText(const std::string& caption);
-    std::string GetWindowText() const;
+    void SetWindowText(const GbkText& caption);
+    GbkText GetWindowText() const;
     void ShowWindow(bool show);
     bool IsWindowVisible() const;
     // Paints now what needs painting (a closed chooser's place), before work that holds the
@@ -78,14 +79,14 @@ private:
     // Controls by number, behind CDialogOf's operations, which take the window's own IDs.
     void SendNotify(Notify notify, int id);
     void SendLButtonDown(int id);
-    std::string GetDlgItemText(int id) const;
-    void SetDlgItemText(int id, const std::string& text);
+    GbkText GetDlgItemText(int id) const;
+    void SetDlgItemText(int id, const GbkText& text);
     void ShowDlgItem(int id, bool show);
     bool IsDlgItemVisible(int id) const;
     void GotoDlgCtrl(int id);
     int FocusedId() const;
     void SelectAllText(int id);
-    std::string GetSelectedText(int id) const;
+    GbkText GetSelectedText(int id) const;
 
     const DialogTemplate& m_template;
     CDialog* m_pParent;
@@ -112,10 +113,8 @@ public:
     void SendLButtonDown(Id id) { CDialog::SendLButtonDown(IdNumber(id)); }
 
     // Controls by ID.
-    std::string GetDlgItemText(Id id) const { return CDialog::GetDlgItemText(IdNumber(id)); }
-    void SetDlgItemText(Id id, const std::string& text) {
-        CDialog::SetDlgItemText(IdNumber(id), text);
-    }
+    GbkText GetDlgItemText(Id id) const { return CDialog::GetDlgItemText(IdNumber(id)); }
+    void SetDlgItemText(Id id, const GbkText& text) { CDialog::SetDlgItemText(IdNumber(id), text); }
     void ShowDlgItem(Id id, bool show) { CDialog::ShowDlgItem(IdNumber(id), show); }
     bool IsDlgItemVisible(Id id) const { return CDialog::IsDlgItemVisible(IdNumber(id)); }
     void GotoDlgCtrl(Id id) { CDialog::GotoDlgCtrl(IdNumber(id)); }
@@ -126,7 +125,7 @@ public:
     }
     void SelectAllText(Id id) { CDialog::SelectAllText(IdNumber(id)); }
     // The edit's selected text, whole or in part.
-    std::string GetSelectedText(Id id) const { return CDialog::GetSelectedText(IdNumber(id)); }
+    GbkText GetSelectedText(Id id) const { return CDialog::GetSelectedText(IdNumber(id)); }
 
 protected:
     virtual void DoDataExchange(CDataExchangeOf<Id>&) {}

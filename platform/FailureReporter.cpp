@@ -2,7 +2,6 @@
 
 #include "Constants.h"
 #include "Failures.h"
-#include "Gbk.h"
 #include "ModalHost.h"
 #include "Progress.h"
 #include "QtText.h"
@@ -15,7 +14,7 @@
 namespace {
 
 // The failure in flight as (message, icon); rethrows what is not a failure of the program's.
-std::pair<std::string, unsigned> CurrentFailure() {
+std::pair<GbkText, unsigned> CurrentFailure() {
     try {
         throw;
     } catch (const CException& failure) {
@@ -27,7 +26,7 @@ std::pair<std::string, unsigned> CurrentFailure() {
 
 } // namespace
 
-std::string ProgramName() {
+GbkText ProgramName() {
     return FromQt(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
 }
 

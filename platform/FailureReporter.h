@@ -1,8 +1,9 @@
 #pragma once
 // The one reporter of failures, at the boundary where the toolkit hands a notification to the
 // program: a failure that a handler raised is shown in a stop box and the window goes on.
+#include "GbkText.h"
+
 #include <functional>
-#include <string>
 
 class CDialog;
 
@@ -15,7 +16,7 @@ bool RunReportingFailures(CDialog* owner, const std::function<void()>& handler);
 void ReportCurrentFailure(CDialog* owner);
 
 // The program's name: the executable's file name without its extension.
-std::string ProgramName();
+GbkText ProgramName();
 
 // The same where no window can be shown (the session is ending): the message goes to the
 // standard error stream.

@@ -36,7 +36,7 @@
 #include "File.h"
 
 #include "Failures.h"
-#include "Gbk.h"
+#include "GbkText.h"
 #include "SystemCalls.h"
 
 #include <algorithm>
@@ -77,7 +77,7 @@ SystemCalls& Sys() {
 }
 
 [[noreturn]] void Raise(int error, const fs::path& name) {
-    CFileException::ThrowOsError(error, name.empty() ? std::string() : DisplayName(name));
+    CFileException::ThrowOsError(error, name.empty() ? GbkText() : DisplayName(name));
 }
 
 [[noreturn]] void Raise(const fs::path& name) {
@@ -512,8 +512,8 @@ fs::path FullPathOf(const fs::path& name) {
     return Sys().getcwd(buffer, sizeof buffer) ? fs::path(buffer) / name : name;
 }
 
-std::string DisplayName(const fs::path& name) {
-    return Utf8ToGbk(name.native());
+GbkText DisplayName(const fs::path& name) {
+    return GbkText::FromUtf8(name.native());
 }
 
 CFile::CFile(const fs::path& name, unsigned flags) {

@@ -5,6 +5,7 @@
 // opened, any other operation with no name. The rules every file follows are set out at the top
 // of File.cpp.
 #include "ByteStream.h"
+#include "GbkText.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -159,4 +160,4 @@ std::filesystem::path GetCurrentDirectory();
 std::filesystem::path FullPathOf(const std::filesystem::path& name);
 
 // A file-system name as the user reads it, in the program's text.
-std::string DisplayName(const std::filesystem::path& name);
+GbkText DisplayName(const std::filesystem::path& name);

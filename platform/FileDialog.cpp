@@ -6,6 +6,7 @@
 #include "File.h"
 #include "ModalHost.h"
 #include "QtText.h"
+#include "ToolkitTexts.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -15,8 +16,8 @@
 #include <QPushButton>
 #include <unistd.h>
 
-CFileDialog::CFileDialog(bool openFileDialog, std::string defaultExtension, std::string initialName,
-                         unsigned flags, std::string filterDescription, std::string filterPattern,
+CFileDialog::CFileDialog(bool openFileDialog, GbkText defaultExtension, GbkText initialName,
+                         unsigned flags, GbkText filterDescription, GbkText filterPattern,
                          CDialog* parent)
     : m_bOpen(openFileDialog), m_strDefaultExtension(std::move(defaultExtension)),
       m_strInitialName(std::move(initialName)), m_nFlags(flags),
@@ -48,12 +49,12 @@ QFileDialog& CFileDialog::Prepare() {
     window.setNameFilter(ToQt(m_strFilterDescription) + QStringLiteral(" (") +
                          ToQt(m_strFilterPattern) + QLatin1Char(')'));
     window.setDefaultSuffix(ToQt(m_strDefaultExtension));
-    window.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
-    window.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
-    window.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    window.setLabelText(QFileDialog::LookIn, ToQt(ToolkitTexts::LookInLabel()));
+    window.setLabelText(QFileDialog::FileName, ToQt(ToolkitTexts::FileNameLabel()));
+    window.setLabelText(QFileDialog::FileType, ToQt(ToolkitTexts::FileTypeLabel()));
     window.setLabelText(QFileDialog::Accept,
-                        m_bOpen ? QStringLiteral("打开(&O)") : QStringLiteral("保存(&S)"));
-    window.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+                        ToQt(m_bOpen ? ToolkitTexts::OpenButton() : ToolkitTexts::SaveButton()));
+    window.setLabelText(QFileDialog::Reject, ToQt(ToolkitTexts::CancelButton()));
     if (!m_strInitialName.empty())
         window.selectFile(ToQt(m_strInitialName));
     OnInitDone();
@@ -99,7 +100,7 @@ bool CFileDialog::HasControl(int id) const {
     return NameBox(m_pWindow, id) || AcceptButton(m_pWindow, id);
 }
 
-std::string CFileDialog::GetControlText(int id) const {
+GbkText CFileDialog::GetControlText(int id) const {
     if (const QLineEdit* edit = NameBox(m_pWindow, id))
         return FromQt(edit->text());
     if (const QPushButton* button = AcceptButton(m_pWindow, id))
@@ -107,7 +108,7 @@ std::string CFileDialog::GetControlText(int id) const {
     return {};
 }
 
-void CFileDialog::SetControlText(int id, const std::string& text) {
+void CFileDialog::SetControlText(int id, const GbkText& text) {
     if (id == kChooserAcceptButton && m_pWindow) {
         // Set through the chooser, which otherwise puts its own text back.
         m_pWindow->setLabelText(QFileDialog::Accept, ToQt(text));

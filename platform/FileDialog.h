@@ -1,8 +1,9 @@
 #pragma once
 // The open and save file choosers. Choosing a file makes its folder the working directory,
 // so the program opens the chosen file by its bare name.
+#include "GbkText.h"
+
 #include <filesystem>
-#include <string>
 
 class CDialog;
 class QFileDialog;
@@ -10,9 +11,8 @@ class QFileDialog;
 class CFileDialog {
 public:
     // `filterDescription` is what the chooser shows; `filterPattern` which names it lists.
-    CFileDialog(bool openFileDialog, std::string defaultExtension, std::string initialName,
-                unsigned flags, std::string filterDescription, std::string filterPattern,
-                CDialog* parent);
+    CFileDialog(bool openFileDialog, GbkText defaultExtension, GbkText initialName, unsigned flags,
+                GbkText filterDescription, GbkText filterPattern, CDialog* parent);
     virtual ~CFileDialog();
     CFileDialog(const CFileDialog&) = delete;
     CFileDialog& operator=(const CFileDialog&) = delete;
@@ -24,15 +24,15 @@ public:
     std::filesystem::path GetFileName() const;
     std::filesystem::path GetPathName() const { return m_strPathName; }
 
-    std::string m_strTitle;
+    GbkText m_strTitle;
 
     // What the chooser was asked to be, for whoever answers it.
     bool IsOpenDialog() const { return m_bOpen; }
-    const std::string& DefaultExtension() const { return m_strDefaultExtension; }
-    const std::string& InitialName() const { return m_strInitialName; }
+    const GbkText& DefaultExtension() const { return m_strDefaultExtension; }
+    const GbkText& InitialName() const { return m_strInitialName; }
     unsigned Flags() const { return m_nFlags; }
-    const std::string& FilterDescription() const { return m_strFilterDescription; }
-    const std::string& FilterPattern() const { return m_strFilterPattern; }
+    const GbkText& FilterDescription() const { return m_strFilterDescription; }
+    const GbkText& FilterPattern() const { return m_strFilterPattern; }
 
     // Builds the chooser's window and runs OnInitDone on it.
     QFileDialog& Prepare();
@@ -41,8 +41,8 @@ public:
 
     // Controls of the chooser's window by ID: 1 is the accept button, 1152 the name box.
     bool HasControl(int id) const;
-    std::string GetControlText(int id) const;
-    void SetControlText(int id, const std::string& text);
+    GbkText GetControlText(int id) const;
+    void SetControlText(int id, const GbkText& text);
     bool IsControlReadOnly(int id) const;
     void SetControlReadOnly(int id);
 
@@ -52,11 +52,11 @@ protected:
 
 private:
     bool m_bOpen;
-    std::string m_strDefaultExtension;
-    std::string m_strInitialName;
+    GbkText m_strDefaultExtension;
+    GbkText m_strInitialName;
     unsigned m_nFlags;
-    std::string m_strFilterDescription;
-    std::string m_strFilterPattern;
+    GbkText m_strFilterDescription;
+    GbkText m_strFilterPattern;
     CDialog* m_pParent;
     QFileDialog* m_pWindow = nullptr;
     std::filesystem::path m_strPathName;

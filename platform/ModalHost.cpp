@@ -14,7 +14,7 @@ ModalHost& ModalHost::Current() {
     return g_pInstalled ? *g_pInstalled : real;
 }
 
-std::unique_ptr<ProgressWindow> ModalHost::BeginProgress(CDialog*, const std::string&, bool) {
+std::unique_ptr<ProgressWindow> ModalHost::BeginProgress(CDialog*, const GbkText&, bool) {
     return nullptr;
 }
 

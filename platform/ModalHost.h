@@ -2,9 +2,10 @@
 // Every modal moment of the program passes through the current host: message boxes, file
 // choosers, nested dialogs, progress dialogs and the shell. The program uses the real one; a test
 // puts its own in place for a scope and answers each moment itself.
+#include "GbkText.h"
+
 #include <filesystem>
 #include <memory>
-#include <string>
 
 class CDialog;
 class CFileDialog;
@@ -14,7 +15,7 @@ class ModalHost {
 public:
     virtual ~ModalHost() = default;
 
-    virtual int MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
+    virtual int MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
                            unsigned type) = 0;
     // Runs a chooser; on IDOK it has accepted a file.
     virtual int RunFileDialog(CFileDialog& chooser) = 0;
@@ -24,7 +25,7 @@ public:
     virtual bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand) = 0;
     // A progress dialog for long work, saying `text`. A host that shows none lets the work run
     // to its end.
-    virtual std::unique_ptr<ProgressWindow> BeginProgress(CDialog* owner, const std::string& text,
+    virtual std::unique_ptr<ProgressWindow> BeginProgress(CDialog* owner, const GbkText& text,
                                                           bool cancellable);
 
     static ModalHost& Current();

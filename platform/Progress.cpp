@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-CProgress::CProgress(CDialog* owner, const std::string& text, std::uint64_t total,
+CProgress::CProgress(CDialog* owner, const GbkText& text, std::uint64_t total,
                      std::uint64_t shownFrom, Cancel cancel)
     : m_total(total) {
     if (total >= shownFrom)

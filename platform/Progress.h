@@ -3,10 +3,10 @@
 // dialog over the window that asked, saying what is done to which file, while the windows go
 // on repainting. Cancel is offered only where stopping loses nothing, such as opening a file.
 #include "ByteStream.h"
+#include "GbkText.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 class CDialog;
 
@@ -27,7 +27,7 @@ public:
 
     // Work of `total` units; below `shownFrom` units it is too short to show and cannot be
     // cancelled.
-    CProgress(CDialog* owner, const std::string& text, std::uint64_t total, std::uint64_t shownFrom,
+    CProgress(CDialog* owner, const GbkText& text, std::uint64_t total, std::uint64_t shownFrom,
               Cancel cancel);
     ~CProgress();
     CProgress(const CProgress&) = delete;

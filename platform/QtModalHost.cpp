@@ -8,6 +8,7 @@
 #include "FileDialog.h"
 #include "Progress.h"
 #include "QtText.h"
+#include "ToolkitTexts.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -74,10 +75,10 @@ private:
 // shown every step lets the windows repaint; it takes all input, so nothing else can start.
 class QtProgressWindow : public ProgressWindow {
 public:
-    QtProgressWindow(CDialog* owner, const std::string& text, bool cancellable)
+    QtProgressWindow(CDialog* owner, const GbkText& text, bool cancellable)
         : m_reactivate(ShownWidgetOf(owner)),
-          m_dialog(ToQt(text), cancellable ? QStringLiteral("取消") : QString(), 0, kSteps,
-                   ShownWidgetOf(owner)) {
+          m_dialog(ToQt(text), cancellable ? ToQt(ToolkitTexts::CancelButton()) : QString(), 0,
+                   kSteps, ShownWidgetOf(owner)) {
         m_dialog.setWindowTitle(ToQt(ProgramName()));
         m_dialog.setWindowModality(Qt::ApplicationModal);
         m_dialog.setMinimumDuration(500);
@@ -106,7 +107,7 @@ private:
 
 } // namespace
 
-int QtModalHost::MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
+int QtModalHost::MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
                             unsigned type) {
     const ReactivateAfterwards reactivate(ShownWidgetOf(owner));
     QMessageBox box(IconOf(type), ToQt(caption), ToQt(text), QMessageBox::NoButton,
@@ -117,17 +118,18 @@ int QtModalHost::MessageBox(CDialog* owner, const std::string& text, const std::
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const unsigned buttons = type & 0x0F;
     if (buttons == MB_YESNOCANCEL || buttons == MB_YESNO) {
-        QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-        QPushButton* cancel = buttons == MB_YESNOCANCEL
-                                  ? box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole)
-                                  : no;
+        QPushButton* yes = box.addButton(ToQt(ToolkitTexts::YesButton()), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(ToQt(ToolkitTexts::NoButton()), QMessageBox::NoRole);
+        QPushButton* cancel =
+            buttons == MB_YESNOCANCEL
+                ? box.addButton(ToQt(ToolkitTexts::CancelButton()), QMessageBox::RejectRole)
+                : no;
         box.setDefaultButton(type & MB_DEFBUTTON2 ? no : yes);
         box.setEscapeButton(cancel);
         box.exec();
         return box.clickedButton() == yes ? IDYES : box.clickedButton() == no ? IDNO : IDCANCEL;
     }
-    QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    QPushButton* ok = box.addButton(ToQt(ToolkitTexts::OkButton()), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
@@ -156,7 +158,7 @@ bool QtModalHost::ShellOpen(CDialog*, const std::filesystem::path& path, int) {
     return QFileInfo::exists(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
-std::unique_ptr<ProgressWindow> QtModalHost::BeginProgress(CDialog* owner, const std::string& text,
+std::unique_ptr<ProgressWindow> QtModalHost::BeginProgress(CDialog* owner, const GbkText& text,
                                                            bool cancellable) {
     return std::make_unique<QtProgressWindow>(owner, text, cancellable);
 }

@@ -5,11 +5,11 @@
 
 class QtModalHost : public ModalHost {
 public:
-    int MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
+    int MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
                    unsigned type) override;
     int RunFileDialog(CFileDialog& chooser) override;
     int RunDialog(CDialog& dialog) override;
     bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand) override;
-    std::unique_ptr<ProgressWindow> BeginProgress(CDialog* owner, const std::string& text,
+    std::unique_ptr<ProgressWindow> BeginProgress(CDialog* owner, const GbkText& text,
                                                   bool cancellable) override;
 };

@@ -1,13 +1,12 @@
 #include "QtText.h"
 
-#include "Gbk.h"
-
-QString ToQt(const std::string& gbk) {
-    const std::string utf8 = GbkToUtf8(gbk);
+QString ToQt(const GbkText& text) {
+    const std::string utf8 = GbkToUtf8(text);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-std::string FromQt(const QString& text) {
+GbkText FromQt(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    return Utf8ToGbk(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return GbkText::FromUtf8(
+        std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Conversions between the program's text (GBK bytes) and the toolkit's strings.
-#include <QString>
-#include <string>
+#include "GbkText.h"
 
-QString ToQt(const std::string& gbk);
-std::string FromQt(const QString& text);
+#include <QString>
+
+QString ToQt(const GbkText& text);
+GbkText FromQt(const QString& text);

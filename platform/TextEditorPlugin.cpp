@@ -1,7 +1,7 @@
 #include "TextEditorPlugin.h"
 
-#include "Gbk.h"
 #include "TextEditor.h"
+#include "ToolkitTexts.h"
 
 #include <QCoreApplication>
 #include <dlfcn.h>
@@ -38,8 +38,7 @@ void SetTextEditorFolder(std::string folder) {
     Folder() = std::move(folder);
 }
 
-std::string CEditorPluginException::GetErrorMessage() const {
-    std::string message = "无法载入文本编辑组件："_gbk + Utf8ToGbk(m_strReason);
-    message.resize(GbkCutLength(message, 511));
-    return message;
+GbkText CEditorPluginException::GetErrorMessage() const {
+    const GbkText message = ToolkitTexts::EditorPluginFailure(GbkText::FromUtf8(m_strReason));
+    return message.substr(0, GbkCutLength(message.Bytes(), 511));
 }

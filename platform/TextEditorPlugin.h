@@ -20,7 +20,7 @@ void SetTextEditorFolder(std::string folder);
 class CEditorPluginException : public CException {
 public:
     explicit CEditorPluginException(std::string reason) : m_strReason(std::move(reason)) {}
-    std::string GetErrorMessage() const override;
+    GbkText GetErrorMessage() const override;
 
-    std::string m_strReason;
+    std::string m_strReason; // UTF-8, as the loader gives it
 };

@@ -13,7 +13,7 @@ QString Shown(std::string_view item) {
     // A character takes at most two bytes, so these bytes hold the characters shown and tell
     // whether more follow.
     const std::size_t bytes = GbkCutLength(item, 2 * kShownCharacters);
-    QString shown = ToQt(std::string(item.substr(0, bytes)));
+    QString shown = ToQt(GbkText::FromBytes(item.substr(0, bytes)));
     if (shown.size() > kShownCharacters || bytes < item.size()) {
         shown.truncate(kShownCharacters);
         shown += QChar(0x2026); // …

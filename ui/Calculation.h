@@ -1,11 +1,11 @@
 #pragma once
-#include <string>
+#include "GbkText.h"
 
 // The main window's last calculation, as its fields hold it: what a record is made of.
 struct Calculation {
-    std::string principal;
-    std::string rate;
-    std::string time;
-    std::string interest;
+    GbkText principal;
+    GbkText rate;
+    GbkText time;
+    GbkText interest;
     int interestDigits;
 };

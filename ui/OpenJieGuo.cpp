@@ -2,10 +2,10 @@
 
 #include "DataExchange.h"
 #include "File.h"
-#include "Gbk.h"
 #include "Progress.h"
 #include "RecordFiles.h"
 #include "Resource.h"
+#include "Texts.h"
 
 #include <cstdint>
 
@@ -14,14 +14,6 @@ namespace {
 // From this many bytes on, taking a text in or writing it out steps a progress dialog, which
 // shows once the work looks like taking over half a second.
 constexpr std::uint64_t kLongText = 64 * 1024;
-
-const std::string& CaptionSuffix() {
-    return " - 利息记录管理器"_gbk;
-}
-
-const std::string& ModifiedCaptionSuffix() {
-    return "* - 利息记录管理器"_gbk;
-}
 
 } // namespace
 
@@ -32,7 +24,7 @@ const CCommandTable<COpenJieGuo> COpenJieGuo::kCommands = {
 };
 
 COpenJieGuo::COpenJieGuo(CDialog* parent, RecordFile file, std::filesystem::path path,
-                         std::string title)
+                         GbkText title)
     : CDialogOf(kRecordManagerDialog, parent), m_strTitle(std::move(title)),
       m_strPath(std::move(path)), m_strFileText(std::move(file.bytes)),
       m_fileVersion(file.version) {}
@@ -52,15 +44,14 @@ bool COpenJieGuo::OnInitDialog() {
         EndDialog(IDCANCEL);
         return false;
     }
-    m_strTitleModified = m_strTitle;
-    m_strTitle += CaptionSuffix();
+    m_strTitleModified = Texts::ManagerModifiedCaption(m_strFileName);
+    m_strTitle = Texts::ManagerCaption(m_strFileName);
     SetWindowText(m_strTitle);
-    m_strTitleModified += ModifiedCaptionSuffix();
     return true;
 }
 
-bool COpenJieGuo::ShowText(std::string bytes, const std::string& name) {
-    CProgress progress(this, "正在打开 "_gbk + name + "……"_gbk, bytes.size(), kLongText,
+bool COpenJieGuo::ShowText(std::string bytes, const GbkText& name) {
+    CProgress progress(this, Texts::OpeningProgress(name), bytes.size(), kLongText,
                        CProgress::Cancel::Offered);
     if (!m_editText.LoadText(bytes, progress))
         return false;
@@ -84,15 +75,15 @@ void COpenJieGuo::OnOpenFile() {
     // Read first: a file that cannot be read, or whose opening is cancelled, leaves the manager
     // as it was.
     RecordFile file = ReadRecordFile(chooser.GetFileName());
-    const std::string name = DisplayName(chooser.GetFileName());
+    const GbkText name = DisplayName(chooser.GetFileName());
     if (!ShowText(std::move(file.bytes), name))
         return;
     m_fileVersion = file.version;
     m_strPath = chooser.GetPathName();
     m_strFileName = name;
-    m_strTitle = name + CaptionSuffix();
+    m_strTitle = Texts::ManagerCaption(name);
     SetWindowText(m_strTitle);
-    m_strTitleModified = name + ModifiedCaptionSuffix();
+    m_strTitleModified = Texts::ManagerModifiedCaption(name);
 }
 
 void COpenJieGuo::OnSaveFile() {
@@ -103,14 +94,13 @@ void COpenJieGuo::OnSaveFile() {
     if (now && now != m_fileVersion) {
         const std::filesystem::path aside = KeepAside(m_strPath);
         if (!aside.empty())
-            MessageBox("记录文件在打开后已被其他程序修改，修改后的版本已改名为“"_gbk +
-                           DisplayName(aside.filename()) + "”保留在原文件夹中。"_gbk,
-                       "提示"_gbk, MB_ICONINFORMATION);
+            MessageBox(Texts::RecordChangedElsewhere(DisplayName(aside.filename())),
+                       Texts::NoticeCaption(), MB_ICONINFORMATION);
     }
     // The file is replaced only once the new text is wholly written.
     CReplaceFile file(m_strPath);
-    CProgress progress(this, "正在保存 "_gbk + m_strFileName + "……"_gbk, m_editText.TextSize(),
-                       kLongText, CProgress::Cancel::NotOffered);
+    CProgress progress(this, Texts::SavingProgress(m_strFileName), m_editText.TextSize(), kLongText,
+                       CProgress::Cancel::NotOffered);
     m_editText.WriteText(file, progress);
     m_fileVersion = file.Commit();
     SetWindowText(m_strTitle);
@@ -124,7 +114,7 @@ bool COpenJieGuo::LetTextGo() {
     // undone by hand need no saving, even after a save in between.
     if (m_editText.TextEquals(m_strLoadedText))
         return true;
-    switch (MessageBox("当前内容尚未保存，是否要保存？"_gbk, "提示"_gbk,
+    switch (MessageBox(Texts::SaveChangesQuestion(), Texts::NoticeCaption(),
                        MB_ICONQUESTION | MB_YESNOCANCEL)) {
     case IDYES:
         OnSaveFile();

@@ -3,6 +3,7 @@
 // unsaved changes are lost.
 #include "Controls.h"
 #include "Dialog.h"
+#include "GbkText.h"
 #include "RecordFiles.h"
 #include "ResourceIds.h"
 
@@ -17,14 +18,14 @@ public:
     static const CCommandTable<COpenJieGuo> kCommands;
 
     // `file` is the record file as read, `path` its full path, `title` its name as shown.
-    COpenJieGuo(CDialog* parent, RecordFile file, std::filesystem::path path, std::string title);
+    COpenJieGuo(CDialog* parent, RecordFile file, std::filesystem::path path, GbkText title);
 
-    std::string m_strTitle;
+    GbkText m_strTitle;
     std::filesystem::path m_strPath;
     // Edit 1017, which holds the text: it gives it back a piece at a time to be compared or
     // saved, as a record file may be hundreds of megabytes.
     CMultiLineEdit m_editText;
-    std::string m_strTitleModified;
+    GbkText m_strTitleModified;
     // The text as it was last loaded from a file, the one copy of it beside the edit's.
     std::string m_strLoadedText;
     int m_bSaved = 0;
@@ -47,7 +48,7 @@ private:
     // progress. Every byte is kept, line breaks as they are: a zero byte or a byte that is no
     // GBK character shows as a mark and is written back unchanged. False when the user
     // cancelled: nothing changed.
-    bool ShowText(std::string bytes, const std::string& name);
+    bool ShowText(std::string bytes, const GbkText& name);
     // Whether the current text may go: it has no unsaved changes, or the user had it saved or
     // chose to drop it. False when the user cancelled.
     bool LetTextGo();
@@ -57,7 +58,7 @@ private:
     // The version of the file that the text was loaded from or last saved to: a save finds
     // out from it whether another program has written the file since.
     std::optional<FileIdentity> m_fileVersion;
-    std::string m_strFileName;
+    GbkText m_strFileName;
     // Whether the user changed the text since it was loaded; a text never changed needs no
     // comparing, however large.
     bool m_bEdited = false;

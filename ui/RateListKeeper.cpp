@@ -6,14 +6,7 @@
 #include "Progress.h"
 #include "RateTable.h"
 #include "Shell.h"
-
-namespace {
-
-const std::string& QuitWithoutListQuestion() {
-    return "利率列表未能保存。是否不保存利率列表直接退出？"_gbk;
-}
-
-} // namespace
+#include "Texts.h"
 
 void CRateListKeeper::Start(const std::filesystem::path& programFolder, CDialog* owner) {
     m_strListPath = programFolder / kListFile;
@@ -56,21 +49,19 @@ CRateListKeeper::ReasonToKeepAside(const std::optional<FileIdentity>& now) const
     return m_listFileAside;
 }
 
-std::string CRateListKeeper::AsideSentence(AsideReason reason, const std::filesystem::path& aside) {
-    const auto why = [reason]() -> const std::string& {
-        switch (reason) {
-        case AsideReason::Altered:
-            return "原有的利率列表文件中有本程序不能原样保存的内容，"_gbk;
-        case AsideReason::ExtraBytes:
-            return "原有的利率列表文件末尾有多余的内容，"_gbk;
-        case AsideReason::Unread:
-            return "原有的利率列表文件未能完整读取，"_gbk;
-        case AsideReason::ChangedElsewhere:
-            break;
-        }
-        return "利率列表文件在本程序运行期间已被其他程序修改，修改后的版本"_gbk;
-    };
-    return why() + "已改名为“"_gbk + DisplayName(aside.filename()) + "”保留在原文件夹中。\n"_gbk;
+GbkText CRateListKeeper::AsideSentence(AsideReason reason, const std::filesystem::path& aside) {
+    const GbkText name = DisplayName(aside.filename());
+    switch (reason) {
+    case AsideReason::Altered:
+        return Texts::ListAlteredKeptAside(name);
+    case AsideReason::ExtraBytes:
+        return Texts::ListExtraBytesKeptAside(name);
+    case AsideReason::Unread:
+        return Texts::ListUnreadKeptAside(name);
+    case AsideReason::ChangedElsewhere:
+        break;
+    }
+    return Texts::ListChangedElsewhereKeptAside(name);
 }
 
 std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDialog* owner) {
@@ -82,7 +73,7 @@ std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDial
         return {};
     // Comparing with the file and writing it are one piece of work, which stopping would lose.
     const std::uint64_t size = EncodedRateTableSize(list);
-    CProgress progress(owner, "正在保存 "_gbk + DisplayName(m_strListPath.filename()) + "……"_gbk,
+    CProgress progress(owner, Texts::SavingProgress(DisplayName(m_strListPath.filename())),
                        2 * size, kLongRateWork, CProgress::Cancel::NotOffered);
     // Compared piece by piece as it is encoded: a list of millions is never held twice.
     CFileComparison held(m_strListPath);
@@ -116,15 +107,15 @@ std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDial
     return aside;
 }
 
-std::string CRateListKeeper::UntoldAsides() const {
-    std::string sentences;
-    for (const std::string& sentence : m_untoldAsides)
+GbkText CRateListKeeper::UntoldAsides() const {
+    GbkText sentences;
+    for (const GbkText& sentence : m_untoldAsides)
         sentences += sentence;
     return sentences;
 }
 
-std::optional<std::string> CRateListKeeper::SaveRateListForClosing(const CRateList& list,
-                                                                   CDialog* owner) {
+std::optional<GbkText> CRateListKeeper::SaveRateListForClosing(const CRateList& list,
+                                                               CDialog* owner) {
     if (m_bListSaveFailed) {
         // The failure was reported at the last closing: if it stands, quitting without the
         // list is the user's choice, so that a list that cannot be written never traps them.
@@ -132,8 +123,7 @@ std::optional<std::string> CRateListKeeper::SaveRateListForClosing(const CRateLi
         try {
             SaveRateList(list, owner);
         } catch (const CException& failure) {
-            return failure.GetErrorMessage() + "\n"_gbk + UntoldAsides() +
-                   QuitWithoutListQuestion();
+            return Texts::QuitWithoutListQuestion(failure.GetErrorMessage(), UntoldAsides());
         }
     } else {
         // Set until the write has gone through: a failure leaves it set for the next closing.
@@ -144,9 +134,8 @@ std::optional<std::string> CRateListKeeper::SaveRateListForClosing(const CRateLi
     return std::nullopt;
 }
 
-std::string CRateListKeeper::AsidesToTell() const {
-    std::string sentences = UntoldAsides();
-    if (!sentences.empty())
-        sentences.pop_back(); // the last line break
-    return sentences;
+GbkText CRateListKeeper::AsidesToTell() const {
+    const GbkText sentences = UntoldAsides();
+    // Without the last line break.
+    return sentences.empty() ? sentences : sentences.substr(0, sentences.size() - 1);
 }

@@ -4,6 +4,7 @@
 // It holds no window: the window that shows the list hands it the items, and a window to own a
 // progress dialog or the read-me; the window asks what the keeper says to ask.
 #include "File.h"
+#include "GbkText.h"
 #include "RateList.h"
 
 #include <cstdint>
@@ -44,10 +45,10 @@ public:
     // Writes `list` as the window closes. A failure is raised as it is, to be reported, and the
     // next closing asks instead: when it fails again, the result is that question, whether to
     // quit without the list, which the window asks with No as its default.
-    std::optional<std::string> SaveRateListForClosing(const CRateList& list, CDialog* owner);
+    std::optional<GbkText> SaveRateListForClosing(const CRateList& list, CDialog* owner);
     // The sentences that tell where list files were kept aside, as the user is yet to be told
     // them after a closing; empty when there are none.
-    std::string AsidesToTell() const;
+    GbkText AsidesToTell() const;
     // The user has been told where the files went (or asked, and chose to quit).
     void AsidesTold() { m_untoldAsides.clear(); }
 
@@ -63,9 +64,9 @@ private:
     // Why the list file, now at version `now`, is to be kept aside before it is written.
     std::optional<AsideReason> ReasonToKeepAside(const std::optional<FileIdentity>& now) const;
     // The sentence that tells where a list file was kept aside, and why; it ends in a line break.
-    static std::string AsideSentence(AsideReason reason, const std::filesystem::path& aside);
+    static GbkText AsideSentence(AsideReason reason, const std::filesystem::path& aside);
     // The sentences of the files kept aside that the user has not been told of yet.
-    std::string UntoldAsides() const;
+    GbkText UntoldAsides() const;
 
     std::filesystem::path m_strListPath;
     // The version of the list file the list was loaded from (none: no file was opened), and how
@@ -78,7 +79,7 @@ private:
     // written.
     bool m_bListChanged = false;
     // Where list files were kept aside, as the user is to be told at the next closing.
-    std::vector<std::string> m_untoldAsides;
+    std::vector<GbkText> m_untoldAsides;
     // Whether the last closing failed to write the list; the next one asks instead.
     bool m_bListSaveFailed = false;
 };

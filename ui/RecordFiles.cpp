@@ -2,20 +2,16 @@
 
 #include "Constants.h"
 #include "File.h"
-#include "Gbk.h"
+#include "Texts.h"
 
-const std::string& RecordFilterDescription() {
-    return "利息信息记录文件（.tavo）"_gbk;
-}
-
-const std::string& RecordFilterPattern() {
+const GbkText& RecordFilterPattern() {
     return "*.tavo"_gbk;
 }
 
 CRecordOpenDialog::CRecordOpenDialog(CDialog* parent)
-    : CFileDialog(true, "", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, RecordFilterDescription(),
-                  RecordFilterPattern(), parent) {
-    m_strTitle = "打开利息记录"_gbk;
+    : CFileDialog(true, GbkText(), GbkText(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                  Texts::RecordFilterDescription(), RecordFilterPattern(), parent) {
+    m_strTitle = Texts::OpenRecordTitle();
 }
 
 RecordFile ReadRecordFile(const std::filesystem::path& fileName) {

@@ -4,11 +4,12 @@
 #include "File.h"
 #include "FileDialog.h"
 
+#include "GbkText.h"
+
 #include <filesystem>
 #include <string>
 
-const std::string& RecordFilterDescription();
-const std::string& RecordFilterPattern();
+const GbkText& RecordFilterPattern();
 
 // "打开利息记录": the chooser for a record file to show.
 class CRecordOpenDialog : public CFileDialog {

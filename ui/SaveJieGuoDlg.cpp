@@ -2,17 +2,13 @@
 
 #include "DataExchange.h"
 #include "File.h"
-#include "Gbk.h"
 #include "MyFileDialog.h"
 #include "RecordFiles.h"
 #include "RecordText.h"
 #include "Resource.h"
+#include "Texts.h"
 
 namespace {
-
-const std::string& NoUnit() {
-    return "请选择"_gbk;
-}
 
 // The dialog steps aside while its chooser runs. It comes back when the command leaves without
 // ending it: after a cancelled chooser, and before a failure that leaves the command is
@@ -72,17 +68,17 @@ bool CSaveJieGuoDlg::OnInitDialog() {
     m_strInterestDigits = DigitLabel(m_calculation.interestDigits);
     UpdateData(false);
     m_strTimeNumber = m_strTime;
-    m_comboUnit.AddString(NoUnit());
-    m_comboUnit.AddString("年"_gbk);
-    m_comboUnit.AddString("月"_gbk);
-    m_comboUnit.AddString("天"_gbk);
+    m_comboUnit.AddString(Texts::NoUnit());
+    m_comboUnit.AddString(Texts::YearUnit());
+    m_comboUnit.AddString(Texts::MonthUnit());
+    m_comboUnit.AddString(Texts::DayUnit());
     m_comboUnit.SetCurSel(0);
     return true;
 }
 
 void CSaveJieGuoDlg::OnUnitChange() {
     UpdateData(true);
-    if (m_strUnit == NoUnit()) {
+    if (m_strUnit == Texts::NoUnit()) {
         if (m_strTime != m_strTimeNumber) {
             m_strTime = m_strTimeNumber;
             UpdateData(false);
@@ -97,22 +93,22 @@ void CSaveJieGuoDlg::OnUnitChange() {
 
 bool CSaveJieGuoDlg::TakeFieldsWithUnit() {
     UpdateData(true);
-    if (m_strUnit != NoUnit())
+    if (m_strUnit != Texts::NoUnit())
         return true;
     ShowDlgItem(SaveRecordId::TimeUnitHint, true);
-    MessageBox("您还未选择时间单位，请选择时间单位"_gbk, "提示"_gbk, MB_ICONEXCLAMATION);
+    MessageBox(Texts::UnitMissing(), Texts::NoticeCaption(), MB_ICONEXCLAMATION);
     return false;
 }
 
-std::string CSaveJieGuoDlg::Block() const {
+GbkText CSaveJieGuoDlg::Block() const {
     return RecordBlock(m_strPrincipal, m_strPrincipalDigits, m_strRate, m_strTime, m_strInterest,
                        m_strInterestDigits);
 }
 
 void CSaveJieGuoDlg::OnOK() {
-    CFileDialog chooser(false, "tavo", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                        RecordFilterDescription(), RecordFilterPattern(), this);
-    chooser.m_strTitle = "保存利息信息"_gbk;
+    CFileDialog chooser(false, "tavo"_gbk, GbkText(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                        Texts::RecordFilterDescription(), RecordFilterPattern(), this);
+    chooser.m_strTitle = Texts::SaveRecordTitle();
     if (!TakeFieldsWithUnit())
         return;
     CHiddenWhileChoosing hidden(*this);
@@ -120,18 +116,18 @@ void CSaveJieGuoDlg::OnOK() {
         return;
     // The old content is replaced only once the new one is wholly written.
     CReplaceFile file(chooser.GetFileName());
-    const std::string block = Block();
-    file.Write(block.data(), block.size());
+    const GbkText block = Block();
+    file.Write(block.Bytes().data(), block.size());
     file.Commit();
-    MessageBox("已保存到“"_gbk + DisplayName(chooser.GetFileName()) + "”文件中"_gbk, "存储完成"_gbk,
+    MessageBox(Texts::SavedTo(DisplayName(chooser.GetFileName())), Texts::SavedCaption(),
                MB_ICONINFORMATION);
     CDialog::OnOK();
 }
 
 void CSaveJieGuoDlg::OnAppend() {
-    CMyFileDialog chooser(true, "", "必须选择一个已存在的文件才能进行追加。"_gbk, OFN_HIDEREADONLY,
-                          RecordFilterDescription(), RecordFilterPattern(), this);
-    chooser.m_strTitle = "追加利息信息"_gbk;
+    CMyFileDialog chooser(true, GbkText(), Texts::AppendOnlyToExisting(), OFN_HIDEREADONLY,
+                          Texts::RecordFilterDescription(), RecordFilterPattern(), this);
+    chooser.m_strTitle = Texts::AppendRecordTitle();
     if (!TakeFieldsWithUnit())
         return;
     CHiddenWhileChoosing hidden(*this);
@@ -146,10 +142,10 @@ void CSaveJieGuoDlg::OnAppend() {
         if (file.Read(&last, 1) == 1)
             lastByte = last;
     }
-    const std::string block = BlockToAppend(Block(), lastByte);
+    const GbkText block = BlockToAppend(Block(), lastByte);
     // A failed write leaves the file as it was, without part of the block.
-    file.Append(block.data(), block.size());
-    MessageBox("已追加到“"_gbk + DisplayName(chooser.GetFileName()) + "”文件中"_gbk, "追加完成"_gbk,
+    file.Append(block.Bytes().data(), block.size());
+    MessageBox(Texts::AppendedTo(DisplayName(chooser.GetFileName())), Texts::AppendedCaption(),
                MB_ICONINFORMATION);
     EndDialog(IDCANCEL);
 }

@@ -5,9 +5,8 @@
 #include "Dialog.h"
 #include "EditBenJin.h"
 #include "EditJieGuo.h"
+#include "GbkText.h"
 #include "ResourceIds.h"
-
-#include <string>
 
 class CSaveJieGuoDlg : public CDialogOf<SaveRecordId> {
 public:
@@ -20,14 +19,14 @@ public:
     CEditBenJin m_editBenJin;
     CComboBox m_comboUnit;
     CEditJieGuo m_editJieGuo;
-    std::string m_strPrincipal;
-    std::string m_strInterest;
-    std::string m_strRate;
-    std::string m_strTime;
-    std::string m_strInterestDigits;
-    std::string m_strUnit;
-    std::string m_strPrincipalDigits;
-    std::string m_strTimeNumber;
+    GbkText m_strPrincipal;
+    GbkText m_strInterest;
+    GbkText m_strRate;
+    GbkText m_strTime;
+    GbkText m_strInterestDigits;
+    GbkText m_strUnit;
+    GbkText m_strPrincipalDigits;
+    GbkText m_strTimeNumber;
 
 protected:
     void DoDataExchange(CDataExchangeOf<Id>& dx) override;
@@ -42,7 +41,7 @@ private:
 
     // Exchanges inward; while no unit is chosen, shows the unit hint and says so, and is false.
     bool TakeFieldsWithUnit();
-    std::string Block() const;
+    GbkText Block() const;
 
     const Calculation m_calculation;
 };

@@ -6,7 +6,6 @@
 #include "Failures.h"
 #include "File.h"
 #include "FileDialog.h"
-#include "Gbk.h"
 #include "Interest.h"
 #include "InterestProduct.h"
 #include "OpenJieGuo.h"
@@ -17,30 +16,19 @@
 #include "Resource.h"
 #include "SaveJieGuoDlg.h"
 #include "Shell.h"
+#include "Texts.h"
 
 #include <cctype>
 #include <cmath>
 
 namespace {
 
-const std::string& AddCaption() {
-    return "添加到列表"_gbk;
-}
-
-const std::string& ConfirmCaption() {
-    return "确认修改"_gbk;
-}
-
-const std::string& NoSelectionWarning() {
-    return "无法进行此操作！\n您未选中列表项或列表为空"_gbk;
-}
-
 // The chooser of "打开利率表" and "利率表另存为".
 class CRateTableDialog : public CFileDialog {
 public:
-    CRateTableDialog(bool open, const std::string& title, CDialog* parent)
-        : CFileDialog(open, "lilv", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                      "利率表文件（.lilv）"_gbk, "*.lilv", parent) {
+    CRateTableDialog(bool open, const GbkText& title, CDialog* parent)
+        : CFileDialog(open, "lilv"_gbk, GbkText(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                      Texts::RateTableFilterDescription(), "*.lilv"_gbk, parent) {
         m_strTitle = title;
     }
 };
@@ -104,16 +92,17 @@ const CRateList& CTavoDlg::RatesShown() const {
 bool CTavoDlg::SaveRateListForClosing() {
     // A question comes only when the last closing's failure stands: quitting without the list
     // is then the user's choice, and staying is the default.
-    if (const std::optional<std::string> question =
+    if (const std::optional<GbkText> question =
             m_keeper.SaveRateListForClosing(m_listRates.Items(), this)) {
-        if (MessageBox(*question, "提示"_gbk, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
+        if (MessageBox(*question, Texts::NoticeCaption(),
+                       MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
             return false;
         m_keeper.AsidesTold();
         return true;
     }
-    const std::string asides = m_keeper.AsidesToTell();
+    const GbkText asides = m_keeper.AsidesToTell();
     if (!asides.empty()) {
-        MessageBox(asides, "提示"_gbk, MB_ICONINFORMATION);
+        MessageBox(asides, Texts::NoticeCaption(), MB_ICONINFORMATION);
         m_keeper.AsidesTold();
     }
     return true;
@@ -136,23 +125,24 @@ void CTavoDlg::OnExit() {
 
 void CTavoDlg::OnCompute() {
     UpdateData(true);
-    const double product = InterestProduct(TextToNumber(m_strPrincipal), TextToNumber(m_strRate),
-                                           TextToNumber(m_strTime));
+    const double product =
+        InterestProduct(TextToNumber(m_strPrincipal.Bytes()), TextToNumber(m_strRate.Bytes()),
+                        TextToNumber(m_strTime.Bytes()));
     m_strInterest = FormatInterest(product);
     // A product beyond a double is shown as a word, which has no digits to count. The count is
     // the text's length less ".dd", so a minus sign counts as a digit, as it always has.
     m_nInterestDigits = std::isfinite(product) ? static_cast<int>(m_strInterest.size()) - 3 : 0;
-    MessageBox("利息："_gbk + m_strInterest + "，"_gbk + DigitLabel(m_nInterestDigits),
-               "计算利息"_gbk, MB_OK);
+    MessageBox(Texts::InterestResult(m_strInterest, DigitLabel(m_nInterestDigits)),
+               Texts::InterestCaption(), MB_OK);
 }
 
 void CTavoDlg::OnReset() {
     UpdateData(true);
-    if (m_strPrincipal == "0" && m_strRate == "0" && m_strTime == "0") {
-        MessageBox("当前所有输入框都已经为零，无需再置零"_gbk, "提示"_gbk, MB_ICONINFORMATION);
+    if (m_strPrincipal == "0"_gbk && m_strRate == "0"_gbk && m_strTime == "0"_gbk) {
+        MessageBox(Texts::AlreadyZero(), Texts::NoticeCaption(), MB_ICONINFORMATION);
         return;
     }
-    m_strPrincipal = m_strRate = m_strTime = "0";
+    m_strPrincipal = m_strRate = m_strTime = "0"_gbk;
     UpdateData(false);
 }
 
@@ -163,7 +153,7 @@ void CTavoDlg::OnHelpPage() {
 
 void CTavoDlg::OnHelpKey() {
     if (!ShellOpen(this, m_strHelpPath, SW_SHOW))
-        MessageBox("启动帮助失败。"_gbk, ProgramName(), MB_ICONEXCLAMATION);
+        MessageBox(Texts::HelpFailed(), ProgramName(), MB_ICONEXCLAMATION);
 }
 
 void CTavoDlg::OnAbout() {
@@ -172,30 +162,29 @@ void CTavoDlg::OnAbout() {
 }
 
 void CTavoDlg::OnSupport() {
-    MessageBox("Bug 反馈QQ："_gbk + Utf8ToGbk(CORVEL_SUPPORT_QQ) + "\n" + "Bug 反馈邮箱："_gbk +
-                   Utf8ToGbk(CORVEL_SUPPORT_EMAIL),
-               "技术支持信息"_gbk, MB_OK);
+    MessageBox(Texts::SupportInformation(), Texts::SupportCaption(), MB_OK);
 }
 
 void CTavoDlg::OnAddOrConfirm() {
-    const std::string caption = GetDlgItemText(MainWindowId::AddRate);
+    const GbkText caption = GetDlgItemText(MainWindowId::AddRate);
     UpdateData(true);
-    if (m_strRateEntry.empty() || m_strRateEntry == RatePlaceholder()) {
-        MessageBox("请输入数据！"_gbk, "警告"_gbk, MB_ICONEXCLAMATION);
+    if (m_strRateEntry.empty() || m_strRateEntry == Texts::RatePlaceholder()) {
+        MessageBox(Texts::NothingTyped(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
         return;
     }
     m_keeper.ListChanged();
-    if (caption == AddCaption()) {
-        m_listRates.AddString(m_strRateEntry);
+    // The typed text becomes the list's entry as its bytes.
+    if (caption == Texts::AddCaption()) {
+        m_listRates.AddString(m_strRateEntry.Bytes());
         return;
     }
     // The index follows the item: deletes before it move it, the item itself cannot be
     // deleted, and replacing the list ends the modification.
     m_listRates.DeleteString(m_nEditIndex);
-    m_listRates.InsertString(m_nEditIndex, m_strRateEntry);
+    m_listRates.InsertString(m_nEditIndex, m_strRateEntry.Bytes());
     m_listRates.SelectString(m_strRateEntry);
-    MessageBox("修改成功！"_gbk, "提示"_gbk, MB_ICONINFORMATION);
-    SetDlgItemText(MainWindowId::AddRate, AddCaption());
+    MessageBox(Texts::ModifiedDone(), Texts::NoticeCaption(), MB_ICONINFORMATION);
+    SetDlgItemText(MainWindowId::AddRate, Texts::AddCaption());
     m_strRateEntry.clear();
     UpdateData(false);
 }
@@ -203,16 +192,15 @@ void CTavoDlg::OnAddOrConfirm() {
 void CTavoDlg::OnModify() {
     UpdateData(true);
     if (m_strListSel.empty()) {
-        MessageBox(NoSelectionWarning(), "警告"_gbk, MB_ICONEXCLAMATION);
+        MessageBox(Texts::NoSelectionWarning(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
         return;
     }
     if (Editing()) {
-        MessageBox("当前已有内容正在编辑中。\n请确认修改后再编辑其它条目。"_gbk, "提示"_gbk,
-                   MB_ICONEXCLAMATION);
+        MessageBox(Texts::AlreadyEditing(), Texts::NoticeCaption(), MB_ICONEXCLAMATION);
         return;
     }
     m_nEditIndex = m_listRates.GetCurSel();
-    SetDlgItemText(MainWindowId::AddRate, ConfirmCaption());
+    SetDlgItemText(MainWindowId::AddRate, Texts::ConfirmCaption());
     m_strRateEntry = m_strListSel;
     UpdateData(false);
     GotoDlgCtrl(MainWindowId::RateEntry);
@@ -222,12 +210,12 @@ void CTavoDlg::OnModify() {
 void CTavoDlg::OnDelete() {
     UpdateData(true);
     if (m_strListSel.empty()) {
-        MessageBox(NoSelectionWarning(), "警告"_gbk, MB_ICONEXCLAMATION);
+        MessageBox(Texts::NoSelectionWarning(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
         return;
     }
     const int selected = m_listRates.GetCurSel();
     if (selected == m_nEditIndex && Editing()) {
-        MessageBox("此条目正在编辑中无法进行删除！"_gbk, "提示"_gbk, MB_ICONEXCLAMATION);
+        MessageBox(Texts::DeletingEdited(), Texts::NoticeCaption(), MB_ICONEXCLAMATION);
         return;
     }
     m_listRates.DeleteString(selected);
@@ -237,12 +225,12 @@ void CTavoDlg::OnDelete() {
 }
 
 bool CTavoDlg::Editing() const {
-    return GetDlgItemText(MainWindowId::AddRate) == ConfirmCaption();
+    return GetDlgItemText(MainWindowId::AddRate) == Texts::ConfirmCaption();
 }
 
 void CTavoDlg::OnUseRate() {
     UpdateData(true);
-    m_strRate = m_strListSel.substr(0, m_strListSel.find(' '));
+    m_strRate = m_strListSel.substr(0, m_strListSel.find(" "_gbk));
     UpdateData(false);
 }
 
@@ -282,10 +270,10 @@ void CTavoDlg::OpenFileGiven() {
 
 void CTavoDlg::OnSaveRateTable() {
     if (m_listRates.GetCount() == 0) {
-        MessageBox("当前利率表为空，无法使用此功能"_gbk, "警告"_gbk, MB_ICONEXCLAMATION);
+        MessageBox(Texts::RateListEmpty(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
         return;
     }
-    CRateTableDialog chooser(false, "利率表另存为"_gbk, this);
+    CRateTableDialog chooser(false, Texts::SaveRateTableTitle(), this);
     if (chooser.DoModal() != IDOK)
         return;
     CReplaceFile file(chooser.GetFileName());
@@ -294,7 +282,7 @@ void CTavoDlg::OnSaveRateTable() {
 }
 
 void CTavoDlg::OnOpenRateTable() {
-    CRateTableDialog chooser(true, "打开利率表"_gbk, this);
+    CRateTableDialog chooser(true, Texts::OpenRateTableTitle(), this);
     if (chooser.DoModal() != IDOK)
         return;
     // What the chooser covered is painted again before a long read holds the window.
@@ -306,7 +294,7 @@ void CTavoDlg::OpenRateTable(const std::filesystem::path& name) {
     // The chosen file is decoded whole before it replaces the list, so a broken file, or an
     // opening the user cancels, leaves the user's list as it was.
     CFile file(name, CFile::modeRead);
-    CProgress progress(this, "正在打开 "_gbk + DisplayName(name.filename()) + "……"_gbk,
+    CProgress progress(this, Texts::OpeningProgress(DisplayName(name.filename())),
                        file.ExpectedSize(), CRateListKeeper::kLongRateWork,
                        CProgress::Cancel::Offered);
     CProgressReader reader(file, progress);
@@ -318,9 +306,8 @@ void CTavoDlg::OpenRateTable(const std::filesystem::path& name) {
         // break: after the report, they are the user's to take.
         ReportCurrentFailure(this);
         if (entries.empty() ||
-            MessageBox("是否载入出错前读出的 "_gbk + std::to_string(entries.size()) +
-                           " 个条目？"_gbk,
-                       "提示"_gbk, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
+            MessageBox(Texts::LoadEntriesReadQuestion(entries.size()), Texts::NoticeCaption(),
+                       MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
             return;
     }
     file.Close();
@@ -333,5 +320,5 @@ void CTavoDlg::ReplaceList(CRateList entries) {
     // The item under modification is gone with the list it stood in: the modification ends,
     // and what was typed stays in the entry, to be added to the new list or dropped.
     if (Editing())
-        SetDlgItemText(MainWindowId::AddRate, AddCaption());
+        SetDlgItemText(MainWindowId::AddRate, Texts::AddCaption());
 }

@@ -7,7 +7,9 @@
 #include "RateListKeeper.h"
 #include "ResourceIds.h"
 
+#include "GbkText.h"
 #include "RateList.h"
+#include "Texts.h"
 
 #include <filesystem>
 #include <string>
@@ -67,15 +69,15 @@ private:
     CRateListKeeper& m_keeper;
     CEditAddLiLv m_editAddLiLv;
     CListBox m_listRates;
-    std::string m_strPrincipal = "0";
-    std::string m_strRate = "0";
-    std::string m_strTime = "0";
-    std::string m_strRateEntry = RatePlaceholder();
-    std::string m_strListSel;
+    GbkText m_strPrincipal = "0"_gbk;
+    GbkText m_strRate = "0"_gbk;
+    GbkText m_strTime = "0"_gbk;
+    GbkText m_strRateEntry = Texts::RatePlaceholder();
+    GbkText m_strListSel;
     const char* m_hIcon;
     std::filesystem::path m_strFileToOpen;
     std::filesystem::path m_strHelpPath;
-    std::string m_strInterest = "0";
+    GbkText m_strInterest = "0"_gbk;
     int m_nInterestDigits = 1;
     // The item under modification, followed as items before it go.
     int m_nEditIndex = 0;

@@ -1,10 +1,9 @@
 // A window names only its own controls. In the save-record dialog 1010 is the principal edit; in
 // the main window 1010 is "删除条目": binding the main window's ID here must not compile.
 #include "Dialog.h"
+#include "GbkText.h"
 #include "Resource.h"
 #include "ResourceIds.h"
-
-#include <string>
 
 class SaveRecordLike : public CDialogOf<SaveRecordId> {
 public:
@@ -20,7 +19,7 @@ protected:
     }
 
 private:
-    std::string m_strPrincipal;
+    GbkText m_strPrincipal;
 };
 
 int main() {

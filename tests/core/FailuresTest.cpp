@@ -1,5 +1,5 @@
 #include "Failures.h"
-#include "Gbk.h"
+#include "TestText.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ TEST(FileFailure, EveryCauseHasItsMessage) {
         "试图越过其尾端对 x.tavo 进行读写。",
     };
     for (int cause = CFileException::none; cause <= CFileException::endOfFile; ++cause) {
-        const CFileException failure(static_cast<CFileException::Cause>(cause), 0, "x.tavo");
+        const CFileException failure(static_cast<CFileException::Cause>(cause), 0, "x.tavo"_gbk);
         EXPECT_EQ(GbkToUtf8(failure.GetErrorMessage()), messages[cause]) << cause;
     }
 }
@@ -71,7 +71,7 @@ TEST(FileFailure, SystemErrorsMapOntoCauses) {
 }
 
 // Escaped bytes in the Unicode form of a text: bytes that were no whole character.
-bool HasStrayBytes(const std::string& gbk) {
+bool HasStrayBytes(const GbkText& gbk) {
     const std::string utf8 = GbkToUtf8(gbk);
     return utf8.find("\xEF\x9C") != std::string::npos || utf8.find("\xEF\x9D") != std::string::npos;
 }
@@ -79,12 +79,12 @@ bool HasStrayBytes(const std::string& gbk) {
 TEST(FileFailure, LongMessagesAreCutTo511BytesWithoutSplittingACharacter) {
     // "没有找到 " is 9 bytes; names of two-byte and of four-byte characters, each shifted by
     // up to three ASCII bytes so that the cut falls at every place inside a character.
-    for (const std::string& character : {"文"_gbk, Utf8ToGbk("😀"), Utf8ToGbk("ö")}) {
+    for (const GbkText& character : {"文"_gbk, "😀"_gbk, "ö"_gbk}) {
         for (const std::size_t asciiBefore : {0u, 1u, 2u, 3u}) {
-            std::string name(asciiBefore, 'a');
+            GbkText name = GbkText::FromBytes(std::string(asciiBefore, 'a'));
             for (int i = 0; i < 300; ++i)
                 name += character;
-            const std::string message =
+            const GbkText message =
                 CFileException(CFileException::fileNotFound, 0, name).GetErrorMessage();
             SCOPED_TRACE(GbkToUtf8(character) + " after " + std::to_string(asciiBefore));
             EXPECT_LE(message.size(), 511u);

@@ -1,5 +1,5 @@
 #include "Interest.h"
-#include "Gbk.h"
+#include "TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -237,14 +237,14 @@ TEST(FormatInterestTest, RoundsSeventeenDigitsThenTwoDecimalsHalfUp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(FormatInterest(c.product), c.expected);
+        EXPECT_EQ(FormatInterest(c.product).Bytes(), c.expected);
     }
 }
 
 TEST(FormatInterestTest, WritesTheLargestDoubleInFull) {
     const std::string digits = "17976931348623157" + std::string(292, '0');
-    EXPECT_EQ(FormatInterest(std::numeric_limits<double>::max()), digits + ".00");
-    EXPECT_EQ(FormatInterest(-std::numeric_limits<double>::max()), "-" + digits + ".00");
+    EXPECT_EQ(FormatInterest(std::numeric_limits<double>::max()).Bytes(), digits + ".00");
+    EXPECT_EQ(FormatInterest(-std::numeric_limits<double>::max()).Bytes(), "-" + digits + ".00");
 }
 
 TEST(FormatInterestTest, NamesAProductThatIsNotAFiniteNumber) {
@@ -272,7 +272,7 @@ TEST(InterestLocaleTest, ACommaDecimalLocaleChangesNothing) {
                                             "0.035", " 1d2", "9427.4728041131083955406249"};
     const std::vector<double> products = {0.125, 2.675, 999.995, -0.001, 1e20, 1234567890123456.25};
     std::vector<double> read;
-    std::vector<std::string> written;
+    std::vector<GbkText> written;
     for (const auto& text : texts) {
         read.push_back(TextToNumber(text));
     }
@@ -290,7 +290,7 @@ TEST(InterestLocaleTest, ACommaDecimalLocaleChangesNothing) {
             EXPECT_EQ(Bits(TextToNumber(texts[i])), Bits(read[i]));
         }
         for (std::size_t i = 0; i < products.size(); ++i) {
-            SCOPED_TRACE(written[i]);
+            SCOPED_TRACE(written[i].Bytes());
             EXPECT_EQ(FormatInterest(products[i]), written[i]);
         }
         return;

@@ -1,6 +1,6 @@
 #include "RateTable.h"
 #include "Failures.h"
-#include "Gbk.h"
+#include "GbkText.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ public:
 
     void Write(const void* buffer, std::size_t count) override {
         if (++m_writes == m_failingWrite)
-            throw CFileException(CFileException::diskFull, -1, "/tmp/rates.lilv");
+            throw CFileException(CFileException::diskFull, -1, "/tmp/rates.lilv"_gbk);
         m_sizes.push_back(count);
         m_data.append(static_cast<const char*>(buffer), count);
     }
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, RateTablePrefix,
                          });
 
 TEST(RateTableEncode, WritesCountThenPrefixedTextsInOrder) {
-    const std::vector<std::string> entries{"0.035 一年定期"_gbk, "", "0.5"};
+    const std::vector<std::string> entries{"0.035 一年定期"_gbk.Bytes(), "", "0.5"};
     const std::string expected = Count(3) + BytePrefix(entries[0].size()) + entries[0] +
                                  BytePrefix(0) + BytePrefix(3) + "0.5";
     EXPECT_EQ(Encode(entries), expected);
@@ -249,12 +249,12 @@ struct DecodeCase {
 class RateTableDecode : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(RateTableDecode, AppendsTheFilesEntries) {
-    std::vector<std::string> expected{"已有"_gbk};
+    std::vector<std::string> expected{"已有"_gbk.Bytes()};
     expected.insert(expected.end(), GetParam().entries.begin(), GetParam().entries.end());
     for (const std::size_t piece : {kChunk, std::size_t{1}, std::size_t{5}}) {
         SCOPED_TRACE(piece);
         StringReader reader(GetParam().file, piece, StringReader::Size::Untold);
-        EXPECT_EQ(Decode(reader, {"已有"_gbk}), expected);
+        EXPECT_EQ(Decode(reader, {"已有"_gbk.Bytes()}), expected);
     }
 }
 
@@ -272,10 +272,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"ab", "ef"}},
         DecodeCase{"WideEntryBecomesGbk",
                    Count(1) + kWideMarker + BytePrefix(2) + Utf16Bytes(u"利率"),
-                   {"利率"_gbk}},
+                   {"利率"_gbk.Bytes()}},
         DecodeCase{"WideCharacterGbkLacksBecomesQuestionMark",
                    Count(1) + kWideMarker + WordPrefix(5) + Utf16Bytes(u"가年\U0001F600a"),
-                   {"?年?a"_gbk}},
+                   {"?年?a"_gbk.Bytes()}},
         DecodeCase{"ZeroCodeUnitCutsWideEntry",
                    Count(2) + kWideMarker + LongPrefix(5) + Utf16Bytes(u"ab\0cd"sv) +
                        BytePrefix(1) + "e",
@@ -308,10 +308,10 @@ TEST(RateTableDecodeBoundaries, TruncatedAnywhereKeepsTheWholeEntriesBeforeTheCu
         entries.push_back(entry);
         ends.push_back(file.size());
     };
-    const std::string rate = "0.035 一年期"_gbk;
+    const std::string rate = "0.035 一年期"_gbk.Bytes();
     add(BytePrefix(rate.size()) + rate, rate);
     add(WordPrefix(300) + std::string(300, 'a'), std::string(300, 'a'));
-    add(kWideMarker + BytePrefix(2) + Utf16Bytes(u"利率"), "利率"_gbk);
+    add(kWideMarker + BytePrefix(2) + Utf16Bytes(u"利率"), "利率"_gbk.Bytes());
     add(LongPrefix(3) + "abc", "abc");
     add(BytePrefix(0), "");
     ASSERT_EQ(Decode(file), entries);
@@ -517,10 +517,10 @@ TEST(RateTableCap, StopsAtTheEntryCapKeepingTheEntriesBefore) {
     for (std::size_t i = 0; i <= CRateList::kMaxEntries; ++i)
         (file += '\x01') += digits[i % digits.size()];
     StringReader reader(file);
-    CRateList list{"已有"_gbk};
+    CRateList list{"已有"_gbk.Bytes()};
     EXPECT_THROW(DecodeRateTable(reader, list), std::bad_alloc);
     ASSERT_EQ(list.size(), CRateList::kMaxEntries);
-    EXPECT_EQ(list[0], "已有"_gbk);
+    EXPECT_EQ(list[0], "已有"_gbk.Bytes());
     EXPECT_EQ(list[1], "0");
     EXPECT_EQ(list[CRateList::kMaxEntries - 1],
               std::string(1, digits[(CRateList::kMaxEntries - 2) % 10]));
@@ -529,7 +529,7 @@ TEST(RateTableCap, StopsAtTheEntryCapKeepingTheEntriesBefore) {
     EXPECT_THROW(list.push_back("0.035"), std::bad_alloc);
     EXPECT_THROW(list.insert(0, "0.035"), std::bad_alloc);
     EXPECT_EQ(list.size(), CRateList::kMaxEntries);
-    EXPECT_EQ(list[0], "已有"_gbk);
+    EXPECT_EQ(list[0], "已有"_gbk.Bytes());
 }
 
 // Editing in the middle keeps every other entry as it was.

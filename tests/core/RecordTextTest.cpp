@@ -1,5 +1,5 @@
 #include "RecordText.h"
-#include "Gbk.h"
+#include "TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,12 @@ TEST(RecordTextDigits, PrincipalLabels) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.principal);
-        EXPECT_EQ(DigitLabel(IntegerDigitCount(c.principal)), Utf8ToGbk(c.label));
+        EXPECT_EQ(DigitLabel(IntegerDigitCount(Gbk(c.principal))), Gbk(c.label));
     }
 }
 
 TEST(RecordTextDigits, LabelIsGbk) {
-    EXPECT_EQ(DigitLabel(12), "\xB9\xB2 12 \xCE\xBB\xCA\xFD");
+    EXPECT_EQ(DigitLabel(12).Bytes(), "\xB9\xB2 12 \xCE\xBB\xCA\xFD");
 }
 
 TEST(RecordTextTime, UnitPlacement) {
@@ -34,13 +34,14 @@ TEST(RecordTextTime, UnitPlacement) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
-        EXPECT_EQ(TimeWithUnit(c.time, Utf8ToGbk(c.unit)), Utf8ToGbk(c.shown));
+        EXPECT_EQ(TimeWithUnit(Gbk(c.time), Gbk(c.unit)), Gbk(c.shown));
     }
 }
 
 TEST(RecordTextBlock, WorkedExampleBytes) {
-    const std::string block = RecordBlock("10000", DigitLabel(IntegerDigitCount("10000")), "0.035",
-                                          TimeWithUnit("1", "年"_gbk), "350.00", DigitLabel(3));
+    const GbkText block =
+        RecordBlock("10000"_gbk, DigitLabel(IntegerDigitCount("10000"_gbk)), "0.035"_gbk,
+                    TimeWithUnit("1"_gbk, "年"_gbk), "350.00"_gbk, DigitLabel(3));
     const std::string expected = "\xB1\xBE\xBD\xF0\xA3\xBA"
                                  "10000\xA3\xAC\xB9\xB2 5 \xCE\xBB\xCA\xFD\r\n"
                                  "\xC0\xFB\xC2\xCA\xA3\xBA"
@@ -50,12 +51,12 @@ TEST(RecordTextBlock, WorkedExampleBytes) {
                                  "\xC0\xFB\xCF\xA2\xA3\xBA"
                                  "350.00\xA3\xAC\xB9\xB2 3 \xCE\xBB\xCA\xFD\r\n"
                                  "\r\n";
-    EXPECT_EQ(block, expected);
+    EXPECT_EQ(block.Bytes(), expected);
 }
 
 TEST(RecordTextBlock, TextsGoInOrderAndVerbatim) {
-    EXPECT_EQ(RecordBlock("1,000", "A", "%s", "T", "2,5", "B"),
-              Utf8ToGbk("本金：1,000，A\r\n利率：%s\r\n时间：T\r\n利息：2,5，B\r\n\r\n"));
+    EXPECT_EQ(RecordBlock("1,000"_gbk, "A"_gbk, "%s"_gbk, "T"_gbk, "2,5"_gbk, "B"_gbk),
+              Gbk("本金：1,000，A\r\n利率：%s\r\n时间：T\r\n利息：2,5，B\r\n\r\n"));
 }
 
 } // namespace

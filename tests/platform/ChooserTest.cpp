@@ -1,8 +1,8 @@
 // The file choosers show a filter by its description and list only the files it matches.
 #include "Constants.h"
 #include "FileDialog.h"
-#include "Gbk.h"
 #include "ProgramFolder.h"
+#include "TestText.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -44,8 +44,8 @@ TEST(Chooser, ShowsTheFilterByItsDescriptionAndListsOnlyItsFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
-        CFileDialog chooser(true, "", "", OFN_HIDEREADONLY, Utf8ToGbk(c.description), c.pattern,
-                            nullptr);
+        CFileDialog chooser(true, GbkText(), GbkText(), OFN_HIDEREADONLY, Gbk(c.description),
+                            Gbk(c.pattern), nullptr);
         QFileDialog& window = chooser.Prepare();
         auto* types = window.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_EQ(types->count(), 1);

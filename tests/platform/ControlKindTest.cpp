@@ -53,7 +53,7 @@ TEST(ControlKind, AnOperationRaisesOnEveryKindButItsOwn) {
          [](KindsDialog& d, KindsId id) { d.GetDlgItemText(id); },
          {kEdit, kText, kButton, kDefaultButton, kDropDown, kLabel, kGroup}},
         {"SetDlgItemText",
-         [](KindsDialog& d, KindsId id) { d.SetDlgItemText(id, "x"); },
+         [](KindsDialog& d, KindsId id) { d.SetDlgItemText(id, "x"_gbk); },
          {kEdit, kText, kButton, kDefaultButton, kLabel, kGroup}},
         {"Editor", [](KindsDialog& d, KindsId id) { d.Window().Editor(IdNumber(id)); }, {kText}},
         {"SelectAllText", [](KindsDialog& d, KindsId id) { d.SelectAllText(id); }, edits},

@@ -26,7 +26,7 @@ template <class F> CFileException CaughtFrom(F&& operation) {
         return failure;
     }
     ADD_FAILURE() << "no failure was raised";
-    return CFileException(CFileException::none, 0, "");
+    return CFileException(CFileException::none, 0, GbkText());
 }
 
 TEST(File, OpenFailuresCarryTheNameAsGiven) {

@@ -4,7 +4,7 @@
 #include "Dialog.h"
 #include "FailureReporter.h"
 #include "FileDialog.h"
-#include "Gbk.h"
+#include "GbkText.h"
 #include "Progress.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ ScriptedModals& ScriptedModals::ExpectComposedMessage(const std::string& caption
                                                       unsigned type, int answer) {
     Moment moment;
     moment.what = "message box \"" + caption + "\"";
-    moment.message = [=](const std::string& shownText, const std::string& shownCaption,
+    moment.message = [=](const GbkText& shownText, const GbkText& shownCaption,
                          unsigned shownType) {
         const std::string expected = text();
         EXPECT_EQ(GbkToUtf8(shownCaption), caption);
@@ -142,7 +142,7 @@ ScriptedModals& ScriptedModals::ExpectProgress(const std::string& text, bool can
                                                std::optional<int> cancelAtStep) {
     Moment moment;
     moment.what = "progress dialog: " + text;
-    moment.progress = [=](const std::string& shownText, bool shownCancellable) {
+    moment.progress = [=](const GbkText& shownText, bool shownCancellable) {
         EXPECT_EQ(GbkToUtf8(shownText), text);
         EXPECT_EQ(shownCancellable, cancellable) << "Cancel offered in: " << text;
         return std::make_unique<ScriptedProgress>(cancelAtStep);
@@ -172,7 +172,7 @@ ScriptedModals::ExpectShellOpen(std::function<bool(const std::filesystem::path&,
     return *this;
 }
 
-int ScriptedModals::MessageBox(CDialog*, const std::string& text, const std::string& caption,
+int ScriptedModals::MessageBox(CDialog*, const GbkText& text, const GbkText& caption,
                                unsigned type) {
     const std::string came = "message box \"" + GbkToUtf8(caption) + "\": " + GbkToUtf8(text);
     const auto moment = Next(came);
@@ -219,7 +219,7 @@ bool ScriptedModals::ShellOpen(CDialog*, const std::filesystem::path& path, int 
     return moment->shell(path, showCommand);
 }
 
-std::unique_ptr<ProgressWindow> ScriptedModals::BeginProgress(CDialog*, const std::string& text,
+std::unique_ptr<ProgressWindow> ScriptedModals::BeginProgress(CDialog*, const GbkText& text,
                                                               bool cancellable) {
     const std::string came = "progress dialog: " + GbkToUtf8(text);
     const auto moment = Next(came);

@@ -50,22 +50,22 @@ public:
     // Fails the test for every expected moment that has not come yet.
     void VerifyDone();
 
-    int MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
+    int MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
                    unsigned type) override;
     int RunFileDialog(CFileDialog& chooser) override;
     int RunDialog(CDialog& dialog) override;
     bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand) override;
-    std::unique_ptr<ProgressWindow> BeginProgress(CDialog* owner, const std::string& text,
+    std::unique_ptr<ProgressWindow> BeginProgress(CDialog* owner, const GbkText& text,
                                                   bool cancellable) override;
 
 private:
     struct Moment {
         std::string what; // for failure messages
-        std::function<int(const std::string&, const std::string&, unsigned)> message;
+        std::function<int(const GbkText&, const GbkText&, unsigned)> message;
         std::function<int(CFileDialog&)> chooser;
         std::function<int(CDialog&)> dialog;
         std::function<bool(const std::filesystem::path&, int)> shell;
-        std::function<std::unique_ptr<ProgressWindow>(const std::string&, bool)> progress;
+        std::function<std::unique_ptr<ProgressWindow>(const GbkText&, bool)> progress;
     };
     std::optional<Moment> Next(const std::string& came);
     ScriptedModals& ExpectAnyDialog(int templateId, std::function<void(CDialog&)> drive);

@@ -2,14 +2,14 @@
 // What the user does in a window, as the tests do it: typing into an edit, choosing a time
 // unit, computing the worked example.
 #include "Dialog.h"
-#include "Gbk.h"
 #include "ResourceIds.h"
+#include "TestText.h"
 
 #include <string>
 
 // Types text into an edit as the user would: the text, then the edit's change notification.
 template <class Id> void TypeInto(CDialogOf<Id>& dialog, Id id, const std::string& utf8) {
-    dialog.SetDlgItemText(id, Utf8ToGbk(utf8));
+    dialog.SetDlgItemText(id, Gbk(utf8));
     dialog.SendNotify(Notify::Change, id);
 }
 // Types the three inputs into the main window and computes; the test answers the result's box.

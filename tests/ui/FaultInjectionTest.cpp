@@ -84,8 +84,7 @@ class RecordingModals : public ModalHost {
 public:
     RecordingModals() : m_scope(*this) {}
 
-    int MessageBox(CDialog*, const std::string& text, const std::string& caption,
-                   unsigned type) override {
+    int MessageBox(CDialog*, const GbkText& text, const GbkText& caption, unsigned type) override {
         moments.push_back("box " + GbkToUtf8(caption) + ": " + GbkToUtf8(text));
         if (type == (MB_ICONSTOP | MB_OK))
             failures.push_back(GbkToUtf8(text));

@@ -2,7 +2,7 @@
 #include "About.h"
 #include "DialogWindow.h"
 #include "FailureReporter.h"
-#include "Gbk.h"
+#include "GbkText.h"
 #include "MainWindowFixture.h"
 #include "RateListKeeper.h"
 #include "ResourceIds.h"
@@ -27,7 +27,7 @@ TEST_F(MainWindow, ComputesTheWorkedExampleAndKeepsTheInputsAsTyped) {
     CTavoDlg& dialog = Open();
     modals.ExpectMessage("计算利息", "利息：350.00，共 3 位数", MB_OK);
     Compute(dialog, "10000", " 0.035", "1");
-    EXPECT_EQ(dialog.LastCalculation().interest, "350.00");
+    EXPECT_EQ(dialog.LastCalculation().interest, "350.00"_gbk);
     EXPECT_EQ(dialog.LastCalculation().interestDigits, 3);
     EXPECT_EQ(Text(MainWindowId::Rate), " 0.035");
 }
@@ -103,7 +103,7 @@ TEST_F(MainWindow, StartsWithTheFocusInThePrincipalAndTheListUnselected) {
     EXPECT_EQ(Text(MainWindowId::RateEntry), "请按 0.1 格式输入利率");
     EXPECT_EQ(ListShown(), std::vector<std::string>{"0.035 一年定期"});
     EXPECT_EQ(RateListBox().GetCurSel(), -1);
-    EXPECT_EQ(dialog.GetWindowText(), "Corvel V1.0");
+    EXPECT_EQ(GbkToUtf8(dialog.GetWindowText()), "Corvel V1.0");
 }
 
 TEST_F(MainWindow, MissingListIsReportedWithItsFullPathAndTheWindowOpensTopLeft) {

@@ -84,8 +84,7 @@ public:
 
     KeptMessages() : m_scope(*this) {}
 
-    int MessageBox(CDialog*, const std::string& text, const std::string& caption,
-                   unsigned type) override {
+    int MessageBox(CDialog*, const GbkText& text, const GbkText& caption, unsigned type) override {
         shown.push_back({GbkToUtf8(caption), GbkToUtf8(text), type});
         return IDOK;
     }

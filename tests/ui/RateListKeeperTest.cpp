@@ -11,6 +11,7 @@
 #include "ScriptedModals.h"
 #include "SystemCalls.h"
 #include "TavoDlg.h"
+#include "TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST_P(ListFileAside, TheVersionTheListDoesNotStandForIsKeptAsideOnceAndNamed) {
     if (c.why.empty()) {
         EXPECT_TRUE(aside.empty());
         EXPECT_EQ(Aside(), std::vector<std::string>{});
-        EXPECT_EQ(keeper.AsidesToTell(), "");
+        EXPECT_EQ(keeper.AsidesToTell(), GbkText());
     } else {
         ASSERT_FALSE(aside.empty());
         ASSERT_TRUE(before);
@@ -156,7 +157,7 @@ TEST_P(ListFileAside, TheVersionTheListDoesNotStandForIsKeptAsideOnceAndNamed) {
         EXPECT_EQ(GbkToUtf8(keeper.AsidesToTell()),
                   c.why + "已改名为“" + aside.filename().native() + "”保留在原文件夹中。");
     }
-    const std::string told = keeper.AsidesToTell();
+    const GbkText told = keeper.AsidesToTell();
 
     const CRateList second = LoadedAnd("0.03 再加的");
     EXPECT_TRUE(keeper.SaveRateList(second, nullptr).empty());
@@ -164,7 +165,7 @@ TEST_P(ListFileAside, TheVersionTheListDoesNotStandForIsKeptAsideOnceAndNamed) {
     EXPECT_EQ(Aside().size(), c.why.empty() ? 0u : 1u);
     EXPECT_EQ(keeper.AsidesToTell(), told);
     keeper.AsidesTold();
-    EXPECT_EQ(keeper.AsidesToTell(), "");
+    EXPECT_EQ(keeper.AsidesToTell(), GbkText());
     modals.VerifyDone();
 }
 
@@ -221,7 +222,7 @@ TEST_F(RateListKeeper, AfterAFailedClosingTheNextOneAsksUntilAWriteGoesThrough) 
     folder.Write(kList, kExact + "more");
     ASSERT_TRUE(StartAndLoad());
     const CRateList list = LoadedAnd("0.02 两年");
-    std::string failure;
+    GbkText failure;
     {
         FullDisk full;
         try {
@@ -235,7 +236,7 @@ TEST_F(RateListKeeper, AfterAFailedClosingTheNextOneAsksUntilAWriteGoesThrough) 
         EXPECT_EQ(sentence, "原有的利率列表文件末尾有多余的内容，已改名为“" + Aside()[0] +
                                 "”保留在原文件夹中。");
 
-        const std::optional<std::string> question = keeper.SaveRateListForClosing(list, nullptr);
+        const std::optional<GbkText> question = keeper.SaveRateListForClosing(list, nullptr);
         ASSERT_TRUE(question);
         EXPECT_EQ(GbkToUtf8(*question), GbkToUtf8(failure) + "\n" + sentence + "\n" +
                                             "利率列表未能保存。是否不保存利率列表直接退出？");

@@ -9,6 +9,7 @@
 #include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
 #include "ScreenReader.h"
+#include "TestText.h"
 #include "TextListModel.h"
 
 #include <QCoreApplication>
@@ -297,12 +298,12 @@ TEST_F(RateList, PrefixSelectionFoldsTheCaseOfEveryLetter) {
         SCOPED_TRACE(c.prefix);
         // In the list box.
         RateListBox().ReplaceItems({"0.09 other", Utf8ToGbk(c.item)});
-        EXPECT_EQ(RateListBox().SelectString(Utf8ToGbk(c.prefix)), c.matches ? 1 : -1);
+        EXPECT_EQ(RateListBox().SelectString(Gbk(c.prefix)), c.matches ? 1 : -1);
         EXPECT_EQ(RateListBox().GetCurSel(), c.matches ? 1 : -1);
         // In a drop-down list, by the outward exchange.
         modals.ExpectDialog<CSaveJieGuoDlg>(IDD_SAVE_RECORD, [&](CSaveJieGuoDlg& saveRecord) {
-            saveRecord.m_comboUnit.AddString(Utf8ToGbk(c.item));
-            saveRecord.m_strUnit = Utf8ToGbk(c.prefix);
+            saveRecord.m_comboUnit.AddString(Gbk(c.item));
+            saveRecord.m_strUnit = Gbk(c.prefix);
             saveRecord.UpdateData(false);
             EXPECT_EQ(GbkToUtf8(saveRecord.GetDlgItemText(SaveRecordId::TimeUnit)),
                       c.matches ? c.item : "请选择");
@@ -415,8 +416,8 @@ TEST_F(RateList, SavedAndOpenedTablesRoundTrip) {
             EXPECT_EQ(chooser.IsOpenDialog(), open);
             EXPECT_EQ(GbkToUtf8(chooser.m_strTitle), title);
             EXPECT_EQ(GbkToUtf8(chooser.FilterDescription()), "利率表文件（.lilv）");
-            EXPECT_EQ(chooser.FilterPattern(), "*.lilv");
-            EXPECT_EQ(chooser.DefaultExtension(), "lilv");
+            EXPECT_EQ(chooser.FilterPattern(), "*.lilv"_gbk);
+            EXPECT_EQ(chooser.DefaultExtension(), "lilv"_gbk);
             EXPECT_EQ(chooser.Flags(), unsigned(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
             return std::optional<std::string>(path);
         };

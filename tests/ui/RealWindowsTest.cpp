@@ -2,7 +2,6 @@
 // real file chooser and a real nested dialog, answered as a user would through the keyboard
 // and mouse.
 #include "Constants.h"
-#include "Gbk.h"
 #include "ModalWatcher.h"
 #include "ProgramFolder.h"
 #include "QtModalHost.h"
@@ -10,6 +9,7 @@
 #include "RateListKeeper.h"
 #include "ResourceIds.h"
 #include "TavoDlg.h"
+#include "TestText.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -198,7 +198,7 @@ TEST(RealMessageBoxes, ShowTheirTextAsItIs) {
             return true;
         });
         QtModalHost host;
-        host.MessageBox(nullptr, Utf8ToGbk(text.toStdString()), Utf8ToGbk("提示"), type);
+        host.MessageBox(nullptr, Gbk(text.toStdString()), "提示"_gbk, type);
         EXPECT_EQ(format, Qt::PlainText);
     }
 }
@@ -226,8 +226,7 @@ TEST(RealMessageBoxes, EnterAnswersTheDefaultButton) {
             return true;
         });
         QtModalHost host;
-        EXPECT_EQ(host.MessageBox(nullptr, Utf8ToGbk("是否退出？"), Utf8ToGbk("提示"), c.type),
-                  c.answer);
+        EXPECT_EQ(host.MessageBox(nullptr, "是否退出？"_gbk, "提示"_gbk, c.type), c.answer);
     }
 }
 

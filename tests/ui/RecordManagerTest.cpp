@@ -104,7 +104,7 @@ TEST_F(RecordManager, SavingAnEditedFileKeepsBytesThatAreNoText) {
     folder.Write("raw.tavo", bytes);
     RunManager("raw.tavo", [&](COpenJieGuo& manager) {
         manager.SetDlgItemText(RecordManagerId::Text,
-                               manager.GetDlgItemText(RecordManagerId::Text) + "X");
+                               manager.GetDlgItemText(RecordManagerId::Text) + "X"_gbk);
         manager.SendNotify(Notify::Change, RecordManagerId::Text);
         manager.SendCommand(RecordManagerId::Save);
         manager.SendCommand(RecordManagerId::Cancel);
@@ -378,7 +378,7 @@ TEST_F(RecordManager, ALargeFileOpensWithItsProgress) {
         RunManager(
             "大.tavo",
             [&](COpenJieGuo& manager) {
-                EXPECT_TRUE(manager.GetDlgItemText(RecordManagerId::Text) == c.bytes);
+                EXPECT_TRUE(manager.GetDlgItemText(RecordManagerId::Text).Bytes() == c.bytes);
                 EXPECT_EQ(Caption(manager), "大.tavo - 利息记录管理器");
                 manager.SendCommand(RecordManagerId::Cancel);
                 EXPECT_TRUE(manager.IsEnded()) << "never edited: no question";
@@ -486,7 +486,7 @@ TEST_F(RecordManager, SavingALargeTextShowsItsProgress) {
         "大.tavo",
         [&](COpenJieGuo& manager) {
             manager.SetDlgItemText(RecordManagerId::Text,
-                                   "X" + manager.GetDlgItemText(RecordManagerId::Text));
+                                   "X"_gbk + manager.GetDlgItemText(RecordManagerId::Text));
             manager.SendNotify(Notify::Change, RecordManagerId::Text);
             modals.ExpectProgress("正在保存 大.tavo……", false);
             manager.SendCommand(RecordManagerId::Save);

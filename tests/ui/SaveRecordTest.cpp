@@ -1,13 +1,13 @@
 // The save-record dialog, opened from the real main window after a calculation.
 #include "Constants.h"
 #include "FileDialog.h"
-#include "Gbk.h"
 #include "MainWindowFixture.h"
 #include "MyFileDialog.h"
 #include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
 #include "ScopedSystemCalls.h"
 #include "ScreenReader.h"
+#include "TestText.h"
 #include "UserInput.h"
 
 #include <cerrno>
@@ -113,11 +113,11 @@ TEST_F(SaveRecord, ShowsTheCalculationAndSavesItsBlockToANewFile) {
                 EXPECT_FALSE(dialog.IsWindowVisible()) << "hidden while the chooser runs";
                 EXPECT_FALSE(chooser.IsOpenDialog());
                 EXPECT_EQ(GbkToUtf8(chooser.m_strTitle), "保存利息信息");
-                EXPECT_EQ(chooser.DefaultExtension(), "tavo");
-                EXPECT_EQ(chooser.InitialName(), "");
+                EXPECT_EQ(chooser.DefaultExtension(), "tavo"_gbk);
+                EXPECT_EQ(chooser.InitialName(), GbkText());
                 EXPECT_EQ(chooser.Flags(), unsigned{OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT});
                 EXPECT_EQ(GbkToUtf8(chooser.FilterDescription()), "利息信息记录文件（.tavo）");
-                EXPECT_EQ(chooser.FilterPattern(), "*.tavo");
+                EXPECT_EQ(chooser.FilterPattern(), "*.tavo"_gbk);
                 return folder.PathText(name);
             });
             modals.ExpectMessage("存储完成", "已保存到“" + name + "”文件中", MB_ICONINFORMATION);
@@ -146,12 +146,12 @@ TEST_F(SaveRecord, AppendingTwiceLeavesTwoBlocks) {
                 EXPECT_NE(dynamic_cast<CMyFileDialog*>(&chooser), nullptr);
                 EXPECT_TRUE(chooser.IsOpenDialog());
                 EXPECT_EQ(GbkToUtf8(chooser.m_strTitle), "追加利息信息");
-                EXPECT_EQ(chooser.DefaultExtension(), "");
+                EXPECT_EQ(chooser.DefaultExtension(), GbkText());
                 EXPECT_EQ(GbkToUtf8(chooser.InitialName()),
                           "必须选择一个已存在的文件才能进行追加。");
                 EXPECT_EQ(chooser.Flags(), unsigned{OFN_HIDEREADONLY});
                 EXPECT_EQ(GbkToUtf8(chooser.FilterDescription()), "利息信息记录文件（.tavo）");
-                EXPECT_EQ(chooser.FilterPattern(), "*.tavo");
+                EXPECT_EQ(chooser.FilterPattern(), "*.tavo"_gbk);
                 EXPECT_EQ(GbkToUtf8(chooser.GetControlText(kChooserAcceptButton)), "追加(&A)");
                 EXPECT_TRUE(chooser.IsControlReadOnly(kChooserNameBox));
                 return folder.PathText(name);
@@ -284,7 +284,7 @@ TEST_F(SaveRecord, AScreenReaderReadsWhatTheDialogShows) {
 TEST_F(SaveRecord, CommasAreWrittenAsTypedWithTheLabelFromBefore) {
     ComputeWorkedExample();
     RunDialog([&](CSaveJieGuoDlg& dialog) {
-        dialog.SetDlgItemText(SaveRecordId::Principal, "10,000");
+        dialog.SetDlgItemText(SaveRecordId::Principal, "10,000"_gbk);
         ChooseUnit(dialog, kYear);
         EXPECT_EQ(Shown(dialog, SaveRecordId::Principal), "10,000");
         EXPECT_EQ(Shown(dialog, SaveRecordId::PrincipalDigits), "共 5 位数");
@@ -342,7 +342,7 @@ TEST_F(SaveRecord, AFileThatCannotBeOpenedIsReportedAndTheDialogComesBack) {
         SCOPED_TRACE(c.what);
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             ChooseUnit(dialog, kYear);
-            dialog.SetDlgItemText(SaveRecordId::Principal, "10,000");
+            dialog.SetDlgItemText(SaveRecordId::Principal, "10,000"_gbk);
             modals.ExpectChooserChoosing(c.path);
             modals.ExpectFailure(c.report);
             dialog.SendCommand(c.command);

@@ -1,0 +1,73 @@
+#pragma once
+// The words the program's windows say: captions, messages, questions, labels and chooser
+// titles, each composed here whole, with the names and numbers they carry as arguments.
+#include "GbkText.h"
+
+#include <cstddef>
+
+namespace Texts {
+
+// Message box captions.
+const GbkText& NoticeCaption();
+const GbkText& WarningCaption();
+
+// The main window.
+const GbkText& RatePlaceholder();
+const GbkText& AddCaption();
+const GbkText& ConfirmCaption();
+const GbkText& InterestCaption();
+GbkText InterestResult(const GbkText& interest, const GbkText& digitLabel);
+const GbkText& AlreadyZero();
+const GbkText& HelpFailed();
+const GbkText& SupportCaption();
+GbkText SupportInformation();
+const GbkText& NothingTyped();
+const GbkText& ModifiedDone();
+const GbkText& NoSelectionWarning();
+const GbkText& AlreadyEditing();
+const GbkText& DeletingEdited();
+const GbkText& RateListEmpty();
+
+// The rate tables.
+const GbkText& RateTableFilterDescription();
+const GbkText& SaveRateTableTitle();
+const GbkText& OpenRateTableTitle();
+GbkText LoadEntriesReadQuestion(std::size_t count);
+
+// The list file, kept aside under the name `aside` before it was written, and why; each
+// sentence ends in a line break.
+GbkText ListAlteredKeptAside(const GbkText& aside);
+GbkText ListExtraBytesKeptAside(const GbkText& aside);
+GbkText ListUnreadKeptAside(const GbkText& aside);
+GbkText ListChangedElsewhereKeptAside(const GbkText& aside);
+// The list file could not be written for `failure`; `keptAside` the sentences above.
+GbkText QuitWithoutListQuestion(const GbkText& failure, const GbkText& keptAside);
+
+// Progress over the file named `name`.
+GbkText OpeningProgress(const GbkText& name);
+GbkText SavingProgress(const GbkText& name);
+
+// The save-record dialog.
+const GbkText& NoUnit();
+const GbkText& YearUnit();
+const GbkText& MonthUnit();
+const GbkText& DayUnit();
+const GbkText& UnitMissing();
+const GbkText& SaveRecordTitle();
+GbkText SavedTo(const GbkText& name);
+const GbkText& SavedCaption();
+const GbkText& AppendOnlyToExisting();
+const GbkText& AppendRecordTitle();
+const GbkText& AppendButton();
+GbkText AppendedTo(const GbkText& name);
+const GbkText& AppendedCaption();
+
+// The record files and their manager.
+const GbkText& RecordFilterDescription();
+const GbkText& OpenRecordTitle();
+GbkText ManagerCaption(const GbkText& name);
+GbkText ManagerModifiedCaption(const GbkText& name);
+GbkText RecordChangedElsewhere(const GbkText& aside);
+const GbkText& SaveChangesQuestion();
+
+} // namespace Texts
