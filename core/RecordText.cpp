@@ -43,10 +43,10 @@ GbkText TimeWithUnit(const GbkText& time, const GbkText& unit) {
     return FillText(unit == "月"_gbk ? "%s 个%s"_gbk : "%s %s"_gbk, {time, unit});
 }
 
-GbkText RecordBlock(const GbkText& principal, const GbkText& principalLabel, const GbkText& rate,
-                    const GbkText& time, const GbkText& interest, const GbkText& interestLabel) {
+GbkText RecordBlock(const RecordFields& fields) {
     return FillText("本金：%s，%s\r\n利率：%s\r\n时间：%s\r\n利息：%s，%s\r\n\r\n"_gbk,
-                    {principal, principalLabel, rate, time, interest, interestLabel});
+                    {fields.principal, fields.principalLabel, fields.rate, fields.time,
+                     fields.interest, fields.interestLabel});
 }
 
 GbkText BlockToAppend(GbkText block, std::optional<char> lastByte) {

@@ -16,9 +16,18 @@ int IntegerDigitCount(const GbkText& principal);
 // time when no unit was chosen ("请选择").
 GbkText TimeWithUnit(const GbkText& time, const GbkText& unit);
 
+// What one record block says, each text as it is written.
+struct RecordFields {
+    GbkText principal;
+    GbkText principalLabel; // follows the principal: its digit count, "共 %d 位数"
+    GbkText rate;
+    GbkText time; // with its unit (TimeWithUnit)
+    GbkText interest;
+    GbkText interestLabel; // follows the interest: its digit count
+};
+
 // The block: 本金, 利率, 时间 and 利息 lines ended by CR LF, then an empty line.
-GbkText RecordBlock(const GbkText& principal, const GbkText& principalLabel, const GbkText& rate,
-                    const GbkText& time, const GbkText& interest, const GbkText& interestLabel);
+GbkText RecordBlock(const RecordFields& fields);
 
 // The block as appended to a file whose last byte is `lastByte` (none when the file is empty):
 // a last line left open (a file edited by hand) is ended first, so the block starts a line.

@@ -72,7 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(timed == time + " "_gbk + unit);
 
     const GbkText principalLabel = DigitLabel(IntegerDigitCount(principal));
-    const GbkText block = RecordBlock(principal, principalLabel, rate, timed, interest, rest);
+    const GbkText block = RecordBlock(RecordFields{.principal = principal,
+                                                   .principalLabel = principalLabel,
+                                                   .rate = rate,
+                                                   .time = timed,
+                                                   .interest = interest,
+                                                   .interestLabel = rest});
     Require(block == "本金："_gbk + principal + "，"_gbk + principalLabel + "\r\n"_gbk +
                          "利率："_gbk + rate + "\r\n"_gbk + "时间："_gbk + timed + "\r\n"_gbk +
                          "利息："_gbk + interest + "，"_gbk + rest + "\r\n\r\n"_gbk);

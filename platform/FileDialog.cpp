@@ -14,15 +14,27 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cctype>
 #include <unistd.h>
 
-CFileDialog::CFileDialog(bool openFileDialog, GbkText defaultExtension, GbkText initialName,
-                         unsigned flags, GbkText filterDescription, GbkText filterPattern,
-                         CDialog* parent)
-    : m_bOpen(openFileDialog), m_strDefaultExtension(std::move(defaultExtension)),
-      m_strInitialName(std::move(initialName)), m_nFlags(flags),
-      m_strFilterDescription(std::move(filterDescription)),
-      m_strFilterPattern(std::move(filterPattern)), m_pParent(parent) {}
+namespace {
+
+std::string Lowercase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+bool FileKind::Names(const std::filesystem::path& name) const {
+    return Lowercase(name.extension().string()) == "." + Lowercase(extension.Bytes());
+}
+
+CFileDialog::CFileDialog(ChooserAction action, const FileKind& kind, CDialog* parent,
+                         unsigned flags, GbkText initialName)
+    : m_action(action), m_kind(kind), m_pParent(parent), m_nFlags(flags),
+      m_strInitialName(std::move(initialName)) {}
 
 CFileDialog::~CFileDialog() {
     delete m_pWindow;
@@ -30,6 +42,11 @@ CFileDialog::~CFileDialog() {
 
 int CFileDialog::DoModal() {
     return ModalHost::Current().RunFileDialog(*this);
+}
+
+const GbkText& CFileDialog::DefaultExtension() const {
+    static const GbkText none;
+    return m_action == ChooserAction::Open ? none : m_kind.extension;
 }
 
 QFileDialog& CFileDialog::Prepare() {
@@ -40,20 +57,20 @@ QFileDialog& CFileDialog::Prepare() {
     QFileDialog& window = *m_pWindow;
     // Qt's own chooser, so its controls can be reached the same way on every desktop.
     window.setOption(QFileDialog::DontUseNativeDialog);
-    window.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    window.setAcceptMode(IsOpenDialog() ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // The choosers take any name; opening a name that is not there is reported then.
     window.setFileMode(QFileDialog::AnyFile);
     window.setOption(QFileDialog::DontConfirmOverwrite, !(m_nFlags & OFN_OVERWRITEPROMPT));
     // The chooser shows the description alone; the pattern in brackets still picks the files.
     window.setOption(QFileDialog::HideNameFilterDetails);
-    window.setNameFilter(ToQt(m_strFilterDescription) + QStringLiteral(" (") +
-                         ToQt(m_strFilterPattern) + QLatin1Char(')'));
-    window.setDefaultSuffix(ToQt(m_strDefaultExtension));
+    window.setNameFilter(ToQt(m_kind.description) + QStringLiteral(" (") + ToQt(m_kind.pattern) +
+                         QLatin1Char(')'));
+    window.setDefaultSuffix(ToQt(DefaultExtension()));
     window.setLabelText(QFileDialog::LookIn, ToQt(ToolkitTexts::LookInLabel()));
     window.setLabelText(QFileDialog::FileName, ToQt(ToolkitTexts::FileNameLabel()));
     window.setLabelText(QFileDialog::FileType, ToQt(ToolkitTexts::FileTypeLabel()));
-    window.setLabelText(QFileDialog::Accept,
-                        ToQt(m_bOpen ? ToolkitTexts::OpenButton() : ToolkitTexts::SaveButton()));
+    window.setLabelText(QFileDialog::Accept, ToQt(IsOpenDialog() ? ToolkitTexts::OpenButton()
+                                                                 : ToolkitTexts::SaveButton()));
     window.setLabelText(QFileDialog::Reject, ToQt(ToolkitTexts::CancelButton()));
     if (!m_strInitialName.empty())
         window.selectFile(ToQt(m_strInitialName));

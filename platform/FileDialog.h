@@ -1,6 +1,7 @@
 #pragma once
 // The open and save file choosers. Choosing a file makes its folder the working directory,
 // so the program opens the chosen file by its bare name.
+#include "Constants.h"
 #include "GbkText.h"
 
 #include <filesystem>
@@ -8,11 +9,28 @@
 class CDialog;
 class QFileDialog;
 
+// A kind of file the choosers offer.
+struct FileKind {
+    GbkText description; // what the chooser calls the kind
+    GbkText pattern;     // which names the chooser lists
+    GbkText extension;   // without its dot: what a name typed without one is given
+
+    // Whether `name` ends in this kind's extension, in any letter case.
+    bool Names(const std::filesystem::path& name) const;
+};
+
+// What a chooser does with the name the user picks or types.
+enum class ChooserAction {
+    Open,              // opens the name as it stands
+    OpenWithExtension, // opens the name, given the kind's extension when it has none
+    Save,              // saves under the name, given the kind's extension when it has none
+};
+
 class CFileDialog {
 public:
-    // `filterDescription` is what the chooser shows; `filterPattern` which names it lists.
-    CFileDialog(bool openFileDialog, GbkText defaultExtension, GbkText initialName, unsigned flags,
-                GbkText filterDescription, GbkText filterPattern, CDialog* parent);
+    CFileDialog(ChooserAction action, const FileKind& kind, CDialog* parent,
+                unsigned flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                GbkText initialName = GbkText());
     virtual ~CFileDialog();
     CFileDialog(const CFileDialog&) = delete;
     CFileDialog& operator=(const CFileDialog&) = delete;
@@ -27,12 +45,12 @@ public:
     GbkText m_strTitle;
 
     // What the chooser was asked to be, for whoever answers it.
-    bool IsOpenDialog() const { return m_bOpen; }
-    const GbkText& DefaultExtension() const { return m_strDefaultExtension; }
+    bool IsOpenDialog() const { return m_action != ChooserAction::Save; }
+    const GbkText& DefaultExtension() const;
     const GbkText& InitialName() const { return m_strInitialName; }
     unsigned Flags() const { return m_nFlags; }
-    const GbkText& FilterDescription() const { return m_strFilterDescription; }
-    const GbkText& FilterPattern() const { return m_strFilterPattern; }
+    const GbkText& FilterDescription() const { return m_kind.description; }
+    const GbkText& FilterPattern() const { return m_kind.pattern; }
 
     // Builds the chooser's window and runs OnInitDone on it.
     QFileDialog& Prepare();
@@ -51,13 +69,11 @@ protected:
     virtual void OnInitDone() {}
 
 private:
-    bool m_bOpen;
-    GbkText m_strDefaultExtension;
-    GbkText m_strInitialName;
-    unsigned m_nFlags;
-    GbkText m_strFilterDescription;
-    GbkText m_strFilterPattern;
+    ChooserAction m_action;
+    FileKind m_kind;
     CDialog* m_pParent;
+    unsigned m_nFlags;
+    GbkText m_strInitialName;
     QFileDialog* m_pWindow = nullptr;
     std::filesystem::path m_strPathName;
     bool m_bInFolder = false;

@@ -72,7 +72,7 @@ public:
         std::printf("%s\n", qPrintable(path));
     }
 
-    int MessageBox(CDialog* owner, const std::string& text, const std::string& caption,
+    int MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
                    unsigned type) override {
         QTimer::singleShot(kSettleMs, [this] {
             QWidget* box = QApplication::activeModalWidget();
@@ -119,10 +119,19 @@ int Run(const QString& distFolder, const QString& outputFolder, const QString& s
         throw std::runtime_error("no shipped rate list under " + distFolder.toStdString());
     WriteFile(folder.filePath(QStringLiteral("App/QiDong.init")), "0");
     const QString record = folder.filePath(QStringLiteral("存款利息.tavo"));
-    WriteFile(
-        record,
-        RecordBlock("10000", DigitLabel(5), "0.0165", "1 年"_gbk, "165.00", DigitLabel(3)) +
-            RecordBlock("50,000", DigitLabel(5), "0.0195", "3 年"_gbk, "2,925.00", DigitLabel(4)));
+    const GbkText records = RecordBlock(RecordFields{.principal = "10000"_gbk,
+                                                     .principalLabel = DigitLabel(5),
+                                                     .rate = "0.0165"_gbk,
+                                                     .time = "1 年"_gbk,
+                                                     .interest = "165.00"_gbk,
+                                                     .interestLabel = DigitLabel(3)}) +
+                            RecordBlock(RecordFields{.principal = "50,000"_gbk,
+                                                     .principalLabel = DigitLabel(5),
+                                                     .rate = "0.0195"_gbk,
+                                                     .time = "3 年"_gbk,
+                                                     .interest = "2,925.00"_gbk,
+                                                     .interestLabel = DigitLabel(4)});
+    WriteFile(record, records.Bytes());
     QDir::setCurrent(folder.path());
 
     ShotHost host(outputFolder, suffix, QFile::encodeName(record).toStdString());
@@ -131,8 +140,8 @@ int Run(const QString& distFolder, const QString& outputFolder, const QString& s
     CRateListKeeper keeper;
     CTavoDlg mainWindow(keeper);
     mainWindow.Create();
-    mainWindow.SetDlgItemText(MainWindowId::Principal, "10000");
-    mainWindow.SetDlgItemText(MainWindowId::Time, "1");
+    mainWindow.SetDlgItemText(MainWindowId::Principal, "10000"_gbk);
+    mainWindow.SetDlgItemText(MainWindowId::Time, "1"_gbk);
     CListBox rates;
     rates.SubclassDlgItem(MainWindowId::RateList, mainWindow);
     rates.SetCurSel(kPresetOneYear);

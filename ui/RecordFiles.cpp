@@ -1,16 +1,11 @@
 #include "RecordFiles.h"
 
-#include "Constants.h"
 #include "File.h"
+#include "FileKinds.h"
 #include "Texts.h"
 
-const GbkText& RecordFilterPattern() {
-    return "*.tavo"_gbk;
-}
-
 CRecordOpenDialog::CRecordOpenDialog(CDialog* parent)
-    : CFileDialog(true, GbkText(), GbkText(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                  Texts::RecordFilterDescription(), RecordFilterPattern(), parent) {
+    : CFileDialog(ChooserAction::Open, RecordFileKind(), parent) {
     m_strTitle = Texts::OpenRecordTitle();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the record windows share about record files: the chooser filter, the chooser that
-// opens one, and reading one whole.
+// What the record windows share about record files: the chooser that opens one, and reading one
+// whole.
 #include "File.h"
 #include "FileDialog.h"
 
@@ -8,8 +8,6 @@
 
 #include <filesystem>
 #include <string>
-
-const GbkText& RecordFilterPattern();
 
 // "打开利息记录": the chooser for a record file to show.
 class CRecordOpenDialog : public CFileDialog {

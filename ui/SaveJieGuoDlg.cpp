@@ -2,8 +2,8 @@
 
 #include "DataExchange.h"
 #include "File.h"
+#include "FileKinds.h"
 #include "MyFileDialog.h"
-#include "RecordFiles.h"
 #include "RecordText.h"
 #include "Resource.h"
 #include "Texts.h"
@@ -101,13 +101,16 @@ bool CSaveJieGuoDlg::TakeFieldsWithUnit() {
 }
 
 GbkText CSaveJieGuoDlg::Block() const {
-    return RecordBlock(m_strPrincipal, m_strPrincipalDigits, m_strRate, m_strTime, m_strInterest,
-                       m_strInterestDigits);
+    return RecordBlock(RecordFields{.principal = m_strPrincipal,
+                                    .principalLabel = m_strPrincipalDigits,
+                                    .rate = m_strRate,
+                                    .time = m_strTime,
+                                    .interest = m_strInterest,
+                                    .interestLabel = m_strInterestDigits});
 }
 
 void CSaveJieGuoDlg::OnOK() {
-    CFileDialog chooser(false, "tavo"_gbk, GbkText(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                        Texts::RecordFilterDescription(), RecordFilterPattern(), this);
+    CFileDialog chooser(ChooserAction::Save, RecordFileKind(), this);
     chooser.m_strTitle = Texts::SaveRecordTitle();
     if (!TakeFieldsWithUnit())
         return;
@@ -125,8 +128,8 @@ void CSaveJieGuoDlg::OnOK() {
 }
 
 void CSaveJieGuoDlg::OnAppend() {
-    CMyFileDialog chooser(true, GbkText(), Texts::AppendOnlyToExisting(), OFN_HIDEREADONLY,
-                          Texts::RecordFilterDescription(), RecordFilterPattern(), this);
+    CMyFileDialog chooser(ChooserAction::Open, RecordFileKind(), this, OFN_HIDEREADONLY,
+                          Texts::AppendOnlyToExisting());
     chooser.m_strTitle = Texts::AppendRecordTitle();
     if (!TakeFieldsWithUnit())
         return;

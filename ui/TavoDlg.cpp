@@ -6,6 +6,7 @@
 #include "Failures.h"
 #include "File.h"
 #include "FileDialog.h"
+#include "FileKinds.h"
 #include "Interest.h"
 #include "InterestProduct.h"
 #include "OpenJieGuo.h"
@@ -18,7 +19,6 @@
 #include "Shell.h"
 #include "Texts.h"
 
-#include <cctype>
 #include <cmath>
 
 namespace {
@@ -26,9 +26,8 @@ namespace {
 // The chooser of "打开利率表" and "利率表另存为".
 class CRateTableDialog : public CFileDialog {
 public:
-    CRateTableDialog(bool open, const GbkText& title, CDialog* parent)
-        : CFileDialog(open, "lilv"_gbk, GbkText(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                      Texts::RateTableFilterDescription(), "*.lilv"_gbk, parent) {
+    CRateTableDialog(ChooserAction action, const GbkText& title, CDialog* parent)
+        : CFileDialog(action, RateTableFileKind(), parent) {
         m_strTitle = title;
     }
 };
@@ -235,7 +234,11 @@ void CTavoDlg::OnUseRate() {
 }
 
 Calculation CTavoDlg::LastCalculation() const {
-    return {m_strPrincipal, m_strRate, m_strTime, m_strInterest, m_nInterestDigits};
+    return {.principal = m_strPrincipal,
+            .rate = m_strRate,
+            .time = m_strTime,
+            .interest = m_strInterest,
+            .interestDigits = m_nInterestDigits};
 }
 
 void CTavoDlg::OnSaveRecord() {
@@ -259,10 +262,7 @@ void CTavoDlg::OpenRecord(const std::filesystem::path& name,
 void CTavoDlg::OpenFileGiven() {
     // The main window shows whole before the file's window or its messages come over it.
     UpdateWindow();
-    std::string extension = m_strFileToOpen.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".lilv")
+    if (RateTableFileKind().Names(m_strFileToOpen))
         OpenRateTable(m_strFileToOpen);
     else
         OpenRecord(m_strFileToOpen, FullPathOf(m_strFileToOpen));
@@ -273,7 +273,7 @@ void CTavoDlg::OnSaveRateTable() {
         MessageBox(Texts::RateListEmpty(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
         return;
     }
-    CRateTableDialog chooser(false, Texts::SaveRateTableTitle(), this);
+    CRateTableDialog chooser(ChooserAction::Save, Texts::SaveRateTableTitle(), this);
     if (chooser.DoModal() != IDOK)
         return;
     CReplaceFile file(chooser.GetFileName());
@@ -282,7 +282,7 @@ void CTavoDlg::OnSaveRateTable() {
 }
 
 void CTavoDlg::OnOpenRateTable() {
-    CRateTableDialog chooser(true, Texts::OpenRateTableTitle(), this);
+    CRateTableDialog chooser(ChooserAction::OpenWithExtension, Texts::OpenRateTableTitle(), this);
     if (chooser.DoModal() != IDOK)
         return;
     // What the chooser covered is painted again before a long read holds the window.

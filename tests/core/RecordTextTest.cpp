@@ -39,9 +39,14 @@ TEST(RecordTextTime, UnitPlacement) {
 }
 
 TEST(RecordTextBlock, WorkedExampleBytes) {
-    const GbkText block =
-        RecordBlock("10000"_gbk, DigitLabel(IntegerDigitCount("10000"_gbk)), "0.035"_gbk,
-                    TimeWithUnit("1"_gbk, "年"_gbk), "350.00"_gbk, DigitLabel(3));
+    const GbkText block = RecordBlock(RecordFields{
+        .principal = "10000"_gbk,
+        .principalLabel = DigitLabel(IntegerDigitCount("10000"_gbk)),
+        .rate = "0.035"_gbk,
+        .time = TimeWithUnit("1"_gbk, "年"_gbk),
+        .interest = "350.00"_gbk,
+        .interestLabel = DigitLabel(3),
+    });
     const std::string expected = "\xB1\xBE\xBD\xF0\xA3\xBA"
                                  "10000\xA3\xAC\xB9\xB2 5 \xCE\xBB\xCA\xFD\r\n"
                                  "\xC0\xFB\xC2\xCA\xA3\xBA"
@@ -55,7 +60,12 @@ TEST(RecordTextBlock, WorkedExampleBytes) {
 }
 
 TEST(RecordTextBlock, TextsGoInOrderAndVerbatim) {
-    EXPECT_EQ(RecordBlock("1,000"_gbk, "A"_gbk, "%s"_gbk, "T"_gbk, "2,5"_gbk, "B"_gbk),
+    EXPECT_EQ(RecordBlock(RecordFields{.principal = "1,000"_gbk,
+                                       .principalLabel = "A"_gbk,
+                                       .rate = "%s"_gbk,
+                                       .time = "T"_gbk,
+                                       .interest = "2,5"_gbk,
+                                       .interestLabel = "B"_gbk}),
               Gbk("本金：1,000，A\r\n利率：%s\r\n时间：T\r\n利息：2,5，B\r\n\r\n"));
 }
 

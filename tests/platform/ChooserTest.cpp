@@ -44,8 +44,11 @@ TEST(Chooser, ShowsTheFilterByItsDescriptionAndListsOnlyItsFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
-        CFileDialog chooser(true, GbkText(), GbkText(), OFN_HIDEREADONLY, Gbk(c.description),
-                            Gbk(c.pattern), nullptr);
+        CFileDialog chooser(ChooserAction::Open,
+                            FileKind{.description = Gbk(c.description),
+                                     .pattern = Gbk(c.pattern),
+                                     .extension = GbkText()},
+                            nullptr, OFN_HIDEREADONLY);
         QFileDialog& window = chooser.Prepare();
         auto* types = window.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_EQ(types->count(), 1);
