@@ -13,7 +13,7 @@ class QFileDialog;
 struct FileKind {
     GbkText description; // what the chooser calls the kind
     GbkText pattern;     // which names the chooser lists
-    GbkText extension;   // without its dot: what a name typed without one is given
+    GbkText extension;   // without its dot
 
     // Whether `name` ends in this kind's extension, in any letter case.
     bool Names(const std::filesystem::path& name) const;
@@ -28,6 +28,8 @@ enum class ChooserAction {
 
 class CFileDialog {
 public:
+    // A chooser of files of `kind`. `flags` are the OFN_ flags (OFN_OVERWRITEPROMPT asks before
+    // a file is replaced); `initialName` is what the name box holds at first.
     CFileDialog(ChooserAction action, const FileKind& kind, CDialog* parent,
                 unsigned flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                 GbkText initialName = GbkText());
