@@ -156,7 +156,9 @@ int Run(const QString& distFolder, const QString& outputFolder, const QString& s
 
     host.Expect(QStringLiteral("save-record"), [](CDialog& dialog) {
         auto& saveRecord = static_cast<CSaveJieGuoDlg&>(dialog);
-        saveRecord.m_comboUnit.SetCurSel(kUnitYear);
+        CComboBox units;
+        units.SubclassDlgItem(SaveRecordId::TimeUnit, saveRecord);
+        units.SetCurSel(kUnitYear);
         saveRecord.SendNotify(Notify::SelChange, SaveRecordId::TimeUnit);
     });
     mainWindow.SendCommand(MainWindowId::SaveRecord);

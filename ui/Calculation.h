@@ -1,7 +1,7 @@
 #pragma once
+// The main window's last calculation, as its fields hold it: what a record is made of.
 #include "GbkText.h"
 
-// The main window's last calculation, as its fields hold it: what a record is made of.
 struct Calculation {
     GbkText principal;
     GbkText rate;

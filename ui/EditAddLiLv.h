@@ -1,8 +1,8 @@
 #pragma once
+// The main window's rate entry: a click into it clears the placeholder.
 #include "Controls.h"
 
-// The rate entry of the main window: a click into it clears the placeholder
-// (Texts::RatePlaceholder); moving into it with the keyboard does not.
+// The placeholder is Texts::RatePlaceholder; moving into the entry with the keyboard keeps it.
 class CEditAddLiLv : public CEdit {
 public:
     void OnLButtonDown() override;

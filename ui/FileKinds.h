@@ -1,7 +1,7 @@
 #pragma once
-// The two kinds of file the program's choosers offer, each described once: record files
-// (".tavo"), which the save-record dialog writes and the record manager edits, and rate tables
-// (".lilv"), which hold a preset-rate list.
+// The two kinds of file the choosers offer, each described once: records and rate tables.
+// Record files (".tavo") are what the save-record dialog writes and the record manager edits;
+// rate tables (".lilv") hold a preset-rate list.
 #include "FileDialog.h"
 
 const FileKind& RecordFileKind();

@@ -1,8 +1,8 @@
 #pragma once
+// The chooser for appending a record: the user picks an existing file, never types a name.
 #include "FileDialog.h"
 
-// The chooser for appending: its accept button says "追加(&A)" and its name box cannot be typed
-// into, so the user picks an existing file from the list.
+// Its accept button says "追加(&A)" and its name box cannot be typed into.
 class CMyFileDialog : public CFileDialog {
 public:
     using CFileDialog::CFileDialog;

@@ -1,6 +1,6 @@
 #pragma once
-// "利息记录管理器": shows a record file as text, lets the user edit and save it, and asks before
-// unsaved changes are lost.
+// The record manager: shows a record file as text and lets the user edit and save it.
+// "利息记录管理器" asks before unsaved changes are lost.
 #include "Controls.h"
 #include "Dialog.h"
 #include "GbkText.h"

@@ -1,8 +1,8 @@
 #pragma once
-// The keeper of the program folder's files: the preset-rate list file, which it loads, compares
-// and writes, keeping aside a version the list does not stand for, and the first-start flag.
-// It holds no window: the window that shows the list hands it the items, and a window to own a
-// progress dialog or the read-me; the window asks what the keeper says to ask.
+// The keeper of the program folder's files: the preset-rate list file and the first-start flag.
+// It loads, compares and writes the list file, keeping aside a version the list does not stand
+// for. It holds no window: the window that shows the list hands it the items, and a window to
+// own a progress dialog or the read-me; the window asks what the keeper says to ask.
 #include "File.h"
 #include "GbkText.h"
 #include "RateList.h"

@@ -1,6 +1,5 @@
 #pragma once
-// What the record windows share about record files: the chooser that opens one, and reading one
-// whole.
+// What the record windows share about record files: how one is chosen and read whole.
 #include "File.h"
 #include "FileDialog.h"
 

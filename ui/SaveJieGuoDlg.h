@@ -1,11 +1,10 @@
 #pragma once
-// "另存为利息信息": saves the main window's last calculation as a record block, in a new record
-// file or at the end of an existing one.
+// The save-record dialog: saves the main window's last calculation as a record block.
+// "另存为利息信息" writes the block into a new record file or at the end of an existing one.
 #include "Calculation.h"
 #include "Dialog.h"
-#include "EditBenJin.h"
-#include "EditJieGuo.h"
 #include "GbkText.h"
+#include "HintHidingEdit.h"
 #include "ResourceIds.h"
 
 class CSaveJieGuoDlg : public CDialogOf<SaveRecordId> {
@@ -15,18 +14,6 @@ public:
     static const CCommandTable<CSaveJieGuoDlg> kCommands;
 
     CSaveJieGuoDlg(CDialog* parent, Calculation calculation);
-
-    CEditBenJin m_editBenJin;
-    CComboBox m_comboUnit;
-    CEditJieGuo m_editJieGuo;
-    GbkText m_strPrincipal;
-    GbkText m_strInterest;
-    GbkText m_strRate;
-    GbkText m_strTime;
-    GbkText m_strInterestDigits;
-    GbkText m_strUnit;
-    GbkText m_strPrincipalDigits;
-    GbkText m_strTimeNumber;
 
 protected:
     void DoDataExchange(CDataExchangeOf<Id>& dx) override;
@@ -44,4 +31,15 @@ private:
     GbkText Block() const;
 
     const Calculation m_calculation;
+    CHintHidingEdit m_editBenJin{SaveRecordId::PrincipalHint};
+    CComboBox m_comboUnit;
+    CHintHidingEdit m_editJieGuo{SaveRecordId::InterestHint};
+    GbkText m_strPrincipal;
+    GbkText m_strInterest;
+    GbkText m_strRate;
+    GbkText m_strTime;
+    GbkText m_strInterestDigits;
+    GbkText m_strUnit;
+    GbkText m_strPrincipalDigits;
+    GbkText m_strTimeNumber;
 };

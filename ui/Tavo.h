@@ -1,10 +1,10 @@
 #pragma once
+// The application: runs the main window and ends when it closes.
 #include "Application.h"
 #include "RateListKeeper.h"
 
 class CTavoDlg;
 
-// The application: runs the main window and ends when it closes.
 class CTavoApp : public CWinApp {
 public:
     bool InitInstance() override;

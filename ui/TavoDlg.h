@@ -1,6 +1,6 @@
 #pragma once
-// The main window: the calculation, the preset-rate list and its editor, and the doors to the
-// record windows. The list's file is its keeper's.
+// The main window: computes interest, edits the preset-rate list and opens the record windows.
+// The list's file is its keeper's (CRateListKeeper).
 #include "Calculation.h"
 #include "Dialog.h"
 #include "EditAddLiLv.h"

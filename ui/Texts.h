@@ -1,6 +1,6 @@
 #pragma once
-// The words the program's windows say: captions, messages, questions, labels and chooser
-// titles, each composed here whole, with the names and numbers they carry as arguments.
+// The words the program's windows say: captions, messages, questions, labels, chooser titles.
+// Each is composed here whole, with the names and numbers it carries as arguments.
 #include "GbkText.h"
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 // The preset-rate list: its file at start and end, the ".lilv" commands and the list editor.
 #include "RateList.h"
+#include "Controls.h"
+#include "DataExchange.h"
 #include "DialogWindow.h"
 #include "FailureReporter.h"
 #include "FileDialog.h"
@@ -300,11 +302,15 @@ TEST_F(RateList, PrefixSelectionFoldsTheCaseOfEveryLetter) {
         RateListBox().ReplaceItems({"0.09 other", Utf8ToGbk(c.item)});
         EXPECT_EQ(RateListBox().SelectString(Gbk(c.prefix)), c.matches ? 1 : -1);
         EXPECT_EQ(RateListBox().GetCurSel(), c.matches ? 1 : -1);
-        // In a drop-down list, by the outward exchange.
+        // In a drop-down list, by the outward exchange: the item goes after the save-record
+        // dialog's units, and the prefix is exchanged outward into that list.
         modals.ExpectDialog<CSaveJieGuoDlg>(IDD_SAVE_RECORD, [&](CSaveJieGuoDlg& saveRecord) {
-            saveRecord.m_comboUnit.AddString(Gbk(c.item));
-            saveRecord.m_strUnit = Gbk(c.prefix);
-            saveRecord.UpdateData(false);
+            CComboBox units;
+            units.SubclassDlgItem(SaveRecordId::TimeUnit, saveRecord);
+            units.AddString(Gbk(c.item));
+            CDataExchange outward(saveRecord, false);
+            GbkText prefix = Gbk(c.prefix);
+            CDataExchangeOf<SaveRecordId>(outward).ComboText(SaveRecordId::TimeUnit, prefix);
             EXPECT_EQ(GbkToUtf8(saveRecord.GetDlgItemText(SaveRecordId::TimeUnit)),
                       c.matches ? c.item : "请选择");
             saveRecord.SendCommand(SaveRecordId::Cancel);
