@@ -361,15 +361,7 @@ TEST_F(ProgramFiles, TheNameOfAFileKeptAsideIsToldAlsoWhenTheWriteAfterItFails) 
         const std::string full = "在存取 " + ListPath() + " 时磁盘已满。";
         {
             // Only the new list's own file meets the full disk; the copy kept aside fits.
-            ScopedSystemCalls patched;
-            patched.Calls().write = [](int fd, const void* buffer, size_t count) -> ssize_t {
-                const fs::path written = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
-                if (written.filename().native().find(".corvel-") != std::string::npos) {
-                    errno = ENOSPC;
-                    return -1;
-                }
-                return SystemCalls::System().write(fd, buffer, count);
-            };
+            ScratchFilesMeetAFullDisk scratchFull;
             modals.ExpectFailure(full);
             m_dialog->SendCommand(MainWindowId::Cancel);
             modals.VerifyDone();

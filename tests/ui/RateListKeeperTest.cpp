@@ -42,24 +42,6 @@ Entries Utf8Entries(const CRateList& list) {
     return entries;
 }
 
-// Writing a new list's own file meets a full disk while it lives; a copy kept aside fits.
-class FullDisk {
-public:
-    FullDisk() {
-        m_calls.Calls().write = [](int fd, const void* buffer, size_t count) -> ssize_t {
-            const fs::path written = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
-            if (written.filename().native().find(".corvel-") != std::string::npos) {
-                errno = ENOSPC;
-                return -1;
-            }
-            return SystemCalls::System().write(fd, buffer, count);
-        };
-    }
-
-private:
-    ScopedSystemCalls m_calls;
-};
-
 class RateListKeeper : public testing::Test {
 protected:
     // Starts the keeper on the folder as the main window does, and loads the list file; false
@@ -224,7 +206,7 @@ TEST_F(RateListKeeper, AfterAFailedClosingTheNextOneAsksUntilAWriteGoesThrough) 
     const CRateList list = LoadedAnd("0.02 两年");
     GbkText failure;
     {
-        FullDisk full;
+        ScratchFilesMeetAFullDisk full;
         try {
             keeper.SaveRateListForClosing(list, nullptr);
             ADD_FAILURE() << "the first failed closing raised nothing";
@@ -251,7 +233,7 @@ TEST_F(RateListKeeper, AfterAFailedClosingTheNextOneAsksUntilAWriteGoesThrough) 
 
     // The write went through: a later failure is raised again, not asked about.
     const CRateList more = LoadedAnd("0.03 三年");
-    FullDisk full;
+    ScratchFilesMeetAFullDisk full;
     EXPECT_THROW(keeper.SaveRateListForClosing(more, nullptr), CException);
     modals.VerifyDone();
 }
