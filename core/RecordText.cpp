@@ -37,10 +37,26 @@ int IntegerDigitCount(const GbkText& principal) {
     return static_cast<int>(std::min(principal.find("."_gbk), principal.size()));
 }
 
+const GbkText& NoTimeUnit() {
+    return "请选择"_gbk;
+}
+
+const GbkText& YearUnit() {
+    return "年"_gbk;
+}
+
+const GbkText& MonthUnit() {
+    return "月"_gbk;
+}
+
+const GbkText& DayUnit() {
+    return "天"_gbk;
+}
+
 GbkText TimeWithUnit(const GbkText& time, const GbkText& unit) {
-    if (unit == "请选择"_gbk)
+    if (unit == NoTimeUnit())
         return time;
-    return FillText(unit == "月"_gbk ? "%s 个%s"_gbk : "%s %s"_gbk, {time, unit});
+    return FillText(unit == MonthUnit() ? "%s 个%s"_gbk : "%s %s"_gbk, {time, unit});
 }
 
 GbkText RecordBlock(const RecordFields& fields) {

@@ -145,15 +145,15 @@ const CRateList& CListBox::Items() const {
     return m_model->Items();
 }
 
-int CListBox::AddString(std::string_view text) {
+int CListBox::AddString(const GbkText& text) {
     const int row = GetCount();
-    m_model->Insert(row, text);
+    m_model->Insert(row, text.Bytes());
     return row;
 }
 
-void CListBox::InsertString(int index, std::string_view text) {
+void CListBox::InsertString(int index, const GbkText& text) {
     if (index >= 0 && index <= GetCount())
-        m_model->Insert(index, text);
+        m_model->Insert(index, text.Bytes());
 }
 
 void CListBox::DeleteString(int index) {

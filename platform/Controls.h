@@ -84,8 +84,9 @@ public:
     // Valid until the list changes.
     std::string_view GetText(int index) const;
     const CRateList& Items() const;
-    int AddString(std::string_view text);
-    void InsertString(int index, std::string_view text);
+    // The text becomes an entry as its bytes.
+    int AddString(const GbkText& text);
+    void InsertString(int index, const GbkText& text);
     void DeleteString(int index);
     // Replaces every item at once.
     void ReplaceItems(CRateList items);

@@ -95,14 +95,14 @@ namespace {
 
 // The chooser is Qt's own window, not one built from a template: its two controls are found by
 // the names Qt gives them, each when its ID is asked for.
-QLineEdit* NameBox(QFileDialog* window, int id) {
-    if (!window || id != kChooserNameBox)
+QLineEdit* NameBox(QFileDialog* window, ChooserControl id) {
+    if (!window || id != ChooserControl::NameBox)
         return nullptr;
     return window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
-QPushButton* AcceptButton(QFileDialog* window, int id) {
-    if (!window || id != kChooserAcceptButton)
+QPushButton* AcceptButton(QFileDialog* window, ChooserControl id) {
+    if (!window || id != ChooserControl::AcceptButton)
         return nullptr;
     auto* buttons = window->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     if (!buttons)
@@ -113,11 +113,11 @@ QPushButton* AcceptButton(QFileDialog* window, int id) {
 
 } // namespace
 
-bool CFileDialog::HasControl(int id) const {
+bool CFileDialog::HasControl(ChooserControl id) const {
     return NameBox(m_pWindow, id) || AcceptButton(m_pWindow, id);
 }
 
-GbkText CFileDialog::GetControlText(int id) const {
+GbkText CFileDialog::GetControlText(ChooserControl id) const {
     if (const QLineEdit* edit = NameBox(m_pWindow, id))
         return FromQt(edit->text());
     if (const QPushButton* button = AcceptButton(m_pWindow, id))
@@ -125,8 +125,8 @@ GbkText CFileDialog::GetControlText(int id) const {
     return {};
 }
 
-void CFileDialog::SetControlText(int id, const GbkText& text) {
-    if (id == kChooserAcceptButton && m_pWindow) {
+void CFileDialog::SetControlText(ChooserControl id, const GbkText& text) {
+    if (id == ChooserControl::AcceptButton && m_pWindow) {
         // Set through the chooser, which otherwise puts its own text back.
         m_pWindow->setLabelText(QFileDialog::Accept, ToQt(text));
     } else if (QLineEdit* edit = NameBox(m_pWindow, id)) {
@@ -134,12 +134,12 @@ void CFileDialog::SetControlText(int id, const GbkText& text) {
     }
 }
 
-bool CFileDialog::IsControlReadOnly(int id) const {
+bool CFileDialog::IsControlReadOnly(ChooserControl id) const {
     const QLineEdit* edit = NameBox(m_pWindow, id);
     return edit && edit->isReadOnly();
 }
 
-void CFileDialog::SetControlReadOnly(int id) {
+void CFileDialog::SetControlReadOnly(ChooserControl id) {
     if (QLineEdit* edit = NameBox(m_pWindow, id))
         edit->setReadOnly(true);
 }

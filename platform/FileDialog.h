@@ -26,6 +26,12 @@ enum class ChooserAction {
     Save,              // saves under the name, given the kind's extension when it has none
 };
 
+// The controls of the chooser's window, by the IDs choosers have always had.
+enum class ChooserControl {
+    AcceptButton = 1,
+    NameBox = 1152,
+};
+
 class CFileDialog {
 public:
     // A chooser of files of `kind`. `flags` are the OFN_ flags (OFN_OVERWRITEPROMPT asks before
@@ -59,12 +65,12 @@ public:
     // Takes `path` as the user's choice: its folder becomes the working directory.
     void Accept(const std::filesystem::path& path);
 
-    // Controls of the chooser's window by ID: 1 is the accept button, 1152 the name box.
-    bool HasControl(int id) const;
-    GbkText GetControlText(int id) const;
-    void SetControlText(int id, const GbkText& text);
-    bool IsControlReadOnly(int id) const;
-    void SetControlReadOnly(int id);
+    // Controls of the chooser's window by ID.
+    bool HasControl(ChooserControl id) const;
+    GbkText GetControlText(ChooserControl id) const;
+    void SetControlText(ChooserControl id, const GbkText& text);
+    bool IsControlReadOnly(ChooserControl id) const;
+    void SetControlReadOnly(ChooserControl id);
 
 protected:
     // The chooser's window was made; a derived chooser adjusts it here.
@@ -80,7 +86,3 @@ private:
     std::filesystem::path m_strPathName;
     bool m_bInFolder = false;
 };
-
-// Control IDs of the chooser's window.
-constexpr int kChooserAcceptButton = 1;
-constexpr int kChooserNameBox = 1152;

@@ -4,8 +4,8 @@
 
 void CMyFileDialog::OnInitDone() {
     // A chooser of another look may lack either control; then it stays as it is.
-    if (!HasControl(kChooserAcceptButton) || !HasControl(kChooserNameBox))
+    if (!HasControl(ChooserControl::AcceptButton) || !HasControl(ChooserControl::NameBox))
         return;
-    SetControlText(kChooserAcceptButton, Texts::AppendButton());
-    SetControlReadOnly(kChooserNameBox);
+    SetControlText(ChooserControl::AcceptButton, Texts::AppendButton());
+    SetControlReadOnly(ChooserControl::NameBox);
 }

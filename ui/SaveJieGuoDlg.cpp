@@ -68,17 +68,17 @@ bool CSaveJieGuoDlg::OnInitDialog() {
     m_strInterestDigits = DigitLabel(m_calculation.interestDigits);
     UpdateData(false);
     m_strTimeNumber = m_strTime;
-    m_comboUnit.AddString(Texts::NoUnit());
-    m_comboUnit.AddString(Texts::YearUnit());
-    m_comboUnit.AddString(Texts::MonthUnit());
-    m_comboUnit.AddString(Texts::DayUnit());
+    m_comboUnit.AddString(NoTimeUnit());
+    m_comboUnit.AddString(YearUnit());
+    m_comboUnit.AddString(MonthUnit());
+    m_comboUnit.AddString(DayUnit());
     m_comboUnit.SetCurSel(0);
     return true;
 }
 
 void CSaveJieGuoDlg::OnUnitChange() {
     UpdateData(true);
-    if (m_strUnit == Texts::NoUnit()) {
+    if (m_strUnit == NoTimeUnit()) {
         if (m_strTime != m_strTimeNumber) {
             m_strTime = m_strTimeNumber;
             UpdateData(false);
@@ -93,7 +93,7 @@ void CSaveJieGuoDlg::OnUnitChange() {
 
 bool CSaveJieGuoDlg::TakeFieldsWithUnit() {
     UpdateData(true);
-    if (m_strUnit != Texts::NoUnit())
+    if (m_strUnit != NoTimeUnit())
         return true;
     ShowDlgItem(SaveRecordId::TimeUnitHint, true);
     MessageBox(Texts::UnitMissing(), Texts::NoticeCaption(), MB_ICONEXCLAMATION);

@@ -172,15 +172,14 @@ void CTavoDlg::OnAddOrConfirm() {
         return;
     }
     m_keeper.ListChanged();
-    // The typed text becomes the list's entry as its bytes.
     if (caption == Texts::AddCaption()) {
-        m_listRates.AddString(m_strRateEntry.Bytes());
+        m_listRates.AddString(m_strRateEntry);
         return;
     }
     // The index follows the item: deletes before it move it, the item itself cannot be
     // deleted, and replacing the list ends the modification.
     m_listRates.DeleteString(m_nEditIndex);
-    m_listRates.InsertString(m_nEditIndex, m_strRateEntry.Bytes());
+    m_listRates.InsertString(m_nEditIndex, m_strRateEntry);
     m_listRates.SelectString(m_strRateEntry);
     MessageBox(Texts::ModifiedDone(), Texts::NoticeCaption(), MB_ICONINFORMATION);
     SetDlgItemText(MainWindowId::AddRate, Texts::AddCaption());

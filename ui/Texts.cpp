@@ -127,22 +127,6 @@ GbkText SavingProgress(const GbkText& name) {
     return "正在保存 "_gbk + name + "……"_gbk;
 }
 
-const GbkText& NoUnit() {
-    return "请选择"_gbk;
-}
-
-const GbkText& YearUnit() {
-    return "年"_gbk;
-}
-
-const GbkText& MonthUnit() {
-    return "月"_gbk;
-}
-
-const GbkText& DayUnit() {
-    return "天"_gbk;
-}
-
 const GbkText& UnitMissing() {
     return "您还未选择时间单位，请选择时间单位"_gbk;
 }

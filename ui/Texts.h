@@ -48,10 +48,6 @@ GbkText OpeningProgress(const GbkText& name);
 GbkText SavingProgress(const GbkText& name);
 
 // The save-record dialog.
-const GbkText& NoUnit();
-const GbkText& YearUnit();
-const GbkText& MonthUnit();
-const GbkText& DayUnit();
 const GbkText& UnitMissing();
 const GbkText& SaveRecordTitle();
 GbkText SavedTo(const GbkText& name);

@@ -152,8 +152,9 @@ TEST_F(SaveRecord, AppendingTwiceLeavesTwoBlocks) {
                 EXPECT_EQ(chooser.Flags(), unsigned{OFN_HIDEREADONLY});
                 EXPECT_EQ(GbkToUtf8(chooser.FilterDescription()), "利息信息记录文件（.tavo）");
                 EXPECT_EQ(chooser.FilterPattern(), "*.tavo"_gbk);
-                EXPECT_EQ(GbkToUtf8(chooser.GetControlText(kChooserAcceptButton)), "追加(&A)");
-                EXPECT_TRUE(chooser.IsControlReadOnly(kChooserNameBox));
+                EXPECT_EQ(GbkToUtf8(chooser.GetControlText(ChooserControl::AcceptButton)),
+                          "追加(&A)");
+                EXPECT_TRUE(chooser.IsControlReadOnly(ChooserControl::NameBox));
                 return folder.PathText(name);
             });
             modals.ExpectMessage("追加完成", "已追加到“" + name + "”文件中", MB_ICONINFORMATION);
