@@ -2,8 +2,6 @@
 // The application object: the program has exactly one, made before main runs.
 #include <filesystem>
 
-class CDialog;
-
 class CWinApp {
 public:
     CWinApp();
@@ -18,7 +16,6 @@ public:
     // The desktop session ends or the program is told to stop: its last moment to save.
     virtual void OnEndSession() {}
 
-    CDialog* m_pMainWnd = nullptr;
     // The file named on the command line, or empty. A relative name is relative to the working
     // folder, or to the one the launcher was started in when it started the program.
     std::filesystem::path m_strCommandLineFile;

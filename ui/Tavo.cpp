@@ -6,9 +6,9 @@ CTavoApp theApp;
 
 bool CTavoApp::InitInstance() {
     CTavoDlg dialog(m_keeper, m_strCommandLineFile);
-    m_pMainWnd = m_pTavoDlg = &dialog;
+    m_pTavoDlg = &dialog;
     dialog.DoModal();
-    m_pMainWnd = m_pTavoDlg = nullptr;
+    m_pTavoDlg = nullptr;
     return false;
 }
 

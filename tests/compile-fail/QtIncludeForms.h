@@ -1,5 +1,6 @@
-// Includes as a file in ui/ or core/ might write them; cmake/QtFreeFolders.cmake must name the
-// Qt ones, each with its line, and no other (the QtIncludeForms test).
+// clang-format off
+// Includes as a file in ui/ or core/ might write them, in any order and spacing; the reading in
+// cmake/QtFreeFolders.cmake must name the Qt ones, each with its line, and no other.
 #include <QWidget>
 #include <queue>
 #include <QtWidgets/QWidget>

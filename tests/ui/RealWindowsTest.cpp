@@ -45,6 +45,33 @@ auto AnswerMessage(const QString& text, std::string* seen = nullptr) {
     };
 }
 
+// Picks the main window's menu command `command` once the main window shows.
+auto ChooseMenuCommand(MainWindowId command) {
+    return [command](QWidget& window) {
+        if (!IsMainWindow(window))
+            return false;
+        window.findChild<QAction*>(QString::number(IdNumber(command)))->trigger();
+        return true;
+    };
+}
+
+// Types `path` into the file chooser's name box and presses Enter; the chooser's title is
+// checked when one is given.
+auto ChooseFile(const QString& path, const QString& title = {}) {
+    return [path, title](QWidget& window) {
+        auto* chooser = qobject_cast<QFileDialog*>(&window);
+        if (!chooser)
+            return false;
+        if (!title.isEmpty()) {
+            EXPECT_EQ(chooser->windowTitle(), title);
+        }
+        auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+        return true;
+    };
+}
+
 class RealWindows : public testing::Test {
 protected:
     void SetUp() override {
@@ -106,30 +133,9 @@ TEST_F(RealWindows, OpenARateTableThroughTheRealChooser) {
     folder.Write("tables/other.lilv", EncodeRateList({"0.1 other", "0.2 more"}));
     const QString path = QString::fromStdString(folder.PathText("tables/other.lilv"));
     ModalWatcher watcher;
-    watcher
-        .Then([](QWidget& window) {
-            if (!IsMainWindow(window))
-                return false;
-            window.findChild<QAction*>(QString::number(IdNumber(MainWindowId::OpenRateTable)))
-                ->trigger();
-            return true;
-        })
-        .Then([path](QWidget& window) {
-            auto* chooser = qobject_cast<QFileDialog*>(&window);
-            if (!chooser)
-                return false;
-            EXPECT_EQ(chooser->windowTitle(), QStringLiteral("打开利率表"));
-            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            name->setText(path);
-            QTest::keyClick(name, Qt::Key_Return);
-            return true;
-        })
-        .Then([](QWidget& window) {
-            if (!IsMainWindow(window))
-                return false;
-            window.findChild<QAction*>(QString::number(IdNumber(MainWindowId::Exit)))->trigger();
-            return true;
-        });
+    watcher.Then(ChooseMenuCommand(MainWindowId::OpenRateTable))
+        .Then(ChooseFile(path, QStringLiteral("打开利率表")))
+        .Then(ChooseMenuCommand(MainWindowId::Exit));
     CRateListKeeper keeper;
     CTavoDlg dialog(keeper);
     EXPECT_EQ(dialog.DoModal(), -1);
@@ -235,23 +241,8 @@ TEST(RealMessageBoxes, EnterAnswersTheDefaultButton) {
 TEST_F(RealWindows, TheKeyboardComesBackAfterAChooserAndAStopBox) {
     const QString path = QString::fromStdString(folder.PathText("不在.tavo"));
     ModalWatcher watcher;
-    watcher
-        .Then([](QWidget& window) {
-            if (!IsMainWindow(window))
-                return false;
-            window.findChild<QAction*>(QString::number(IdNumber(MainWindowId::OpenRecord)))
-                ->trigger();
-            return true;
-        })
-        .Then([path](QWidget& window) {
-            auto* chooser = qobject_cast<QFileDialog*>(&window);
-            if (!chooser)
-                return false;
-            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            name->setText(path);
-            QTest::keyClick(name, Qt::Key_Return);
-            return true;
-        })
+    watcher.Then(ChooseMenuCommand(MainWindowId::OpenRecord))
+        .Then(ChooseFile(path))
         .Then(AnswerMessage(QStringLiteral("没有找到 不在.tavo。")))
         .Then([](QWidget& window) {
             if (!IsMainWindow(window))
