@@ -31,9 +31,9 @@ private:
     GbkText Block() const;
 
     const Calculation m_calculation;
-    CHintHidingEdit m_editBenJin{SaveRecordId::PrincipalHint};
+    CEditBenJin m_editBenJin;
     CComboBox m_comboUnit;
-    CHintHidingEdit m_editJieGuo{SaveRecordId::InterestHint};
+    CEditJieGuo m_editJieGuo;
     GbkText m_strPrincipal;
     GbkText m_strInterest;
     GbkText m_strRate;

@@ -20,7 +20,7 @@ protected:
     }
 
 private:
-    CHintHidingEdit m_saveRecordEdit{SaveRecordId::PrincipalHint};
+    CEditBenJin m_saveRecordEdit;
     CEditOf<MainWindowId> m_ownEdit;
 };
 
