@@ -46,6 +46,16 @@ RECORD_MANAGER = ("records.tavo - 利息记录管理器", [
 ABOUT = ("关于 Corvel", [("push button", "确定")])
 
 
+# at-spi 2.56 calls a push button "button"; the older name stands for both.
+ROLE_ALIASES = {"button": "push button"}
+
+
+def role_of(node):
+    """The node's role by the name this check uses, whichever at-spi names it."""
+    role = node.getRoleName()
+    return ROLE_ALIASES.get(role, role)
+
+
 def focus(caption):
     """Gives a window the keyboard, as clicking it would; the display has no window manager
     to do it when a dialog closes."""
@@ -61,7 +71,7 @@ def key(*keys):
 def walk(node, depth=0, in_combo=False):
     """Yields (depth, role, name, in_combo) for the node and everything under it; in_combo
     marks the parts of a drop-down list, which speaks for them."""
-    role = node.getRoleName()
+    role = role_of(node)
     # Qt names a drop-down list on this desktop by its current value, as screen readers take
     # a combo box's label from elsewhere; what the list is for is in its description.
     name = node.description if role == "combo box" and node.description else node.name
@@ -116,7 +126,7 @@ def check(app, expected, absent=()):
 
 def press(win, role, name):
     """Presses a control through the bus, as a screen reader does."""
-    control = pyatspi.findDescendant(win, lambda n: n.getRoleName() == role and n.name == name)
+    control = pyatspi.findDescendant(win, lambda n: role_of(n) == role and n.name == name)
     if control is None:
         sys.exit(f"{win.name}: no {role} {name!r} to press")
     control.queryAction().doAction(0)
@@ -128,7 +138,7 @@ def check_record_text(app):
     closes without a question."""
     caption = RECORD_MANAGER[0]
     control = pyatspi.findDescendant(
-        window(app, caption), lambda n: n.getRoleName() == "text" and n.name == "利息记录")
+        window(app, caption), lambda n: role_of(n) == "text" and n.name == "利息记录")
     states = control.getState()
     for state, what in ((pyatspi.STATE_EDITABLE, "editable"),
                         (pyatspi.STATE_MULTI_LINE, "multi-line")):
@@ -140,7 +150,7 @@ def check_record_text(app):
     time.sleep(0.3)
     edited = window(app, "records.tavo* - 利息记录管理器")
     control = pyatspi.findDescendant(
-        edited, lambda n: n.getRoleName() == "text" and n.name == "利息记录")
+        edited, lambda n: role_of(n) == "text" and n.name == "利息记录")
     text = control.queryText().getText(0, -1)
     print(f"== {edited.name}\n  text: {text!r}")
     if text != "X" + loaded:
@@ -177,14 +187,14 @@ def main():
     # The About box has no mnemonic; a screen reader presses its button through the bus.
     main_window = window(app, MAIN[0])
     about = pyatspi.findDescendant(
-        main_window, lambda n: n.getRoleName() == "push button" and n.name == "关于程序")
+        main_window, lambda n: role_of(n) == "push button" and n.name == "关于程序")
     about.queryAction().doAction(0)
     check(app, ABOUT)
     key("Escape")
     focus(MAIN[0])
     main_window = window(app, MAIN[0])
     rates = pyatspi.findDescendant(
-        main_window, lambda n: n.getRoleName() == "list" and n.name == "预设利率列表")
+        main_window, lambda n: role_of(n) == "list" and n.name == "预设利率列表")
     rates.queryTable().addRowSelection(1)
     press(main_window, "push button", "修改内容")
     time.sleep(0.3)

@@ -30,14 +30,31 @@ static void RaiseToAtLeast(std::atomic<std::size_t>& value, std::size_t candidat
     }
 }
 
-void* operator new(std::size_t size) {
+// Every form of new and delete that a library may pair with another is replaced: a block from
+// a form left to the system (googletest sorts its tests with the non-throwing new) would reach
+// the delete below without its header.
+static void* Allocate(std::size_t size) noexcept {
     RaiseToAtLeast(g_largestAllocation, size);
     auto* block = static_cast<char*>(std::malloc(size + kHeader));
     if (!block)
-        throw std::bad_alloc();
+        return nullptr;
     std::memcpy(block, &size, sizeof size);
     RaiseToAtLeast(g_peakHeldBytes, g_heldBytes += size);
     return block + kHeader;
+}
+void* operator new(std::size_t size) {
+    if (void* memory = Allocate(size))
+        return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
 }
 // Kept out of line: inlined, the compiler would see new paired with free and warn.
 [[gnu::noinline]] void operator delete(void* memory) noexcept {
@@ -50,6 +67,18 @@ void* operator new(std::size_t size) {
     std::free(block);
 }
 [[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    operator delete(memory);
+}
+[[gnu::noinline]] void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    operator delete(memory);
+}
+[[gnu::noinline]] void operator delete[](void* memory) noexcept {
+    operator delete(memory);
+}
+[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept {
+    operator delete(memory);
+}
+[[gnu::noinline]] void operator delete[](void* memory, const std::nothrow_t&) noexcept {
     operator delete(memory);
 }
 

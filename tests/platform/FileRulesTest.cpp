@@ -150,7 +150,7 @@ TEST(FileRules, OnlyRegularFilesAreOpenedAndNothingWaits) {
                 continue; // the system's own device is only read and appended to
             SCOPED_TRACE(std::string(what) + " " + name);
             EXPECT_EQ(
-                InChild([&, &operation = operation] { return CauseOf([&] { operation(name); }); }),
+                InChild([&, &run = operation] { return CauseOf([&] { run(name); }); }),
                 CFileException::accessDenied);
         }
     }

@@ -28,7 +28,7 @@ ProgramFolder::~ProgramFolder() {
 }
 
 std::filesystem::path ProgramFolder::operator/(const std::string& relative) const {
-    return m_path / std::filesystem::u8path(relative);
+    return m_path / std::filesystem::path(relative);
 }
 
 std::string ProgramFolder::PathText(const std::string& relative) const {

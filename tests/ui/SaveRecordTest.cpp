@@ -364,7 +364,7 @@ TEST_F(SaveRecord, AFileThatCannotBeOpenedIsReportedAndTheDialogComesBack) {
 TEST_F(SaveRecord, AFailedWriteLeavesTheFileAsItWas) {
     const std::string name = "记录.tavo";
     const std::string old = WorkedExample("3 天");
-    const std::string fullPath = (fs::canonical(folder.Path()) / fs::u8path(name)).string();
+    const std::string fullPath = (fs::canonical(folder.Path()) / fs::path(name)).string();
     folder.Write(name, old);
     ComputeWorkedExample();
     for (const SaveRecordId command : {SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
