@@ -114,6 +114,8 @@ int RunApplication(int argc, char** argv) {
     // bar would take it out. Qt also asks the session bus for one at start.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     g_qtMessages = qInstallMessageHandler(EndOnFatalStart);
+    // The desktop ties the windows to the menu entry by its name (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.corvel.Corvel"));
     QApplication application(argc, argv);
     qInstallMessageHandler(g_qtMessages);
     const std::filesystem::path file = TakeFileArgument(argc, argv);

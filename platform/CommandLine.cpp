@@ -2,11 +2,14 @@
 
 #include "ToolkitTexts.h"
 
+#include <QDir>
+#include <QLibraryInfo>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -32,16 +35,40 @@ const ToolkitTexts::CommandLineMessages& UserMessages() {
     return ToolkitTexts::kEnglishCommandLine;
 }
 
+// The platform named by -platform, kept to name it should it fail to start.
+std::string g_platformOption;
+// Set when the program, not the user, named Wayland as the platform.
+bool g_waylandChosen = false;
+
 // Qt takes a platform from QT_QPA_PLATFORM or from -platform (also spelt --platform); one
 // named there may need no display at all (offscreen, vnc), so only Qt can tell.
+
 bool NamesPlatform(int argc, char** argv) {
-    if (IsSet("QT_QPA_PLATFORM"))
-        return true;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            g_platformOption =
+                std::string(argv[i]) + (i + 1 < argc ? " " + std::string(argv[i + 1]) : "");
             return true;
+        }
     }
-    return false;
+    return IsSet("QT_QPA_PLATFORM");
+}
+
+// Qt's Wayland plugin is a package of its own (qt6-wayland), which a desktop without X needs.
+bool HasWaylandPlugin() {
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                         QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty();
+}
+
+// What Qt was given to reach a display, as the user would set it.
+std::string DisplaysGiven() {
+    std::string given = g_platformOption;
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        if (IsSet(name) && !(g_waylandChosen && std::strcmp(name, "QT_QPA_PLATFORM") == 0))
+            given += (given.empty() ? "" : ", ") + std::string(name) + "=" + std::getenv(name);
+    }
+    return given;
 }
 
 // Where the presets live depends on who started the program: the launcher starts it in the
@@ -72,10 +99,16 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
             return 0;
         }
     }
-    if (!NamesPlatform(argc, argv) && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+    if (NamesPlatform(argc, argv) || IsSet("DISPLAY"))
+        return std::nullopt;
+    if (!IsSet("WAYLAND_DISPLAY")) {
         std::fputs(messages.displayUnset, stderr);
         return 1;
     }
+    // Wayland is the only way to the display: Qt, left to itself, may try X first unless the
+    // session says it is Wayland's.
+    setenv("QT_QPA_PLATFORM", "wayland", 1);
+    g_waylandChosen = true;
     return std::nullopt;
 }
 
@@ -106,6 +139,10 @@ std::optional<int> ShowLauncherFailure() {
 }
 
 void EndWithoutDisplay() {
-    std::fputs(UserMessages().displayFailed, stderr);
+    const ToolkitTexts::CommandLineMessages& messages = UserMessages();
+    if (g_waylandChosen && !HasWaylandPlugin())
+        std::fputs(messages.waylandMissing, stderr);
+    else
+        std::fprintf(stderr, messages.displayFailed, DisplaysGiven().c_str());
     std::_Exit(1);
 }

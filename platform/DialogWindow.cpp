@@ -250,6 +250,12 @@ std::logic_error NotFor(int id, Kind kind, const char* operation) {
                             ": it has no " + operation);
 }
 
+// Wayland places every window itself, a dialog over the window it belongs to (its transient
+// parent); a position asked for is ignored there.
+bool PlatformPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
 } // namespace
 
 DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate, QWidget* parent)
@@ -510,6 +516,8 @@ void DialogWindow::FocusFirstControl() {
 }
 
 void DialogWindow::Centre() {
+    if (PlatformPlacesWindows())
+        return;
     const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
     const QRect area = over && over->isVisible()
                            ? over->frameGeometry()
@@ -518,6 +526,8 @@ void DialogWindow::Centre() {
 }
 
 void DialogWindow::MoveToTemplatePosition() {
+    if (PlatformPlacesWindows())
+        return;
     move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
 }
 

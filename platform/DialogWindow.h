@@ -20,6 +20,9 @@ class DialogWindow : public QDialog {
 public:
     DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate, QWidget* parent);
 
+    // The dialog this window belongs to.
+    CDialog& Owner() const { return m_owner; }
+
     // The widget of a control, for tests that look at it as the user sees it.
     QWidget& ItemOrThrow(int id) const;
     // The ID of the control that has the focus; kNoId when none of them has it.

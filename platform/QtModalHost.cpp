@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Constants.h"
+#include "DesktopOpener.h"
 #include "Dialog.h"
 #include "DialogWindow.h"
 #include "FailureReporter.h"
@@ -11,7 +12,6 @@
 #include "ToolkitTexts.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QUrl>
 
 namespace {
 
@@ -110,10 +109,13 @@ private:
 int QtModalHost::MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
                             unsigned type) {
     const ReactivateAfterwards reactivate(ShownWidgetOf(owner));
+    // Over the nearest shown window: a desktop that places windows itself (Wayland) puts a
+    // box over the window it belongs to, and anywhere when it belongs to none.
     QMessageBox box(IconOf(type), ToQt(caption), ToQt(text), QMessageBox::NoButton,
-                    WidgetOf(owner));
+                    ShownWidgetOf(owner));
     // File names and entries in the text are shown as they are, not read as markup.
     box.setTextFormat(Qt::PlainText);
+    // A hint that only X honours; the box takes all input either way.
     if (type & MB_TOPMOST)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const unsigned buttons = type & 0x0F;
@@ -151,11 +153,14 @@ int QtModalHost::RunDialog(CDialog& dialog) {
     return dialog.Window().RunModal();
 }
 
-bool QtModalHost::ShellOpen(CDialog*, const std::filesystem::path& path, int) {
+bool QtModalHost::ShellOpen(CDialog* owner, const std::filesystem::path& path, int) {
     // The desktop's opener shows what it opens whatever was asked; a document that is not
-    // there cannot be opened.
-    const QString file = QFile::decodeName(path.c_str());
-    return QFileInfo::exists(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    // there cannot be opened. Whether a program could open it comes later: the opener says so
+    // itself, in a box.
+    if (!QFileInfo::exists(QFile::decodeName(path.c_str())))
+        return false;
+    OpenWithDesktop(owner, path);
+    return true;
 }
 
 std::unique_ptr<ProgressWindow> QtModalHost::BeginProgress(CDialog* owner, const GbkText& text,

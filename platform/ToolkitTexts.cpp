@@ -42,6 +42,14 @@ GbkText EditorPluginFailure(const GbkText& reason) {
     return "无法载入文本编辑组件："_gbk + reason;
 }
 
+GbkText NoProgramToOpen(const GbkText& path) {
+    return "没有可以打开“"_gbk + path + "”的程序。"_gbk;
+}
+
+GbkText OpenerMissing(const GbkText& path, const GbkText& opener) {
+    return "无法打开“"_gbk + path + "”：找不到桌面的打开程序 "_gbk + opener + "。"_gbk;
+}
+
 const CommandLineMessages kEnglishCommandLine = {
     "Usage: corvel [QT-OPTION]... [FILE]\n"
     "       corvel --help | --version\n"
@@ -62,7 +70,9 @@ const CommandLineMessages kEnglishCommandLine = {
     "Qt's own options, such as -platform offscreen or -style fusion, go to Qt.\n",
     "corvel: argument '%s' ignored\n",
     "corvel: cannot open a display (DISPLAY and WAYLAND_DISPLAY are not set)\n",
-    "corvel: cannot open a display (Qt could not start its platform plugin)\n",
+    "corvel: cannot open a display (WAYLAND_DISPLAY is set, but Qt's Wayland plugin is not\n"
+    "installed: Debian package qt6-wayland)\n",
+    "corvel: cannot open a display (Qt could not start its platform plugin for %s)\n",
     "OK",
 };
 
@@ -84,7 +94,9 @@ const CommandLineMessages kChineseCommandLine = {
     "Qt 自身的选项（如 -platform offscreen、-style fusion）交给 Qt 处理。\n",
     "corvel：已忽略参数“%s”\n",
     "corvel：无法打开显示（DISPLAY 和 WAYLAND_DISPLAY 均未设置）\n",
-    "corvel：无法打开显示（Qt 无法启动其平台插件）\n",
+    "corvel：无法打开显示（已设置 WAYLAND_DISPLAY，但未安装 Qt 的 Wayland 插件：Debian 软件包\n"
+    "qt6-wayland）\n",
+    "corvel：无法打开显示（Qt 无法为 %s 启动其平台插件）\n",
     "确定",
 };
 

@@ -21,6 +21,11 @@ const GbkText& CancelButton();
 // The text editor's engine could not be loaded, for `reason`.
 GbkText EditorPluginFailure(const GbkText& reason);
 
+// The desktop's opener found no program that opens the document at `path`.
+GbkText NoProgramToOpen(const GbkText& path);
+// The desktop's opener, the program `opener`, could not be started for the document at `path`.
+GbkText OpenerMissing(const GbkText& path, const GbkText& opener);
+
 // The command line's answers, in UTF-8 for the terminal, in the language of the user's locale.
 struct CommandLineMessages {
     const char* usage;
@@ -29,7 +34,8 @@ struct CommandLineMessages {
     const char* options;
     const char* ignoredArgument; // %s: the argument
     const char* displayUnset;    // neither DISPLAY nor WAYLAND_DISPLAY is set
-    const char* displayFailed;   // Qt could not open the display it was given
+    const char* waylandMissing;  // WAYLAND_DISPLAY alone is set, Qt's Wayland plugin is absent
+    const char* displayFailed;   // Qt could not open the display it was given; %s: which
     const char* ok;
 };
 

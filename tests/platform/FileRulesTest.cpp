@@ -149,9 +149,8 @@ TEST(FileRules, OnlyRegularFilesAreOpenedAndNothingWaits) {
             if (std::string(name) == "/dev/null" && std::string(what) == "rewrite")
                 continue; // the system's own device is only read and appended to
             SCOPED_TRACE(std::string(what) + " " + name);
-            EXPECT_EQ(
-                InChild([&, &run = operation] { return CauseOf([&] { run(name); }); }),
-                CFileException::accessDenied);
+            EXPECT_EQ(InChild([&, &run = operation] { return CauseOf([&] { run(name); }); }),
+                      CFileException::accessDenied);
         }
     }
     close(listening);
