@@ -53,7 +53,8 @@ QMessageBox::Icon IconOf(unsigned type) {
 // manager would do it; without one (a bare X server) the window stays inactive and its menu's
 // keyboard shortcuts go dead. The window that had it may have closed meanwhile (a chooser
 // gone before the desktop told the program), or none may have it yet: the modal window's
-// owner, or the nearest shown window above it, gets the keyboard then.
+// owner, or the nearest shown window above it, gets the keyboard then. A Wayland compositor
+// gives it back by itself and takes this as no more than a request.
 class ReactivateAfterwards {
 public:
     explicit ReactivateAfterwards(QWidget* owner)
