@@ -8,13 +8,10 @@
 #include "Shell.h"
 #include "Texts.h"
 
-#include <utility>
-
 void CRateListKeeper::Start(const std::filesystem::path& programFolder, CDialog* owner) {
     m_strListPath = programFolder / kListFile;
     m_strSessionEndNote = programFolder / kSessionEndNote;
     RemoveStaleScratchFiles(m_strSessionEndNote);
-    m_sessionEndNote = ReadSessionEndNote();
     CFile flag;
     // Without a flag file there is nothing to ask for.
     if (!flag.Open(programFolder / kFirstStartFlag, CFile::modeReadWrite))
@@ -181,11 +178,14 @@ std::filesystem::path CRateListKeeper::SaveRateListAtSessionEnd(const CRateList&
 }
 
 GbkText CRateListKeeper::TakeSessionEndNote() {
-    if (m_sessionEndNote.empty())
+    // A start that failed before it took the program folder has no note to read.
+    if (m_strSessionEndNote.empty())
+        return {};
+    const GbkText sentences = ReadSessionEndNote();
+    if (sentences.empty())
         return {};
     // Told once: the note is emptied, and an empty note tells nothing.
     CReplaceFile emptied(m_strSessionEndNote);
     emptied.Commit();
-    const GbkText sentences = std::exchange(m_sessionEndNote, {});
     return Texts::KeptAtSessionEnd(sentences.substr(0, sentences.size() - 1));
 }

@@ -33,7 +33,7 @@ public:
     static constexpr std::uint64_t kLongRateWork = 64 << 20;
 
     // Takes the files of `programFolder`, the folder the program started in, and shows the
-    // read-me over `owner` on the first start. Reads what the last session's end noted.
+    // read-me over `owner` on the first start.
     void Start(const std::filesystem::path& programFolder, CDialog* owner);
     // Appends the list file's entries to `items`; what was read stays when a failure is raised.
     void Load(CRateList& items);
@@ -85,8 +85,6 @@ private:
 
     std::filesystem::path m_strListPath;
     std::filesystem::path m_strSessionEndNote;
-    // What the note held at the start, until it is told.
-    GbkText m_sessionEndNote;
     // The version of the list file the list was loaded from (none: no file was opened), and how
     // the list stands for it; a start that failed before the load read nothing of it.
     std::optional<FileIdentity> m_listFileVersion;
