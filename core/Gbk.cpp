@@ -190,6 +190,17 @@ std::size_t Utf16QuestionMark(const char* at, std::size_t left, std::string& out
 
 } // namespace
 
+bool IsUtf8(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(bytes.data() + at, bytes.size() - at, c);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 std::string Utf8ToGbk(std::string_view utf8) {
     thread_local Converter converter("CP936", "UTF-8");
     return converter.Run(utf8, EncodeWhatGbkLacks);

@@ -9,6 +9,8 @@
 #include <string_view>
 
 std::string Utf8ToGbk(std::string_view utf8);
+// Whether `bytes` are well-formed UTF-8 throughout.
+bool IsUtf8(std::string_view bytes);
 std::string GbkToUtf8(std::string_view gbk);
 // Converts the characters that begin in the first `limit` bytes of `gbk` (reading on past the
 // limit to finish the last one), appends them to `utf8` and returns how many bytes they take.

@@ -20,9 +20,9 @@ for arg in "$@"; do
   esac
 done
 
-# Says why the program cannot start, in the language --help uses: on standard error, and in a
-# window that the program shows when there is a display (started from a menu, nobody sees a
-# terminal).
+# Says why the program cannot start, and what to do, in the language --help uses ($1 English,
+# $2 Chinese): on standard error, and in a window that the program shows when there is a display
+# (started from a menu, nobody sees a terminal).
 fail() {
   case ${LC_ALL:-${LC_MESSAGES:-${LANG:-}}} in
     zh*) message="corvel：$2" ;;
@@ -45,8 +45,8 @@ if [ -z "$data" ]; then
   # A session without HOME (a service, "env -i") still has the user database.
   home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
   if [ -z "$home" ]; then
-    fail "cannot find your home folder (HOME is not set and the user database has none)" \
-      "找不到您的主文件夹（HOME 未设置，用户数据库中也没有）"
+    fail "cannot find your home folder (HOME is not set and the user database has none); set HOME to your home folder and start Corvel again" \
+      "找不到您的主文件夹（HOME 未设置，用户数据库中也没有）。请把 HOME 设为您的主文件夹，然后重新启动 Corvel。"
   fi
   data="$home/.local/share"
 fi
@@ -59,26 +59,62 @@ owned() {
   ! { [ -L "$1" ] && [ "$(stat -c %u -- "$1")" != "$uid" ]; } &&
     ! { [ -e "$1" ] && [ ! -O "$1" ]; }
 }
-own() {
-  owned "$1" || fail "$1 belongs to another user; not starting there" \
-    "$1 属于其他用户，不在那里启动"
+refuse_other() {
+  fail "$1 belongs to another user; not starting there. Start Corvel as your own user with your own HOME, or set XDG_DATA_HOME to a folder of yours" \
+    "$1 属于其他用户，不在那里启动。请以您自己的用户身份、使用您自己的 HOME 启动 Corvel，或把 XDG_DATA_HOME 设为您自己的文件夹。"
 }
+own() {
+  owned "$1" || refuse_other "$1"
+}
+# The system's reason ($1, as mkdir or cp gave it in the C locale) in the words of the message,
+# so that no English reason stands in a Chinese sentence, and what the user can do about it.
 cannot_prepare() {
-  reason=$(printf '%s' "$1" | head -n 1)
-  fail "cannot prepare your folder $folder ($reason)" "无法准备您的文件夹 $folder（$reason）"
+  case $1 in
+    "owner "*) refuse_other "${1#owner }" ;;
+    *"No space left on device"* | *"Disk quota exceeded"*)
+      en="the disk is full"
+      zh="磁盘空间已满"
+      en_do="free some space and start Corvel again"
+      zh_do="请腾出一些磁盘空间，然后重新启动 Corvel。"
+      ;;
+    *)
+      case $1 in
+        *"Permission denied"* | *"Operation not permitted"*)
+          en="you may not write there"
+          zh="您没有在那里写入的权限"
+          ;;
+        *"Read-only file system"*)
+          en="the disk it is on is read-only"
+          zh="它所在的磁盘是只读的"
+          ;;
+        *"Not a directory"* | *"File exists"*)
+          en="a file stands where a folder is needed"
+          zh="路径上有一个文件占着文件夹的位置"
+          ;;
+        *)
+          en=$(printf '%s' "$1" | head -n 1)
+          zh="系统未能创建其中的文件夹或文件"
+          ;;
+      esac
+      en_do="make that folder writable, or set XDG_DATA_HOME to a folder you can write, and start Corvel again"
+      zh_do="请让该文件夹可以写入，或把 XDG_DATA_HOME 设为您可以写入的文件夹，然后重新启动 Corvel。"
+      ;;
+  esac
+  fail "cannot prepare your folder $folder: $en; $en_do" "无法准备您的文件夹 $folder：$zh。$zh_do"
 }
 
 # Copies every file of the shipped folder $1 that is missing from the user's folder $2, never
-# through a link; fails at the first folder or file that cannot be made.
+# through a link; fails at the first folder or file that cannot be made, or that belongs to
+# another user ("owner" and its path).
 seed() {
   if [ -L "$2" ] || [ -L "$folder" ]; then
     return 0
   fi
   (cd "$1" && find . -type d) | while IFS= read -r dir; do
-    owned "$2/$dir" || { echo "$2/$dir belongs to another user" >&2; exit 1; }
+    owned "$2/$dir" || { echo "owner $2/$dir" >&2; exit 1; }
     if [ ! -L "$2/$dir" ]; then
       mkdir -p "$2/$dir" || exit 1
-      owned "$2/$dir" || { echo "$2/$dir belongs to another user" >&2; exit 1; }
+      owned "$2/$dir" || { echo "owner $2/$dir" >&2; exit 1; }
     fi
   done || return 1
   (cd "$1" && find . -type f) | while IFS= read -r file; do
@@ -88,8 +124,18 @@ seed() {
   done
 }
 
+# An older version shipped the read-me in GBK, which the desktop's text editor shows garbled; a
+# copy the user has not changed is replaced by the shipped one, which is UTF-8.
+update_readme() {
+  readme="$folder/Help/用前必读.txt"
+  if [ -f "$readme" ] && [ ! -L "$readme" ] && [ ! -L "$folder/Help" ] &&
+    iconv -f UTF-8 -t GBK "$shipped/Help/用前必读.txt" 2>/dev/null | cmp -s - "$readme"; then
+    cp -- "$shipped/Help/用前必读.txt" "$readme" || exit 1
+  fi
+}
+
 own "$folder"
-if ! reason=$(mkdir -p -- "$folder" 2>&1); then
+if ! reason=$(export LC_ALL=C; mkdir -p -- "$folder" 2>&1); then
   cannot_prepare "$reason"
 fi
 own "$folder"
@@ -97,9 +143,13 @@ for sub in App Help; do
   own "$folder/$sub"
 done
 for sub in App Help; do
-  if ! reason=$(seed "$shipped/$sub" "$folder/$sub" 2>&1); then
-    cannot_prepare "$reason"
+  if ! reason=$(export LC_ALL=C; seed "$shipped/$sub" "$folder/$sub" 2>&1); then
+    cannot_prepare "$(printf '%s' "$reason" | head -n 1)"
   fi
 done
-cd "$folder" || fail "cannot enter your folder $folder" "无法进入您的文件夹 $folder"
+if ! reason=$(export LC_ALL=C; update_readme 2>&1); then
+  cannot_prepare "$reason"
+fi
+cd "$folder" 2>/dev/null || fail "cannot enter your folder $folder; make sure you may open it and start Corvel again" \
+  "无法进入您的文件夹 $folder。请确认您有权打开它，然后重新启动 Corvel。"
 exec "$program" "$@"

@@ -89,7 +89,8 @@ void PrintUsage(const ToolkitTexts::CommandLineMessages& messages) {
 
 std::optional<int> AnswerCommandLine(int argc, char** argv) {
     const ToolkitTexts::CommandLineMessages& messages = UserMessages();
-    for (int i = 1; i < argc; ++i) {
+    // What follows "--" is a file name, whatever it looks like.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             PrintUsage(messages);
             return 0;
@@ -114,8 +115,14 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
 
 std::filesystem::path TakeFileArgument(int argc, char** argv) {
     std::filesystem::path file;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
-        if (file.empty() && argv[i][0] != '-' && argv[i][0] != '\0') {
+        // "--" ends the options, as everywhere: "corvel -- -dash.tavo" opens "-dash.tavo".
+        if (options && std::strcmp(argv[i], "--") == 0) {
+            options = false;
+            continue;
+        }
+        if (file.empty() && (!options || argv[i][0] != '-') && argv[i][0] != '\0') {
             file = argv[i];
             // The launcher has left the folder a relative name was given in.
             if (file.is_relative() && IsSet(kLaunchedFrom))

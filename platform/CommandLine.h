@@ -10,8 +10,9 @@
 std::optional<int> AnswerCommandLine(int argc, char** argv);
 
 // After the toolkit has taken its own options out of argv: the first argument that is not an
-// option is the file to open. Anything else left is named on standard error and set aside, so
-// that a desktop or a script that passes something unexpected still gets the window.
+// option is the file to open; after "--" every argument counts as a file name. Anything else
+// left is named on standard error and set aside, so that a desktop or a script that passes
+// something unexpected still gets the window.
 std::filesystem::path TakeFileArgument(int argc, char** argv);
 
 // After the toolkit has started: when the launcher could not prepare the user's folder, shows

@@ -36,6 +36,7 @@
 #include "File.h"
 
 #include "Failures.h"
+#include "Gbk.h"
 #include "GbkText.h"
 #include "SystemCalls.h"
 
@@ -400,18 +401,23 @@ std::optional<FileIdentity> VersionOf(int fd) {
     return IdentityOf(info);
 }
 
-// The moment a file is kept aside, as its new name tells it.
+// The moment a file is kept aside, as its new name tells it: date and time, so that copies sort
+// in the order they were made.
 std::string AsideStamp() {
     const std::time_t now = std::time(nullptr);
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H%M%S", std::localtime(&now));
     return stamp;
 }
 
-// The `n`th name beside `name` for a file kept aside at `stamp`.
+// The `n`th name beside `name` for a file kept aside at `stamp` ("ListData 2026-12-14
+// 224906.lsd", then "ListData 2026-12-14 224906 (2).lsd"): it keeps the extension, so the
+// choosers and the file manager take it for the kind of file it is, and never passes for the
+// file itself.
 fs::path AsideName(const fs::path& name, const std::string& stamp, int n) {
-    fs::path aside = name;
-    aside += "." + stamp + (n == 0 ? "" : "-" + std::to_string(n));
+    fs::path aside = name.stem();
+    aside += " " + stamp + (n == 0 ? "" : " (" + std::to_string(n + 1) + ")");
+    aside += name.extension();
     return aside;
 }
 
@@ -513,7 +519,20 @@ fs::path FullPathOf(const fs::path& name) {
 }
 
 GbkText DisplayName(const fs::path& name) {
-    return GbkText::FromUtf8(name.native());
+    // A name is UTF-8 on this system; one that is not (from an old archive, made on Chinese
+    // Windows) is GB18030, which the program's text holds as it is. Each part is read apart: an
+    // old file may lie in a folder of today.
+    GbkText shown;
+    std::string_view rest = name.native();
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('/'), rest.size());
+        const std::string_view part = rest.substr(0, end);
+        shown += IsUtf8(part) ? GbkText::FromUtf8(part) : GbkText::FromBytes(part);
+        if (end < rest.size())
+            shown += "/"_gbk;
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return shown;
 }
 
 CFile::CFile(const fs::path& name, unsigned flags) {

@@ -79,7 +79,9 @@ public:
         : m_reactivate(ShownWidgetOf(owner)),
           m_dialog(ToQt(text), cancellable ? ToQt(ToolkitTexts::CancelButton()) : QString(), 0,
                    kSteps, ShownWidgetOf(owner)) {
-        m_dialog.setWindowTitle(ToQt(ProgramName()));
+        // It belongs to the window it comes over, and says so as that window's boxes do.
+        QWidget* over = ShownWidgetOf(owner);
+        m_dialog.setWindowTitle(over ? over->windowTitle() : ToQt(ProgramName()));
         m_dialog.setWindowModality(Qt::ApplicationModal);
         m_dialog.setMinimumDuration(500);
         m_dialog.setAutoReset(false);

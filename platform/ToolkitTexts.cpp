@@ -56,7 +56,8 @@ const CommandLineMessages kEnglishCommandLine = {
     "\n"
     "Corvel computes simple interest (principal x rate x time) in a window with a\n"
     "Chinese interface. Given a record file (.tavo), it opens it in its record\n"
-    "manager; given a rate table (.lilv), it loads the table into its preset list.\n"
+    "manager; given a rate table (.lilv), it asks whether the table's entries are\n"
+    "to replace its preset list.\n"
     "\n",
     "It keeps its preset rates and its first-start flag in the user's folder\n"
     "~/.local/share/corvel ($XDG_DATA_HOME/corvel when XDG_DATA_HOME is set);\n"
@@ -66,6 +67,7 @@ const CommandLineMessages kEnglishCommandLine = {
     "\n"
     "  --help      show this help and exit\n"
     "  --version   show the name and version and exit\n"
+    "  --          end of the options: what follows is a file name\n"
     "\n"
     "Qt's own options, such as -platform offscreen or -style fusion, go to Qt.\n",
     "corvel: argument '%s' ignored\n",
@@ -81,7 +83,8 @@ const CommandLineMessages kChineseCommandLine = {
     "      corvel --help | --version\n"
     "\n"
     "Corvel 在中文界面的窗口中计算单利（本金 × 利率 × 时间）。给出利息记录文件（.tavo）\n"
-    "时，在利息记录管理器中打开它；给出利率表文件（.lilv）时，把它载入预设利率列表。\n"
+    "时，在利息记录管理器中打开它；给出利率表文件（.lilv）时，询问是否用其中的条目替换\n"
+    "预设利率列表。\n"
     "\n",
     "预设利率表和首次启动标志保存在用户自己的文件夹 ~/.local/share/corvel 中（设置了\n"
     "XDG_DATA_HOME 时为 $XDG_DATA_HOME/corvel）；详见 man corvel。\n",
@@ -90,6 +93,7 @@ const CommandLineMessages kChineseCommandLine = {
     "\n"
     "  --help      显示本帮助并退出\n"
     "  --version   显示程序名称和版本并退出\n"
+    "  --          选项到此结束：其后为文件名\n"
     "\n"
     "Qt 自身的选项（如 -platform offscreen、-style fusion）交给 Qt 处理。\n",
     "corvel：已忽略参数“%s”\n",

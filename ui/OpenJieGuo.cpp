@@ -87,24 +87,30 @@ void COpenJieGuo::OnOpenFile() {
 }
 
 void COpenJieGuo::OnSaveFile() {
-    // What another program wrote into the file since the text was loaded (or saved here) is
-    // not lost under this text: that version is kept beside it first, and the user told at
-    // once, whatever becomes of the save.
+    // What someone else wrote into the file since the text was loaded (or saved here) is not
+    // lost under this text: that version is copied beside it first, and the user told where
+    // once the save is done, or before its failure is reported.
     const std::optional<FileIdentity> now = CFileComparison(m_strPath).Identity();
-    if (now && now != m_fileVersion) {
-        const std::filesystem::path aside = KeepAside(m_strPath);
+    const std::filesystem::path aside =
+        now && now != m_fileVersion ? KeepAside(m_strPath) : std::filesystem::path();
+    try {
+        // The file is replaced only once the new text is wholly written.
+        CReplaceFile file(m_strPath);
+        CProgress progress(this, Texts::SavingProgress(m_strFileName), m_editText.TextSize(),
+                           kLongText, CProgress::Cancel::NotOffered);
+        m_editText.WriteText(file, progress);
+        m_fileVersion = file.Commit();
+    } catch (...) {
         if (!aside.empty())
-            MessageBox(Texts::RecordChangedElsewhere(DisplayName(aside.filename())),
-                       Texts::NoticeCaption(), MB_ICONINFORMATION);
+            MessageBox(Texts::RecordChangedElsewhere(m_strFileName, aside), Texts::NoticeCaption(),
+                       MB_ICONINFORMATION);
+        throw;
     }
-    // The file is replaced only once the new text is wholly written.
-    CReplaceFile file(m_strPath);
-    CProgress progress(this, Texts::SavingProgress(m_strFileName), m_editText.TextSize(), kLongText,
-                       CProgress::Cancel::NotOffered);
-    m_editText.WriteText(file, progress);
-    m_fileVersion = file.Commit();
     SetWindowText(m_strTitle);
     m_bSaved = 1;
+    if (!aside.empty())
+        MessageBox(Texts::RecordChangedElsewhereSaved(m_strFileName, aside), Texts::NoticeCaption(),
+                   MB_ICONINFORMATION);
 }
 
 bool COpenJieGuo::LetTextGo() {

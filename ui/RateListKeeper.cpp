@@ -10,6 +10,8 @@
 
 void CRateListKeeper::Start(const std::filesystem::path& programFolder, CDialog* owner) {
     m_strListPath = programFolder / kListFile;
+    m_strSessionEndNote = programFolder / kSessionEndNote;
+    RemoveStaleScratchFiles(m_strSessionEndNote);
     CFile flag;
     // Without a flag file there is nothing to ask for.
     if (!flag.Open(programFolder / kFirstStartFlag, CFile::modeReadWrite))
@@ -50,18 +52,17 @@ CRateListKeeper::ReasonToKeepAside(const std::optional<FileIdentity>& now) const
 }
 
 GbkText CRateListKeeper::AsideSentence(AsideReason reason, const std::filesystem::path& aside) {
-    const GbkText name = DisplayName(aside.filename());
     switch (reason) {
     case AsideReason::Altered:
-        return Texts::ListAlteredKeptAside(name);
+        return Texts::ListAlteredKeptAside(aside);
     case AsideReason::ExtraBytes:
-        return Texts::ListExtraBytesKeptAside(name);
+        return Texts::ListExtraBytesKeptAside(aside);
     case AsideReason::Unread:
-        return Texts::ListUnreadKeptAside(name);
+        return Texts::ListUnreadKeptAside(aside);
     case AsideReason::ChangedElsewhere:
         break;
     }
-    return Texts::ListChangedElsewhereKeptAside(name);
+    return Texts::ListChangedElsewhereKeptAside(aside);
 }
 
 std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDialog* owner) {
@@ -138,4 +139,53 @@ GbkText CRateListKeeper::AsidesToTell() const {
     const GbkText sentences = UntoldAsides();
     // Without the last line break.
     return sentences.empty() ? sentences : sentences.substr(0, sentences.size() - 1);
+}
+
+GbkText CRateListKeeper::ReadSessionEndNote() const {
+    CFile note;
+    // No note: nothing was kept when the last session ended.
+    if (!note.Open(m_strSessionEndNote, CFile::modeRead))
+        return {};
+    std::string bytes(note.ExpectedSize(), '\0');
+    bytes.resize(note.Read(bytes.data(), bytes.size()));
+    note.Close();
+    return GbkText::FromBytes(std::move(bytes));
+}
+
+void CRateListKeeper::NoteUntoldAsides() const {
+    const GbkText untold = UntoldAsides();
+    if (untold.empty())
+        return;
+    // Another copy of the program may have noted its own at the same session's end.
+    const GbkText note = ReadSessionEndNote() + untold;
+    CReplaceFile file(m_strSessionEndNote);
+    file.Write(note.Bytes().data(), note.size());
+    file.Commit();
+}
+
+std::filesystem::path CRateListKeeper::SaveRateListAtSessionEnd(const CRateList& list,
+                                                                CDialog* owner) {
+    // No box can tell the files kept aside now: the next start does, also when the write fails.
+    std::filesystem::path aside;
+    try {
+        aside = SaveRateList(list, owner);
+    } catch (const CException&) {
+        NoteUntoldAsides();
+        throw;
+    }
+    NoteUntoldAsides();
+    return aside;
+}
+
+GbkText CRateListKeeper::TakeSessionEndNote() {
+    // A start that failed before it took the program folder has no note to read.
+    if (m_strSessionEndNote.empty())
+        return {};
+    const GbkText sentences = ReadSessionEndNote();
+    if (sentences.empty())
+        return {};
+    // Told once: the note is emptied, and an empty note tells nothing.
+    CReplaceFile emptied(m_strSessionEndNote);
+    emptied.Commit();
+    return Texts::KeptAtSessionEnd(sentences.substr(0, sentences.size() - 1));
 }

@@ -22,6 +22,9 @@ public:
     static inline const std::string kListFileName = "ListData.lsd";
     static inline const std::string kListFile = kAppFolder + "/" + kListFileName;
     static inline const std::string kFirstStartFlag = kAppFolder + "/QiDong.init";
+    // The sentences naming the list files kept aside when a session ended, for the next start
+    // to tell (GBK text); empty once told.
+    static inline const std::string kSessionEndNote = kAppFolder + "/KeptAside.note";
     // From this many bytes of work (a rate table read, or the list compared with its file and
     // written), "打开利率表" and the closing step a progress dialog, which shows once the work
     // looks like taking over half a second. A list of a million entries (30 MB) opens in about
@@ -52,6 +55,14 @@ public:
     // The user has been told where the files went (or asked, and chose to quit).
     void AsidesTold() { m_untoldAsides.clear(); }
 
+    // Writes `list` as the session ends, when no box can be shown: the files kept aside are
+    // noted for the next start to tell. A failure is raised as it is. The result is as for
+    // SaveRateList.
+    std::filesystem::path SaveRateListAtSessionEnd(const CRateList& list, CDialog* owner);
+    // What to tell of the files kept aside when the last session ended, once: the note is
+    // emptied. Empty when there is nothing to tell.
+    GbkText TakeSessionEndNote();
+
 private:
     // Why a version of the list file is kept aside.
     enum class AsideReason {
@@ -67,8 +78,13 @@ private:
     static GbkText AsideSentence(AsideReason reason, const std::filesystem::path& aside);
     // The sentences of the files kept aside that the user has not been told of yet.
     GbkText UntoldAsides() const;
+    // The session-end note as it stands; empty when there is none.
+    GbkText ReadSessionEndNote() const;
+    // Adds the untold sentences to the session-end note.
+    void NoteUntoldAsides() const;
 
     std::filesystem::path m_strListPath;
+    std::filesystem::path m_strSessionEndNote;
     // The version of the list file the list was loaded from (none: no file was opened), and how
     // the list stands for it; a start that failed before the load read nothing of it.
     std::optional<FileIdentity> m_listFileVersion;

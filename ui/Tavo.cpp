@@ -20,5 +20,5 @@ void CTavoApp::OnHelp() {
 void CTavoApp::OnEndSession() {
     // The presets typed since the start are written unless a closing already wrote them.
     if (m_pTavoDlg && !m_pTavoDlg->IsEnded())
-        m_keeper.SaveRateList(m_pTavoDlg->RatesShown(), m_pTavoDlg);
+        m_keeper.SaveRateListAtSessionEnd(m_pTavoDlg->RatesShown(), m_pTavoDlg);
 }

@@ -75,6 +75,8 @@ bool CTavoDlg::OnInitDialog() {
     SetIcon(m_hIcon);
     const std::filesystem::path directory = GetCurrentDirectory();
     m_strHelpPath = directory / "Help" / u8"目录.html";
+    // Once the window shows: first what the last session's end could not tell, then the file.
+    PostCall([this] { TellSessionEndNote(); });
     if (!m_strFileToOpen.empty())
         PostCall([this] { OpenFileGiven(); });
     m_keeper.Start(directory, this);
@@ -105,6 +107,12 @@ bool CTavoDlg::SaveRateListForClosing() {
         m_keeper.AsidesTold();
     }
     return true;
+}
+
+void CTavoDlg::TellSessionEndNote() {
+    const GbkText note = m_keeper.TakeSessionEndNote();
+    if (!note.empty())
+        MessageBox(note, Texts::NoticeCaption(), MB_ICONINFORMATION);
 }
 
 void CTavoDlg::OnOK() {
@@ -262,7 +270,7 @@ void CTavoDlg::OpenFileGiven() {
     // The main window shows whole before the file's window or its messages come over it.
     UpdateWindow();
     if (RateTableFileKind().Names(m_strFileToOpen))
-        OpenRateTable(m_strFileToOpen);
+        OpenRateTable(m_strFileToOpen, ListReplacement::AskFirst);
     else
         OpenRecord(m_strFileToOpen, FullPathOf(m_strFileToOpen));
 }
@@ -286,31 +294,42 @@ void CTavoDlg::OnOpenRateTable() {
         return;
     // What the chooser covered is painted again before a long read holds the window.
     UpdateWindow();
-    OpenRateTable(chooser.GetFileName());
+    OpenRateTable(chooser.GetFileName(), ListReplacement::Chosen);
 }
 
-void CTavoDlg::OpenRateTable(const std::filesystem::path& name) {
+void CTavoDlg::OpenRateTable(const std::filesystem::path& name, ListReplacement replacement) {
     // The chosen file is decoded whole before it replaces the list, so a broken file, or an
     // opening the user cancels, leaves the user's list as it was.
+    const GbkText table = DisplayName(name.filename());
     CFile file(name, CFile::modeRead);
-    CProgress progress(this, Texts::OpeningProgress(DisplayName(name.filename())),
-                       file.ExpectedSize(), CRateListKeeper::kLongRateWork,
-                       CProgress::Cancel::Offered);
+    CProgress progress(this, Texts::OpeningProgress(table), file.ExpectedSize(),
+                       CRateListKeeper::kLongRateWork, CProgress::Cancel::Offered);
     CProgressReader reader(file, progress);
     CRateList entries;
     try {
         DecodeRateTable(reader, entries);
     } catch (const CException&) {
         // A table cut short (a write that ran out of disk) still holds the entries before the
-        // break: after the report, they are the user's to take.
+        // break: after the report, they are the user's to take, in place of the list.
         ReportCurrentFailure(this);
-        if (entries.empty() ||
-            MessageBox(Texts::LoadEntriesReadQuestion(entries.size()), Texts::NoticeCaption(),
-                       MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
-            return;
+        if (!entries.empty() &&
+            AgreesToReplaceList(Texts::ReplaceListWithEntriesReadQuestion(table, entries.size())))
+            ReplaceList(std::move(entries));
+        return;
     }
     file.Close();
+    // Opened from outside (a file manager, the command line), a table may only have been
+    // looked at: the user's own list goes only once they say so.
+    if (replacement == ListReplacement::AskFirst &&
+        !AgreesToReplaceList(Texts::ReplaceListQuestion(table, entries.size())))
+        return;
     ReplaceList(std::move(entries));
+}
+
+bool CTavoDlg::AgreesToReplaceList(const GbkText& question) {
+    // The list is the user's own: a reflexive Enter keeps it.
+    return MessageBox(question, Texts::NoticeCaption(),
+                      MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
 void CTavoDlg::ReplaceList(CRateList entries) {

@@ -22,7 +22,8 @@ public:
 
     // `keeper` loads the list the window shows and writes it back; it outlives the window.
     // `fileToOpen`, named on the command line, is opened once the window shows: a rate table
-    // (".lilv") as "打开利率表" opens one, any other file as a record in the record manager.
+    // (".lilv") as "打开利率表" opens one, but replacing the list only once the user agrees; any
+    // other file as a record in the record manager.
     explicit CTavoDlg(CRateListKeeper& keeper, std::filesystem::path fileToOpen = {});
 
     // The preset-rate list as the window shows it, for its keeper to write.
@@ -46,6 +47,9 @@ private:
     bool Editing() const;
     // Puts `entries` in place of the whole list, as "打开利率表" does.
     void ReplaceList(CRateList entries);
+    // Whether the user answers Yes to `question`, which asks to replace the list; every way a
+    // table comes in asks through here.
+    bool AgreesToReplaceList(const GbkText& question);
 
     void OnCompute();
     void OnReset();
@@ -62,9 +66,14 @@ private:
     void OnSaveRateTable();
     void OnOpenRateTable();
     void OpenFileGiven();
+    // Tells where list files were kept aside when the last session ended.
+    void TellSessionEndNote();
     // `name` as the program opens it, `fullPath` as the record manager saves to it.
     void OpenRecord(const std::filesystem::path& name, const std::filesystem::path& fullPath);
-    void OpenRateTable(const std::filesystem::path& name);
+    // How a table's entries come to replace the list: the user chose "打开利率表", which
+    // replaces it, or the table came from outside and the user is asked first.
+    enum class ListReplacement { Chosen, AskFirst };
+    void OpenRateTable(const std::filesystem::path& name, ListReplacement replacement);
 
     CRateListKeeper& m_keeper;
     CEditAddLiLv m_editAddLiLv;

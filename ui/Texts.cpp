@@ -1,5 +1,7 @@
 #include "Texts.h"
 
+#include "File.h"
+
 #include <string>
 
 namespace Texts {
@@ -85,34 +87,63 @@ const GbkText& OpenRateTableTitle() {
     return "打开利率表"_gbk;
 }
 
-GbkText LoadEntriesReadQuestion(std::size_t count) {
-    // Decimal digits are the same bytes in GBK.
-    return "是否载入出错前读出的 "_gbk + GbkText::FromBytes(std::to_string(count)) +
-           " 个条目？"_gbk;
-}
-
 namespace {
 
-GbkText KeptAside(const GbkText& why, const GbkText& aside) {
-    return why + "已改名为“"_gbk + aside + "”保留在原文件夹中。\n"_gbk;
+// Decimal digits are the same bytes in GBK.
+GbkText Number(std::size_t count) {
+    return GbkText::FromBytes(std::to_string(count));
 }
 
 } // namespace
 
-GbkText ListAlteredKeptAside(const GbkText& aside) {
-    return KeptAside("原有的利率列表文件中有本程序不能原样保存的内容，"_gbk, aside);
+GbkText ReplaceListQuestion(const GbkText& table, std::size_t count) {
+    return "是否用“"_gbk + table + "”中的 "_gbk + Number(count) + " 个条目替换预设利率列表？"_gbk;
 }
 
-GbkText ListExtraBytesKeptAside(const GbkText& aside) {
-    return KeptAside("原有的利率列表文件末尾有多余的内容，"_gbk, aside);
+GbkText ReplaceListWithEntriesReadQuestion(const GbkText& table, std::size_t count) {
+    return "是否用“"_gbk + table + "”中出错前读出的 "_gbk + Number(count) +
+           " 个条目替换预设利率列表？"_gbk;
 }
 
-GbkText ListUnreadKeptAside(const GbkText& aside) {
-    return KeptAside("原有的利率列表文件未能完整读取，"_gbk, aside);
+namespace {
+
+// Where a file was copied, with the folder in full: the user may never have seen the program's
+// own folder.
+GbkText SavedAs(const std::filesystem::path& aside) {
+    return "已另存为“"_gbk + DisplayName(aside.filename()) + "”，位于文件夹“"_gbk +
+           DisplayName(FullPathOf(aside).parent_path()) + "”中。"_gbk;
 }
 
-GbkText ListChangedElsewhereKeptAside(const GbkText& aside) {
-    return KeptAside("利率列表文件在本程序运行期间已被其他程序修改，修改后的版本"_gbk, aside);
+GbkText ListKeptAside(const GbkText& why, const std::filesystem::path& aside) {
+    return why + SavedAs(aside) + "\n"_gbk;
+}
+
+// The program cannot tell which: another of its own windows writes the file as any program does.
+const GbkText& SomeoneElse() {
+    return "另一个窗口或其他程序"_gbk;
+}
+
+} // namespace
+
+GbkText ListAlteredKeptAside(const std::filesystem::path& aside) {
+    return ListKeptAside("原有的利率列表文件中有本程序不能原样保存的内容，"_gbk, aside);
+}
+
+GbkText ListExtraBytesKeptAside(const std::filesystem::path& aside) {
+    return ListKeptAside("原有的利率列表文件末尾有多余的内容，"_gbk, aside);
+}
+
+GbkText ListUnreadKeptAside(const std::filesystem::path& aside) {
+    return ListKeptAside("原有的利率列表文件未能完整读取，"_gbk, aside);
+}
+
+GbkText ListChangedElsewhereKeptAside(const std::filesystem::path& aside) {
+    return ListKeptAside(
+        "利率列表文件在本程序运行期间已被"_gbk + SomeoneElse() + "修改，修改后的版本"_gbk, aside);
+}
+
+GbkText KeptAtSessionEnd(const GbkText& keptAside) {
+    return "上次会话结束（注销、关机或程序被终止）时：\n"_gbk + keptAside;
 }
 
 GbkText QuitWithoutListQuestion(const GbkText& failure, const GbkText& keptAside) {
@@ -179,9 +210,14 @@ GbkText ManagerModifiedCaption(const GbkText& name) {
     return name + "* - 利息记录管理器"_gbk;
 }
 
-GbkText RecordChangedElsewhere(const GbkText& aside) {
-    return "记录文件在打开后已被其他程序修改，修改后的版本已改名为“"_gbk + aside +
-           "”保留在原文件夹中。"_gbk;
+GbkText RecordChangedElsewhere(const GbkText& name, const std::filesystem::path& aside) {
+    return "记录文件“"_gbk + name + "”在打开后已被"_gbk + SomeoneElse() + "修改，修改后的版本"_gbk +
+           SavedAs(aside);
+}
+
+GbkText RecordChangedElsewhereSaved(const GbkText& name, const std::filesystem::path& aside) {
+    return RecordChangedElsewhere(name, aside) + "\n“"_gbk + name +
+           "”现在保存的是您刚才保存的内容。"_gbk;
 }
 
 const GbkText& SaveChangesQuestion() {

@@ -4,6 +4,7 @@
 #include "GbkText.h"
 
 #include <cstddef>
+#include <filesystem>
 
 namespace Texts {
 
@@ -32,14 +33,20 @@ const GbkText& RateListEmpty();
 const GbkText& RateTableFilterDescription();
 const GbkText& SaveRateTableTitle();
 const GbkText& OpenRateTableTitle();
-GbkText LoadEntriesReadQuestion(std::size_t count);
+// Whether the `count` entries of the table named `table` are to replace the preset list; when
+// the table broke, the entries read before the break.
+GbkText ReplaceListQuestion(const GbkText& table, std::size_t count);
+GbkText ReplaceListWithEntriesReadQuestion(const GbkText& table, std::size_t count);
 
-// The list file, kept aside under the name `aside` before it was written, and why; each
-// sentence ends in a line break.
-GbkText ListAlteredKeptAside(const GbkText& aside);
-GbkText ListExtraBytesKeptAside(const GbkText& aside);
-GbkText ListUnreadKeptAside(const GbkText& aside);
-GbkText ListChangedElsewhereKeptAside(const GbkText& aside);
+// The list file, copied to `aside` before it was written, and why; each sentence ends in a line
+// break.
+GbkText ListAlteredKeptAside(const std::filesystem::path& aside);
+GbkText ListExtraBytesKeptAside(const std::filesystem::path& aside);
+GbkText ListUnreadKeptAside(const std::filesystem::path& aside);
+GbkText ListChangedElsewhereKeptAside(const std::filesystem::path& aside);
+// Those sentences, kept when the session ended and no box could tell them, told at the next
+// start.
+GbkText KeptAtSessionEnd(const GbkText& keptAside);
 // The list file could not be written for `failure`; `keptAside` the sentences above.
 GbkText QuitWithoutListQuestion(const GbkText& failure, const GbkText& keptAside);
 
@@ -63,7 +70,10 @@ const GbkText& RecordFilterDescription();
 const GbkText& OpenRecordTitle();
 GbkText ManagerCaption(const GbkText& name);
 GbkText ManagerModifiedCaption(const GbkText& name);
-GbkText RecordChangedElsewhere(const GbkText& aside);
+// The record file `name` was written by someone else since it was loaded; that version was copied
+// to `aside`. Then the save went through, and the file holds the text saved; or it failed.
+GbkText RecordChangedElsewhereSaved(const GbkText& name, const std::filesystem::path& aside);
+GbkText RecordChangedElsewhere(const GbkText& name, const std::filesystem::path& aside);
 const GbkText& SaveChangesQuestion();
 
 } // namespace Texts

@@ -9,11 +9,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
+#include <ctime>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -523,7 +527,7 @@ TEST(FileRules, KeepingAsideLeavesTheFileAndItsLinksAndTakesNoTakenName) {
     EXPECT_NE(first, second);
     for (const fs::path& aside : {first, second}) {
         EXPECT_EQ(aside.parent_path(), fs::path());
-        EXPECT_TRUE(aside.native().starts_with("list.")) << aside;
+        EXPECT_TRUE(aside.native().starts_with("list 2")) << aside;
         EXPECT_EQ(ReadBytes(aside), "abc");
         EXPECT_EQ(StatusOf(aside).st_mode & 07777, 0640u);
     }
@@ -542,6 +546,42 @@ TEST(FileRules, KeepingAsideLeavesTheFileAndItsLinksAndTakesNoTakenName) {
     EXPECT_EQ(KeepAside("missing"), fs::path());
     EXPECT_EQ(KeepAside("dangling"), fs::path());
     EXPECT_EQ(fs::read_symlink("dangling"), fs::path("gone"));
+}
+
+// A kept copy keeps its kind's extension, so that the choosers and the file manager take it for
+// what it is, and carries the moment it was made, so that copies sort in that order and none
+// passes for the file itself; a second copy in the same second takes the next free name.
+TEST(FileRules, AKeptCopyKeepsItsExtensionAndTellsWhen) {
+    ProgramFolder folder;
+    const std::regex stamp(R"(\d{4}-\d\d-\d\d \d{6})");
+    for (const std::string original : {"ListData.lsd", "记录.tavo", "共享 利率.lilv", "README"}) {
+        SCOPED_TRACE(original);
+        folder.Write(original, "abc");
+        const std::time_t before = std::time(nullptr);
+        const std::string first = KeepAside(original).native();
+        const std::string second = KeepAside(original).native();
+        const fs::path name(original);
+        const std::string stem = name.stem().native(), extension = name.extension().native();
+        std::smatch when;
+        ASSERT_TRUE(first.starts_with(stem + " ") && first.ends_with(extension)) << first;
+        const std::string middle =
+            first.substr(stem.size() + 1, first.size() - stem.size() - 1 - extension.size());
+        ASSERT_TRUE(std::regex_match(middle, when, stamp)) << first;
+        // The time is the local time of the copy.
+        std::tm local{};
+        ASSERT_NE(strptime(middle.c_str(), "%Y-%m-%d %H%M%S", &local), nullptr);
+        local.tm_isdst = -1;
+        EXPECT_LE(std::abs(std::difftime(std::mktime(&local), before)), 2.0) << first;
+        if (extension.empty())
+            continue;
+        EXPECT_EQ(fnmatch(("*" + extension).c_str(), first.c_str(), 0), 0) << first;
+        EXPECT_EQ(fnmatch(("*" + extension).c_str(), second.c_str(), 0), 0) << second;
+        // Two copies of one second: the second takes the next free name.
+        EXPECT_NE(first, second);
+        EXPECT_TRUE(second == stem + " " + middle + " (2)" + extension || second > first) << second;
+        EXPECT_EQ(ReadBytes(first), "abc");
+        EXPECT_EQ(ReadBytes(second), "abc");
+    }
 }
 
 // An open file tells the version it has open, whatever its name holds later; a look at a name
@@ -890,8 +930,10 @@ TEST(FileRules, NothingThatAppearsMeanwhileIsRenamedOver) {
     WriteBytes(LIST_FILE_NAME, kOld);
     plant();
     const fs::path aside = MoveAside(LIST_FILE_NAME);
-    const std::string firstChoice = aside.native().substr(0, aside.native().rfind('-'));
-    EXPECT_EQ(aside.native().substr(firstChoice.size()), "-1");
+    // "ListData 2026-12-14 224906 (2).lsd" beside "ListData 2026-12-14 224906.lsd".
+    const std::string& name = aside.native();
+    ASSERT_TRUE(name.ends_with(" (2).lsd")) << name;
+    const std::string firstChoice = name.substr(0, name.size() - 8) + ".lsd";
     EXPECT_EQ(ReadBytes(firstChoice), "another program's");
     EXPECT_EQ(ReadBytes(aside), kOld);
 

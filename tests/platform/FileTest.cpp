@@ -46,6 +46,30 @@ TEST(File, OpenFailuresCarryTheNameAsGiven) {
     EXPECT_FALSE(file.Open("缺少.tavo", CFile::modeReadWrite));
 }
 
+// A name is shown as the user reads it: UTF-8 as it is, and a part in GBK bytes (a file from an
+// old archive, made on Chinese Windows) as the characters they stand for, never as "?".
+TEST(File, NamesShowAsTheirCharactersWhateverTheirEncoding) {
+    const struct {
+        std::string name; // the bytes on disk
+        std::string shown;
+    } cases[] = {
+        {"记录.tavo", "记录.tavo"},
+        {Utf8ToGbk("旧记录.tavo"), "旧记录.tavo"},
+        {"/home/用户/旧档案/" + Utf8ToGbk("共享 利率.lilv"), "/home/用户/旧档案/共享 利率.lilv"},
+        {Utf8ToGbk("旧档案") + "/新的.tavo", "旧档案/新的.tavo"},
+        {"Größe 😀.tavo", "Größe 😀.tavo"},
+        {"/", "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(GbkToUtf8(DisplayName(c.name)), c.shown);
+    }
+    // And so in the reports of failures.
+    ProgramFolder folder;
+    const auto missing = CaughtFrom([] { CFile(Utf8ToGbk("缺少.tavo"), CFile::modeRead); });
+    EXPECT_EQ(GbkToUtf8(missing.GetErrorMessage()), "没有找到 缺少.tavo。");
+}
+
 TEST(File, ReadAndWriteFailuresCarryTheRightName) {
     ProgramFolder folder;
     folder.Write("a.tavo", "abc");

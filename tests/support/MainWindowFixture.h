@@ -36,7 +36,7 @@ protected:
     }
     // Writes the list as the end of the session does while the window is open.
     std::filesystem::path SaveAtSessionEnd() {
-        return keeper.SaveRateList(m_dialog->RatesShown(), m_dialog.get());
+        return keeper.SaveRateListAtSessionEnd(m_dialog->RatesShown(), m_dialog.get());
     }
     std::vector<std::string> ListOnDisk() const {
         return DecodeRateList(folder.Read(CRateListKeeper::kListFile));

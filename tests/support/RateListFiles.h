@@ -9,7 +9,11 @@
 std::string EncodeRateList(const std::vector<std::string>& utf8Entries);
 std::vector<std::string> DecodeRateList(const std::string& bytes);
 
-// The names in `folder` under which the program kept aside a file called `name`: the name, a
-// dot, the date and time, and a number when that name was taken.
+// The names in `folder` under which the program kept aside a file called `name`: the name without
+// its extension, a space, the date and time, a number in brackets when that name was taken, and
+// the extension.
 std::vector<std::string> KeptAside(const std::filesystem::path& folder,
                                    const std::string& name = CRateListKeeper::kListFileName);
+
+// How a box names the copy `name` kept in `folder`: by its name, and the folder in full.
+std::string SavedAs(const std::filesystem::path& folder, const std::string& name);

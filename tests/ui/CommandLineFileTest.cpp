@@ -56,24 +56,69 @@ TEST_F(FileOnTheCommandLine, AFileThatCannotBeOpenedIsReportedAndTheMainWindowSt
     modals.VerifyDone();
 }
 
-TEST_F(FileOnTheCommandLine, ARateTableReplacesTheListAsOpeningItFromTheMenuDoes) {
-    folder.Write("表.LILV", EncodeRateList({"0.1 other", "0.2 more"}));
-    Open(folder / "表.LILV");
-    Show();
-    modals.VerifyDone();
-    EXPECT_EQ(ListShown(), (Entries{"0.1 other", "0.2 more"}));
+// A table opened from outside may only have been looked at: the list goes only once the user
+// says so, No being the default, and the window stays either way.
+TEST_F(FileOnTheCommandLine, ARateTableReplacesTheListOnlyOnceTheUserAgrees) {
+    folder.Write("共享 利率.LILV", EncodeRateList({"0.1 other", "0.2 more"}));
+    const unsigned question = MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2;
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        CTavoDlg& dialog = Open(folder / "共享 利率.LILV");
+        modals.ExpectMessage("提示", "是否用“共享 利率.LILV”中的 2 个条目替换预设利率列表？",
+                             question, answer);
+        Show();
+        modals.VerifyDone();
+        EXPECT_FALSE(dialog.IsEnded());
+        const Entries expected =
+            answer == IDYES ? Entries{"0.1 other", "0.2 more"} : Entries{"0.035 一年定期"};
+        EXPECT_EQ(ListShown(), expected);
+        dialog.SendCommand(MainWindowId::Cancel);
+        EXPECT_EQ(ListOnDisk(), ListShown()) << "the list on disk is the one shown";
+    }
 
-    // A broken table: reported, then the entries read before the break are offered.
+    // A broken table: reported, then the entries read before the break are offered in place of
+    // the list, in the one question.
+    WriteList({"0.035 一年定期"});
     const std::string whole = EncodeRateList({"0.3 cut", "0.4 short"});
     folder.Write("broken.lilv", whole.substr(0, whole.size() - 2));
-    CTavoDlg& reopened = Open(folder / "broken.lilv");
-    modals.ExpectFailure("试图越过其尾端对 一未命名文件 进行读写。");
-    modals.ExpectMessage("提示", "是否载入出错前读出的 1 个条目？",
-                         MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDYES);
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        CTavoDlg& reopened = Open(folder / "broken.lilv");
+        modals.ExpectFailure("试图越过其尾端对 一未命名文件 进行读写。");
+        modals.ExpectMessage("提示", "是否用“broken.lilv”中出错前读出的 1 个条目替换预设利率列表？",
+                             question, answer);
+        Show();
+        modals.VerifyDone();
+        EXPECT_EQ(ListShown(), answer == IDYES ? Entries{"0.3 cut"} : Entries{"0.035 一年定期"});
+        EXPECT_FALSE(reopened.IsEnded());
+    }
+}
+
+// A name from an old archive, in GBK bytes rather than UTF-8, reads as the characters it stands
+// for: in the record manager's caption, in the question, in a report.
+TEST_F(FileOnTheCommandLine, ANameInGbkBytesShowsAsItsCharacters) {
+    const std::string record = Utf8ToGbk("旧记录.tavo");
+    folder.Write(record, Utf8ToGbk("利率：0.035\r\n"));
+    Open(folder / record);
+    modals.ExpectDialog<COpenJieGuo>(IDD_RECORD_MANAGER, [&](COpenJieGuo& manager) {
+        EXPECT_EQ(GbkToUtf8(manager.GetWindowText()), "旧记录.tavo - 利息记录管理器");
+        manager.SendCommand(RecordManagerId::Cancel);
+    });
     Show();
     modals.VerifyDone();
-    EXPECT_EQ(ListShown(), Entries{"0.3 cut"});
-    EXPECT_FALSE(reopened.IsEnded());
+
+    const std::string table = Utf8ToGbk("旧利率.lilv");
+    folder.Write(table, EncodeRateList({"0.1 other"}));
+    Open(folder / table);
+    modals.ExpectMessage("提示", "是否用“旧利率.lilv”中的 1 个条目替换预设利率列表？",
+                         MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDNO);
+    Show();
+    modals.VerifyDone();
+
+    Open(folder / Utf8ToGbk("不在.tavo"));
+    modals.ExpectFailure("没有找到 " + folder.PathText("不在.tavo") + "。");
+    Show();
+    modals.VerifyDone();
 }
 
 } // namespace

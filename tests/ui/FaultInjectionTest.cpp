@@ -131,8 +131,8 @@ private:
 // A file kept aside is named after the file and the second it was kept; runs at other seconds
 // name it alike.
 std::string WithoutTime(const std::string& name) {
-    static const std::regex kTime(R"(\.\d{8}-\d{6}(-\d+)?$)");
-    return std::regex_replace(name, kTime, ".〈时间〉");
+    static const std::regex kTime(R"( \d{4}-\d\d-\d\d \d{6}( \(\d+\))?(?=(\.[^./]*)?$))");
+    return std::regex_replace(name, kTime, " 〈时间〉");
 }
 
 // Every regular file under a folder, by relative path, with its bytes.
@@ -251,6 +251,13 @@ const std::string kOtherRecord = "另一个.tavo";
 const std::string kTable = "利率.lilv";
 const std::string& kList = CRateListKeeper::kListFile;
 const std::string& kFlag = CRateListKeeper::kFirstStartFlag;
+const std::string& kNote = CRateListKeeper::kSessionEndNote;
+
+// The start looks for these without a word when they cannot be opened: without a flag file there
+// is nothing to ask for, without a note nothing to tell.
+bool LookedForQuietly(const std::string& file) {
+    return file == kFlag || file == kNote;
+}
 
 std::string BaseName(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
@@ -276,7 +283,7 @@ const std::string& FileOf(const FaultInjector::Record& call, const Scenario& sce
         return kWorkingDirectory;
     // A rewrite's scratch file, or a copy kept aside.
     std::string name = BaseName(call.path).substr(0, BaseName(call.path).find(".corvel-"));
-    name = name.substr(0, WithoutTime(name).rfind(".〈时间〉"));
+    name = std::regex_replace(WithoutTime(name), std::regex(" 〈时间〉"), "");
     for (const std::string& file : scenario.files)
         if (BaseName(file) == name)
             return file;
@@ -319,8 +326,7 @@ Naming NamingOf(const FaultInjector::Record& call, const Scenario& scenario) {
     case Call::open:
     case Call::openat:
     case Call::openNoLinks:
-        // Without a first-start flag file there is simply nothing to ask for.
-        return FileOf(call, scenario) == kFlag ? Naming::notReported : Naming::asOpened;
+        return LookedForQuietly(FileOf(call, scenario)) ? Naming::notReported : Naming::asOpened;
     case Call::write:
     case Call::fsync:
     case Call::fchmod:
@@ -334,7 +340,8 @@ Naming NamingOf(const FaultInjector::Record& call, const Scenario& scenario) {
     case Call::fstat:
         // The look at what a name leads to is part of the open.
         if (call.handleOnly)
-            return FileOf(call, scenario) == kFlag ? Naming::notReported : Naming::asOpened;
+            return LookedForQuietly(FileOf(call, scenario)) ? Naming::notReported
+                                                            : Naming::asOpened;
         return Naming::unnamed;
     case Call::read:
     case Call::lseek:
@@ -459,7 +466,7 @@ std::function<void(FaultRun&)> Then(void (*prepare)(FaultRun&),
 
 const Scenario kScenarios[] = {
     {"启动：标志文件与利率表",
-     {kList, kFlag},
+     {kList, kFlag, kNote},
      true,
      [](FaultRun& run) {
          PrepareList(run);
@@ -475,8 +482,9 @@ const Scenario kScenarios[] = {
          OpenWithNewRate(run);
          run.Command([&]() -> CDialog* {
              testing::internal::CaptureStderr();
-             RunReportingFailuresToConsole(
-                 [&] { run.keeper.SaveRateList(run.window->RatesShown(), run.window.get()); });
+             RunReportingFailuresToConsole([&] {
+                 run.keeper.SaveRateListAtSessionEnd(run.window->RatesShown(), run.window.get());
+             });
              const std::string output = testing::internal::GetCapturedStderr();
              if (!output.empty())
                  run.modals.Console(output);

@@ -252,8 +252,8 @@ TEST_F(MainWindow, AListMadeAfterAStartThatSkippedTheLoadKeepsTheUnreadFileAside
         "提示",
         [this] {
             const std::vector<std::string> aside = KeptAside(folder / "App");
-            return "原有的利率列表文件未能完整读取，已改名为“" +
-                   (aside.empty() ? std::string() : aside[0]) + "”保留在原文件夹中。";
+            return "原有的利率列表文件未能完整读取，" +
+                   SavedAs(folder / "App", aside.empty() ? std::string() : aside[0]);
         },
         MB_ICONINFORMATION);
     m_dialog->SendCommand(MainWindowId::Cancel);

@@ -269,7 +269,7 @@ TEST_P(UnreadList, IsKeptWholeUnderANewNameWhenTheListIsWritten) {
             expectedOutside[file.keptIn + "/" + aside[0]] = writtenBefore;
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].caption, "提示");
-        EXPECT_EQ(shown[0].text, file.why + "已改名为“" + aside[0] + "”保留在原文件夹中。");
+        EXPECT_EQ(shown[0].text, file.why + SavedAs(folder / file.keptIn, aside[0]));
         EXPECT_EQ(shown[0].type, static_cast<unsigned>(MB_ICONINFORMATION));
     }
     EXPECT_EQ(NamesIn(folder / "App"), inApp);
@@ -334,8 +334,8 @@ TEST_F(ProgramFiles, AListThatCannotBeWrittenBackExactlyIsKeptAsideBeforeItsFirs
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(ReadBytes(folder / "App" / aside[0]), file.bytes);
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].text, "原有的利率列表文件中有本程序不能原样保存的内容，已改名为“" +
-                                     aside[0] + "”保留在原文件夹中。");
+        EXPECT_EQ(shown[0].text, "原有的利率列表文件中有本程序不能原样保存的内容，" +
+                                     SavedAs(folder / "App", aside[0]));
         EXPECT_EQ(shown[0].type, static_cast<unsigned>(MB_ICONINFORMATION));
         fs::remove(folder / "App" / aside[0]);
     }
@@ -356,7 +356,7 @@ TEST_F(ProgramFiles, TheNameOfAFileKeptAsideIsToldAlsoWhenTheWriteAfterItFails) 
             const std::vector<std::string> aside = MovedAside(folder);
             EXPECT_EQ(aside.size(), 1u) << "kept aside once, not at every try";
             told = aside.empty() ? "" : aside[0];
-            return "原有的利率列表文件末尾有多余的内容，已改名为“" + told + "”保留在原文件夹中。";
+            return "原有的利率列表文件末尾有多余的内容，" + SavedAs(folder / "App", told);
         };
         const std::string full = "在存取 " + ListPath() + " 时磁盘已满。";
         {
@@ -414,7 +414,7 @@ TEST_F(ProgramFiles, AListFileThatCouldNotBeOpenedIsKeptAsideAsNotRead) {
     EXPECT_EQ(ReadBytes(folder / "App" / aside[0]), before);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text,
-              "原有的利率列表文件未能完整读取，已改名为“" + aside[0] + "”保留在原文件夹中。");
+              "原有的利率列表文件未能完整读取，" + SavedAs(folder / "App", aside[0]));
 }
 
 TEST_F(ProgramFiles, AnUnchangedListClosesWithoutWritingWhereNothingCanBeWritten) {

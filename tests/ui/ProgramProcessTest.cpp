@@ -77,6 +77,33 @@ TEST(ProgramProcess, ASignalToStopEndsTheProgramWithoutWritingAnUnchangedList) {
     }
 }
 
+// A table named after "--" (as a file manager passes a name that begins with a dash) is opened,
+// and its question waits for the user. The end of the session meanwhile ends the program within
+// a second: the question counts as unanswered, so the list stays, and is not written.
+TEST(ProgramProcess, TheSessionEndsWhileAQuestionIsOpenWithinASecondKeepingTheList) {
+    ProgramFolder folder;
+    const std::string list = EncodeRateList({"0.035 一年定期"});
+    folder.Write(CRateListKeeper::kListFile, list);
+    folder.Write("-dash.lilv", EncodeRateList({"0.1 other", "0.2 more"}));
+    folder.Write(CRateListKeeper::kFirstStartFlag, "1");
+    const std::filesystem::path errors = folder / "stderr.txt";
+    const pid_t pid = StartProgram(folder, {"--", "-dash.lilv"}, errors);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(
+        WaitFor([&] { return folder.Read(CRateListKeeper::kFirstStartFlag).front() == '0'; }));
+    // The question comes once the main window shows.
+    std::this_thread::sleep_for(500ms);
+    const auto asked = std::chrono::steady_clock::now();
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), list);
+    EXPECT_EQ(folder.Read("stderr.txt").find("corvel"), std::string::npos)
+        << folder.Read("stderr.txt");
+}
+
 // A desktop or a script that passes something unexpected still gets the window: what the
 // program does not take is named, one line each, and the program starts as usual.
 TEST(ProgramProcess, ArgumentsItDoesNotTakeAreNamedAndTheProgramStarts) {

@@ -102,10 +102,10 @@ const AsideCase kAsideCases[] = {
     {"cut short", CutShort(), false, {}, "原有的利率列表文件未能完整读取，"},
     {"written by another program after the load", kExact, true,
      [](const ProgramFolder& f) { f.Write(kList, EncodeRateList({"0.05 别处加的"})); },
-     "利率列表文件在本程序运行期间已被其他程序修改，修改后的版本"},
+     "利率列表文件在本程序运行期间已被另一个窗口或其他程序修改，修改后的版本"},
     {"cut short, then written by another program", CutShort(), false,
      [](const ProgramFolder& f) { f.Write(kList, EncodeRateList({"0.05 别处加的"})); },
-     "利率列表文件在本程序运行期间已被其他程序修改，修改后的版本"},
+     "利率列表文件在本程序运行期间已被另一个窗口或其他程序修改，修改后的版本"},
     {"removed after the load", kExact, true, [](const ProgramFolder& f) { fs::remove(f / kList); },
      ""},
 };
@@ -137,7 +137,7 @@ TEST_P(ListFileAside, TheVersionTheListDoesNotStandForIsKeptAsideOnceAndNamed) {
         EXPECT_TRUE(ReadBytes(aside) == *before);
         EXPECT_EQ(Aside(), std::vector<std::string>{aside.filename().native()});
         EXPECT_EQ(GbkToUtf8(keeper.AsidesToTell()),
-                  c.why + "已改名为“" + aside.filename().native() + "”保留在原文件夹中。");
+                  c.why + SavedAs(folder / "App", aside.filename().native()));
     }
     const GbkText told = keeper.AsidesToTell();
 
@@ -215,8 +215,8 @@ TEST_F(RateListKeeper, AfterAFailedClosingTheNextOneAsksUntilAWriteGoesThrough) 
         }
         ASSERT_EQ(Aside().size(), 1u);
         const std::string sentence = GbkToUtf8(keeper.AsidesToTell());
-        EXPECT_EQ(sentence, "原有的利率列表文件末尾有多余的内容，已改名为“" + Aside()[0] +
-                                "”保留在原文件夹中。");
+        EXPECT_EQ(sentence,
+                  "原有的利率列表文件末尾有多余的内容，" + SavedAs(folder / "App", Aside()[0]));
 
         const std::optional<GbkText> question = keeper.SaveRateListForClosing(list, nullptr);
         ASSERT_TRUE(question);

@@ -456,7 +456,7 @@ TEST_F(RateList, ABrokenTableLoadsWhatWasReadOnlyIfTheUserSaysSo) {
     const std::string whole = EncodeRateList({"0.1 other", "0.2 more"});
     folder.Write("broken.lilv", whole.substr(0, whole.size() - 1));
     const std::string endOfFile = "试图越过其尾端对 一未命名文件 进行读写。";
-    const std::string question = "是否载入出错前读出的 1 个条目？";
+    const std::string question = "是否用“broken.lilv”中出错前读出的 1 个条目替换预设利率列表？";
     for (const int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
         modals.ExpectChooserChoosing(folder.PathText("broken.lilv"));

@@ -4,6 +4,7 @@
 #include "Constants.h"
 #include "ModalWatcher.h"
 #include "ProgramFolder.h"
+#include "Progress.h"
 #include "QtModalHost.h"
 #include "RateListFiles.h"
 #include "RateListKeeper.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -141,6 +143,73 @@ TEST_F(RealWindows, OpenARateTableThroughTheRealChooser) {
     EXPECT_EQ(dialog.DoModal(), -1);
     EXPECT_EQ(DecodeRateList(folder.Read(CRateListKeeper::kListFile)),
               (std::vector<std::string>{"0.1 other", "0.2 more"}));
+}
+
+// A table opened from outside asks in a real question box before it replaces the list: Enter
+// answers its default, 否, and keeps the list; 是 replaces it. The window stays either way.
+TEST_F(RealWindows, ARateTableFromOutsideAsksBeforeReplacingTheList) {
+    folder.Write("共享 利率.lilv", EncodeRateList({"0.1 other", "0.2 more"}));
+    const struct {
+        bool clickYes; // or press Enter
+        std::vector<std::string> listAfter;
+    } cases[] = {
+        {false, {"0.035 一年定期"}},
+        {true, {"0.1 other", "0.2 more"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clickYes);
+        ModalWatcher watcher;
+        watcher
+            .Then([&](QWidget& window) {
+                auto* box = qobject_cast<QMessageBox*>(&window);
+                if (!box)
+                    return false;
+                EXPECT_EQ(box->text(),
+                          QStringLiteral("是否用“共享 利率.lilv”中的 2 个条目替换预设利率列表？"));
+                EXPECT_EQ(box->icon(), QMessageBox::Question);
+                EXPECT_EQ(box->buttons().size(), 2);
+                EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("否(&N)"));
+                if (c.clickYes) {
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == QStringLiteral("是(&Y)"))
+                            QTest::mouseClick(button, Qt::LeftButton);
+                } else
+                    QTest::keyClick(box, Qt::Key_Return);
+                return true;
+            })
+            .Then([](QWidget& window) {
+                if (!IsMainWindow(window))
+                    return false;
+                QTest::keyClick(&window, Qt::Key_Escape);
+                return true;
+            });
+        CRateListKeeper keeper;
+        CTavoDlg dialog(keeper, folder / "共享 利率.lilv");
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(DecodeRateList(folder.Read(CRateListKeeper::kListFile)), c.listAfter);
+    }
+}
+
+// A progress window belongs to the window it comes over and carries that window's caption.
+TEST_F(RealWindows, AProgressWindowCarriesItsOwnersCaption) {
+    CRateListKeeper keeper;
+    CTavoDlg dialog(keeper);
+    QString caption;
+    ModalWatcher watcher;
+    watcher.Then([&](QWidget& window) {
+        if (!IsMainWindow(window))
+            return false;
+        {
+            QtModalHost host;
+            const auto progress = host.BeginProgress(&dialog, "正在打开 表.lilv……"_gbk, true);
+            if (auto* shown = window.findChild<QProgressDialog*>())
+                caption = shown->windowTitle();
+        }
+        QTest::keyClick(&window, Qt::Key_Escape);
+        return true;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(caption, QStringLiteral("Corvel V1.0"));
 }
 
 TEST_F(RealWindows, AFailureShowsARealStopBoxAndTheAboutBoxNests) {

@@ -2,10 +2,12 @@
 #include "Constants.h"
 #include "DialogWindow.h"
 #include "FileDialog.h"
+#include "FileKinds.h"
 #include "Gbk.h"
 #include "MainWindowFixture.h"
 #include "OpenJieGuo.h"
 #include "ResourceIds.h"
+#include "ScopedSystemCalls.h"
 #include "UserInput.h"
 
 #include <QTest>
@@ -227,27 +229,25 @@ TEST_F(RecordManager, OpeningAFileClearsAwayTheScratchFilesOfKilledSaves) {
     close(lock);
 }
 
-// Another program writes the record file while it is open: saving keeps that version beside
-// it under a dated name and says so, then writes the text; a second save has nothing to keep.
-TEST_F(RecordManager, SavingKeepsAsideWhatAnotherProgramWroteMeanwhile) {
-    const auto keptAside = [this] {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder.Path()))
-            if (const std::string name = entry.path().filename().string();
-                name.starts_with(kFirst + ".20"))
-                names.push_back(name);
-        return names;
-    };
+// Someone else writes the record file while it is open: saving copies that version beside it
+// under a dated name of its kind, then writes the text, and then says where the copy went and
+// that the file holds the text saved; a second save has nothing to keep. The copy opens as a
+// record file does.
+TEST_F(RecordManager, SavingKeepsACopyOfWhatWasWrittenMeanwhileAndSaysSoAfterwards) {
+    const auto keptAside = [this] { return KeptAside(folder.Path(), kFirst); };
+    const std::string outside = kFirstText + "利息：350.00\r\n";
     RunManager(kFirst, [&](COpenJieGuo& manager) {
-        const std::string outside = kFirstText + "利息：350.00\r\n";
         folder.Write(kFirst, Utf8ToGbk(outside));
         Edit(manager, "改了");
         modals.ExpectComposedMessage(
             "提示",
             [&] {
+                // Told once the save is done.
+                EXPECT_EQ(OnDisk(kFirst), "改了");
                 const std::vector<std::string> names = keptAside();
-                return "记录文件在打开后已被其他程序修改，修改后的版本已改名为“" +
-                       (names.empty() ? std::string() : names[0]) + "”保留在原文件夹中。";
+                return "记录文件“记录.tavo”在打开后已被另一个窗口或其他程序修改，修改后的版本" +
+                       SavedAs(folder.Path(), names.empty() ? std::string() : names[0]) +
+                       "\n“记录.tavo”现在保存的是您刚才保存的内容。";
             },
             MB_ICONINFORMATION);
         manager.SendCommand(RecordManagerId::Save);
@@ -255,11 +255,46 @@ TEST_F(RecordManager, SavingKeepsAsideWhatAnotherProgramWroteMeanwhile) {
         EXPECT_EQ(OnDisk(kFirst), "改了");
         ASSERT_EQ(keptAside().size(), 1u);
         EXPECT_EQ(OnDisk(keptAside()[0]), outside);
+        EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
 
         Edit(manager, "又改了");
         manager.SendCommand(RecordManagerId::Save);
         EXPECT_EQ(OnDisk(kFirst), "又改了");
         EXPECT_EQ(keptAside().size(), 1u);
+
+        // The chooser lists the copy among record files, and the manager opens it.
+        const std::string copy = keptAside()[0];
+        EXPECT_TRUE(RecordFileKind().Names(copy));
+        modals.ExpectChooserChoosing(folder.PathText(copy));
+        manager.SendCommand(RecordManagerId::Open);
+        EXPECT_EQ(Shown(manager), outside);
+        EXPECT_EQ(Caption(manager), copy + " - 利息记录管理器");
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+}
+
+// When the save after the copy fails, the copy is told all the same, before the failure.
+TEST_F(RecordManager, ACopyKeptBeforeAFailedSaveIsToldBeforeTheFailure) {
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
+        folder.Write(kFirst, Utf8ToGbk("别处写的\r\n"));
+        Edit(manager, "改了");
+        modals.ExpectComposedMessage(
+            "提示",
+            [&] {
+                const std::vector<std::string> names = KeptAside(folder.Path(), kFirst);
+                return "记录文件“记录.tavo”在打开后已被另一个窗口或其他程序修改，修改后的版本" +
+                       SavedAs(folder.Path(), names.empty() ? std::string() : names[0]);
+            },
+            MB_ICONINFORMATION);
+        modals.ExpectFailure("在存取 " + folder.PathText(kFirst) + " 时磁盘已满。");
+        {
+            ScratchFilesMeetAFullDisk full;
+            manager.SendCommand(RecordManagerId::Save);
+        }
+        modals.VerifyDone();
+        EXPECT_EQ(OnDisk(kFirst), "别处写的\r\n");
+        ExpectQuestion(IDNO);
         manager.SendCommand(RecordManagerId::Cancel);
         EXPECT_TRUE(manager.IsEnded());
     });

@@ -7,6 +7,7 @@
 #include "RateListKeeper.h"
 #include "UserInput.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -172,10 +173,10 @@ TEST_F(TwoWindows, NoVersionOfTheListIsLostWhenTwoWritersClose) {
                     "提示",
                     [this] {
                         const std::vector<std::string> aside = KeptAside(folder / "App");
-                        return "利率列表文件在本程序运行期间已被其他程序修改，修改后的版本已改名为"
-                               "“" +
-                               (aside.empty() ? std::string() : aside.back()) +
-                               "”保留在原文件夹中。";
+                        return "利率列表文件在本程序运行期间已被另一个窗口或其他程序修改，"
+                               "修改后的版本" +
+                               SavedAs(folder / "App",
+                                       aside.empty() ? std::string() : aside.back());
                     },
                     MB_ICONINFORMATION);
             }
@@ -211,8 +212,9 @@ TEST_F(TwoWindows, AListTheFileAlreadyHoldsIsNotKeptAsideNorWritten) {
 }
 
 // The end of the session writes a changed list as closing does, keeping the other version
-// aside, but shows no box: nobody would see it.
-TEST_F(TwoWindows, AtTheEndOfTheSessionTheOtherVersionIsKeptWithoutABox) {
+// aside, but shows no box: nobody would see it. The next start tells where it went, once the
+// window shows, and only that start.
+TEST_F(TwoWindows, AtTheEndOfTheSessionTheOtherVersionIsKeptAndToldAtTheNextStart) {
     WriteList({"0.0035 活期存款"});
     Open();
     Type(MainWindowId::RateEntry, "0.06 B加的");
@@ -224,6 +226,19 @@ TEST_F(TwoWindows, AtTheEndOfTheSessionTheOtherVersionIsKeptWithoutABox) {
     ASSERT_EQ(KeptAside(folder / "App"), std::vector<std::string>{aside.filename().native()});
     EXPECT_EQ(DecodeRateList(ReadBytes(aside)),
               (std::vector<std::string>{"0.0035 活期存款", "0.05 A加的"}));
+
+    Open();
+    modals.VerifyDone();
+    modals.ExpectMessage("提示",
+                         "上次会话结束（注销、关机或程序被终止）时：\n"
+                         "利率列表文件在本程序运行期间已被另一个窗口或其他程序修改，修改后的版本" +
+                             SavedAs(folder / "App", aside.filename().native()),
+                         MB_ICONINFORMATION);
+    QCoreApplication::processEvents();
+    modals.VerifyDone();
+    Open();
+    QCoreApplication::processEvents();
+    modals.VerifyDone();
 }
 
 } // namespace
