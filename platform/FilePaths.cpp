@@ -1,0 +1,248 @@
+// The walk of a name, one part at a time from a folder handle, and the one rule on the links it
+// meets; opening what a walk reached; the names the program gives and shows.
+#include "FileLayer.h"
+
+#include "Failures.h"
+#include "GbkText.h"
+
+#include <algorithm>
+#include <climits>
+#include <unistd.h>
+#include <vector>
+
+namespace FileLayer {
+
+namespace {
+
+constexpr int kMaxLinks = 40;
+
+std::vector<std::string> PartsOf(std::string_view path) {
+    std::vector<std::string> parts;
+    while (!path.empty()) {
+        const std::size_t end = std::min(path.find('/'), path.size());
+        if (end > 0)
+            parts.emplace_back(path.substr(0, end));
+        path.remove_prefix(std::min(end + 1, path.size()));
+    }
+    return parts;
+}
+
+// The text of the link an O_PATH handle is on.
+bool LinkText(const SystemCalls& sys, int link, std::string& text) {
+    char buffer[PATH_MAX];
+    const ssize_t length = sys.readlinkat(link, "", buffer, sizeof buffer);
+    if (length < 0)
+        return false;
+    if (static_cast<std::size_t>(length) >= sizeof buffer)
+        return Fail(ENAMETOOLONG);
+    text.assign(buffer, static_cast<std::size_t>(length));
+    return true;
+}
+
+// Walks `path` from the folder `start` one part at a time. A link on the way (and the last
+// part, when `followLast`) is followed only under the link rule; `links` counts those
+// followed. False with errno when the name leads nowhere or is refused.
+bool Walk(const SystemCalls& sys, int start, std::string_view path, bool followLast, int& links,
+          Reached& reached) {
+    Handle owned;
+    int at = start;
+    if (path.starts_with('/')) {
+        owned = Handle(sys, sys.openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY, 0));
+        if (!owned.IsOpen())
+            return false;
+        at = owned.Get();
+    }
+    std::vector<std::string> parts = PartsOf(path);
+    if (parts.empty())
+        parts.emplace_back(".");
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        Handle object(sys, sys.openat(at, parts[i].c_str(), O_PATH | O_NOFOLLOW, 0));
+        struct stat info {};
+        if (object.IsOpen() && sys.fstat(object.Get(), &info) != 0)
+            return false;
+        if (object.IsOpen() && S_ISLNK(info.st_mode) && (followLast || !last)) {
+            if (++links > kMaxLinks)
+                return Fail(ELOOP);
+            std::string text;
+            if (!LinkText(sys, object.Get(), text))
+                return false;
+            Reached end;
+            if (!Walk(sys, at, text, true, links, end))
+                return false;
+            // The link rule: the link's owner is the program's user or the owner of its end.
+            if (info.st_uid != geteuid() && !(end.Exists() && end.info.st_uid == info.st_uid))
+                return Fail(EACCES);
+            if (last) {
+                reached = std::move(end);
+                return true;
+            }
+            if (!end.Exists())
+                return Fail(ENOENT);
+            object = std::move(end.object);
+            info = end.info;
+        }
+        if (!object.IsOpen() && !(last && errno == ENOENT))
+            return false;
+        if (last) {
+            // The folder handle outlives this walk: one borrowed from the caller is opened anew.
+            if (!owned.IsOpen())
+                owned = Handle(sys, at == AT_FDCWD ? AT_FDCWD
+                                                   : sys.openat(at, ".", O_PATH | O_DIRECTORY, 0));
+            if (!owned.IsOpen())
+                return false;
+            reached.folder = std::move(owned);
+            reached.leaf = parts[i];
+            reached.object = std::move(object);
+            reached.info = info;
+            return true;
+        }
+        if (!S_ISDIR(info.st_mode))
+            return Fail(ENOTDIR);
+        owned = std::move(object);
+        at = owned.Get();
+    }
+    return true;
+}
+
+} // namespace
+
+[[noreturn]] void Raise(int error, const fs::path& name) {
+    CFileException::ThrowOsError(error, name.empty() ? GbkText() : DisplayName(name));
+}
+
+[[noreturn]] void Raise(const fs::path& name) {
+    Raise(errno, name);
+}
+
+bool Fail(int error) {
+    errno = error;
+    return false;
+}
+
+std::string HandleName(int fd) {
+    return std::string(kHandleFolder) + std::to_string(fd);
+}
+
+std::optional<struct stat> Look::Status(int fd) const {
+    struct stat info;
+    if (Calls().fstat(fd, &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+std::optional<FileIdentity> Look::Version(int fd) const {
+    const std::optional<struct stat> info = Status(fd);
+    return info ? std::optional(IdentityOf(*info)) : std::nullopt;
+}
+
+bool Resolve(const SystemCalls& sys, const fs::path& name, bool followLast, bool withFolder,
+             Reached& reached) {
+    const std::string& text = name.native();
+    if (text.empty())
+        return Fail(ENOENT);
+    int links = 0;
+    // A working folder too deep to be named is named through the handle the program keeps.
+    if (text.starts_with(kHandleFolder)) {
+        const std::string_view rest = std::string_view(text).substr(kHandleFolder.size());
+        const std::size_t digits = std::min(rest.find('/'), rest.size());
+        if (digits > 0 && digits < 10 &&
+            rest.substr(0, digits).find_first_not_of("0123456789") == std::string_view::npos) {
+            const int fd = std::stoi(std::string(rest.substr(0, digits)));
+            return Walk(sys, fd, rest.substr(std::min(digits + 1, rest.size())), followLast, links,
+                        reached);
+        }
+    }
+    // A link on the way, or a system without openat2: part by part.
+    const auto walkInstead = [] {
+        return errno == ELOOP || errno == ENOSYS || errno == EXDEV || errno == EAGAIN;
+    };
+    const fs::path leaf = name.filename();
+    if (leaf.empty() || leaf == "." || leaf == "..")
+        return Walk(sys, AT_FDCWD, text, followLast, links, reached);
+    Handle folder;
+    if (withFolder) {
+        const fs::path parent = name.has_parent_path() ? name.parent_path() : fs::path(".");
+        folder = Handle(sys, sys.openNoLinks(AT_FDCWD, parent.c_str(), O_PATH | O_DIRECTORY));
+        if (!folder.IsOpen())
+            return walkInstead() ? Walk(sys, AT_FDCWD, text, followLast, links, reached) : false;
+    }
+    Handle object(sys, withFolder ? sys.openat(folder.Get(), leaf.c_str(), O_PATH | O_NOFOLLOW, 0)
+                                  : sys.openNoLinks(AT_FDCWD, text.c_str(), O_PATH | O_NOFOLLOW));
+    if (!object.IsOpen() && !withFolder && walkInstead())
+        return Walk(sys, AT_FDCWD, text, followLast, links, reached);
+    if (!object.IsOpen() && !(withFolder && errno == ENOENT))
+        return false;
+    struct stat info {};
+    if (object.IsOpen() && sys.fstat(object.Get(), &info) != 0)
+        return false;
+    if (object.IsOpen() && S_ISLNK(info.st_mode) && followLast)
+        return withFolder ? Walk(sys, folder.Get(), leaf.native(), true, links, reached)
+                          : Walk(sys, AT_FDCWD, text, true, links, reached);
+    reached.folder = std::move(folder);
+    reached.leaf = leaf.native();
+    reached.object = std::move(object);
+    reached.info = info;
+    return true;
+}
+
+int RefusalOf(const struct stat& info) {
+    if (S_ISREG(info.st_mode))
+        return 0;
+    return S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+}
+
+int OpenReached(const SystemCalls& sys, const Reached& reached, int flags) {
+    errno = !reached.Exists() ? ENOENT : RefusalOf(reached.info);
+    if (errno != 0)
+        return -1;
+    return sys.open(HandleName(reached.object.Get()).c_str(), flags | O_NONBLOCK | O_NOCTTY, 0);
+}
+
+int OpenRegular(const SystemCalls& sys, const fs::path& name, int flags, std::uint64_t* length) {
+    Reached reached;
+    if (!Resolve(sys, name, true, (flags & O_CREAT) != 0, reached))
+        return -1;
+    if (!reached.Exists() && (flags & O_CREAT)) {
+        if (length)
+            *length = 0;
+        return sys.openat(reached.folder.Get(), reached.leaf.c_str(),
+                          flags | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+    }
+    const int fd = OpenReached(sys, reached, flags & ~O_CREAT);
+    if (fd >= 0 && length)
+        *length = static_cast<std::uint64_t>(reached.info.st_size);
+    return fd;
+}
+
+} // namespace FileLayer
+
+using namespace FileLayer;
+
+bool NameTaken(const fs::path& name) {
+    struct stat info;
+    return Sys().lstat(name.c_str(), &info) == 0;
+}
+
+fs::path GetCurrentDirectory() {
+    char buffer[PATH_MAX];
+    if (Sys().getcwd(buffer, sizeof buffer))
+        return buffer;
+    // Deeper than a path can name: a handle on the folder names it through /proc.
+    const int fd = Sys().open(".", O_PATH | O_DIRECTORY, 0);
+    if (fd < 0)
+        Raise(fs::path("."));
+    return fs::path(kHandleFolder) / std::to_string(fd);
+}
+
+fs::path FullPathOf(const fs::path& name) {
+    if (name.is_absolute())
+        return name;
+    char buffer[PATH_MAX];
+    // Only for reports: a folder too deep to be named leaves the name as it was given.
+    return Sys().getcwd(buffer, sizeof buffer) ? fs::path(buffer) / name : name;
+}
+
+GbkText DisplayName(const fs::path& name) {
+    return GbkText::FromUtf8(name.native());
+}
