@@ -67,6 +67,34 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// A version of a file as its reader learnt it: a known one, no file at all at the name, or one
+// that could not be learnt. An unknown version is no file's, so it can never be taken for a
+// change another program made.
+class FileVersion {
+public:
+    static FileVersion Of(const FileIdentity& identity) { return FileVersion(identity); }
+    static FileVersion Of(const std::optional<FileIdentity>& identity) {
+        return identity ? FileVersion(*identity) : Unknown();
+    }
+    static FileVersion NoFile() { return FileVersion(std::nullopt); }
+    static FileVersion Unknown() { return FileVersion(); }
+
+    bool IsKnown() const { return m_bKnown; }
+    // Whether what stands at a name (none: nothing) is this version; never for an unknown one.
+    bool Is(const std::optional<FileIdentity>& identity) const {
+        return m_bKnown && identity == m_identity;
+    }
+    bool operator==(const FileVersion&) const = default;
+
+private:
+    FileVersion() = default;
+    explicit FileVersion(std::optional<FileIdentity> identity)
+        : m_bKnown(true), m_identity(identity) {}
+
+    bool m_bKnown = false;
+    std::optional<FileIdentity> m_identity;
+};
+
 class CFile : public ByteReader, public ByteWriter {
 public:
     enum OpenFlags : unsigned {
@@ -115,39 +143,69 @@ private:
 // Without Commit nothing changes.
 class CReplaceFile : public ByteWriter {
 public:
+    // What becomes of the version the new content was made from, when the rewrite finds it.
+    enum class Loaded {
+        replaced,  // the new content stands for it
+        keptAside, // the new content does not stand for it whole: it is kept too
+    };
     // Raises an open failure with the name as given when the target cannot be rewritten.
-    explicit CReplaceFile(const std::filesystem::path& name);
+    // `loaded` is the version of the file the new content was made from; an unknown one stands
+    // for the version the name leads to now, which the caller agreed to replace. Any other
+    // version found at the name when the new content goes in place is kept aside.
+    explicit CReplaceFile(const std::filesystem::path& name,
+                          FileVersion loaded = FileVersion::Unknown(),
+                          Loaded whenFound = Loaded::replaced);
     ~CReplaceFile() override;
     CReplaceFile(const CReplaceFile&) = delete;
     CReplaceFile& operator=(const CReplaceFile&) = delete;
 
     void Write(const void* buffer, std::size_t count) override;
-    // Puts the new content in place; the result is the version of the file it now is (none
-    // when that cannot be told), so that a later look can tell whether another program wrote it.
-    std::optional<FileIdentity> Commit();
+
+    struct Committed {
+        // The version of the file it now is, to be given to the next rewrite; unknown when it
+        // cannot be told, and the next rewrite then takes what it finds.
+        FileVersion version = FileVersion::Unknown();
+        // Where the version found at the name went: kept there, never written over. Empty when
+        // none was kept.
+        std::filesystem::path keptAside;
+        // Whether what was kept is another version than the one the content was made from:
+        // another program wrote the file meanwhile.
+        bool keptAnotherVersion = false;
+    };
+    // Puts the new content in place and flushes its folder.
+    Committed Commit();
 
 private:
     // Creates the scratch file beside the target `target` (an O_PATH handle, or -1 for a new
     // file) and gives it the target's owner, group and extended attributes; false when the
     // scratch file cannot keep what the target has, so that the rewrite goes in place.
     bool CreateScratch(int target);
-    bool CopyAttributes(int target);
-    // Whether the rename may replace what the target's name leads to now; `vacant` when nothing
-    // stands there. A look at the name, so its failure reports the name as given.
-    bool RenameFits(bool& vacant);
-    std::optional<FileIdentity> CommitInPlace();
+    // Puts the scratch file at the target's name, keeping aside what it finds there as it
+    // must, into `committed`.
+    void PutScratchInPlace(Committed& committed);
+    // What stood at the target's name, now at `old`: removed when it is the version the content
+    // was made from and stands for, else kept there.
+    void KeepOrRemove(const std::string& old, Committed& committed);
+    // Whether the file with status `info` is to be kept before the new content replaces it;
+    // says in `committed` whether it is another version.
+    bool ToBeKept(const struct stat& info, Committed& committed) const;
+    Committed CommitInPlace();
     void Discard();
 
-    int m_fd = -1;
+    int m_fd = -1;       // the scratch file, or the target itself when it is rewritten in place
+    int m_newBytes = -1; // in place: the new bytes, in a scratch file without a name
     std::filesystem::path m_strName;
     std::filesystem::path m_strFullPath;
-    int m_folder = -1;     // a handle on the folder of the file at the end of any links
-    std::string m_leaf;    // that file's name there
-    std::string m_scratch; // the scratch file's name there
+    int m_folder = -1;             // a handle on the folder of the file at the end of any links
+    std::filesystem::path m_place; // that folder, named as a caller can use it
+    std::string m_leaf;            // that file's name there
+    std::string m_scratch;         // the scratch file's name there
     bool m_bExisted = false;
     struct stat m_checked {}; // the target as checked when opened
+    // The version the content was made from, and whether it is kept when found.
+    FileVersion m_expected = FileVersion::Unknown();
+    Loaded m_whenFound = Loaded::replaced;
     bool m_bInPlace = false;
-    std::string m_inPlaceBytes;
 };
 
 // Whether anything (a file, a folder, a link) stands at that name.

@@ -144,4 +144,29 @@ void CopyFile(int from, int to, const fs::path& fullPath);
 // A name for a new scratch file beside `leaf`.
 std::string ScratchName(const std::string& leaf);
 
+// The folder `reached` lies in, as a name usable from the working directory: the folder of
+// `name` itself when no link led elsewhere, else the name the system gives that folder.
+fs::path PlaceOf(const fs::path& name, const Reached& reached);
+
+// Flushes the folder a handle is on, so that the names made or changed in it last; raises with
+// `fullPath` when it cannot be flushed.
+void SyncFolder(int folder, const fs::path& fullPath);
+
+// Gives the new file `to`, made 0600, the owner and group in `info` and the extended attributes
+// of the file `from` (an O_PATH handle will do), its ACL narrowed so that it grants nothing
+// beyond its owner's read and write until the mode is set. False when `to` cannot take them
+// (another's owner, an attribute refused); any other failure is raised with `fullPath`.
+bool GiveAttributes(int from, const struct stat& info, int to, const fs::path& fullPath);
+
+// Moves `from` in `folder` to a free name beside `leaf` that tells when, never over a name that
+// appeared meanwhile, and flushes the folder; returns the new name.
+std::string MoveAsideIn(int folder, const std::string& from, const std::string& leaf,
+                        const fs::path& fullPath);
+
+// Copies the open file `from`, with status `info`, to a free name beside `leaf` in `folder` that
+// tells when, made as a scratch file is (0600, then owner, group and attributes, then the mode),
+// flushed with its folder; returns that name. No part of a copy stays after a failure.
+std::string KeepCopyIn(int folder, const std::string& leaf, int from, const struct stat& info,
+                       const fs::path& fullPath);
+
 } // namespace FileLayer

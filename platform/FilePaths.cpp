@@ -39,6 +39,25 @@ bool LinkText(const SystemCalls& sys, int link, std::string& text) {
     return true;
 }
 
+// Whether nobody but the program's user and the superuser can write the folder with this status:
+// its owner is one of them (an owner can always give itself the right), and neither its group
+// nor others may write it.
+bool OnlyUserAndSuperuserWrite(const struct stat& folder) {
+    return (folder.st_uid == geteuid() || folder.st_uid == 0) && (folder.st_mode & 022) == 0;
+}
+
+// The link rule: a link in `folder`, with status `link`, leading to `end`, is followed when
+// whoever could have made it could already reach what it leads to (the program's user, the
+// superuser, or the owner of its end), or when it sits in a folder nobody else can write.
+bool MayFollow(const SystemCalls& sys, int folder, const struct stat& link, const Reached& end) {
+    const uid_t maker = link.st_uid;
+    if (maker == geteuid() || maker == 0 || (end.Exists() && end.info.st_uid == maker))
+        return true;
+    struct stat info;
+    const int looked = folder == AT_FDCWD ? sys.lstat(".", &info) : sys.fstat(folder, &info);
+    return looked == 0 && OnlyUserAndSuperuserWrite(info);
+}
+
 // Walks `path` from the folder `start` one part at a time. A link on the way (and the last
 // part, when `followLast`) is followed only under the link rule; `links` counts those
 // followed. False with errno when the name leads nowhere or is refused.
@@ -70,8 +89,7 @@ bool Walk(const SystemCalls& sys, int start, std::string_view path, bool followL
             Reached end;
             if (!Walk(sys, at, text, true, links, end))
                 return false;
-            // The link rule: the link's owner is the program's user or the owner of its end.
-            if (info.st_uid != geteuid() && !(end.Exists() && end.info.st_uid == info.st_uid))
+            if (!MayFollow(sys, at, info, end))
                 return Fail(EACCES);
             if (last) {
                 reached = std::move(end);
@@ -196,6 +214,11 @@ int OpenReached(const SystemCalls& sys, const Reached& reached, int flags) {
     errno = !reached.Exists() ? ENOENT : RefusalOf(reached.info);
     if (errno != 0)
         return -1;
+    // No write bit, no write: for the superuser too, whom the system lets write anything.
+    if ((flags & (O_WRONLY | O_RDWR)) != 0 && (reached.info.st_mode & 0222) == 0) {
+        errno = EACCES;
+        return -1;
+    }
     return sys.open(HandleName(reached.object.Get()).c_str(), flags | O_NONBLOCK | O_NOCTTY, 0);
 }
 

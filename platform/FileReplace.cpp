@@ -21,8 +21,6 @@ std::string ScratchName(const std::string& leaf) {
 
 namespace {
 
-// The most an in-place rewrite holds in memory of the old file, and of the new bytes.
-constexpr std::uint64_t kInPlaceLimit = std::uint64_t{128} << 20;
 constexpr const char* kAclName = "system.posix_acl_access";
 
 // The mode a new file gets: what a plain creation would give. Read while the program starts
@@ -32,36 +30,6 @@ const mode_t kNewFileMode = [] {
     umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
 }();
-
-std::string ReadFromStart(int fd, const fs::path& fullPath) {
-    if (Sys().lseek(fd, 0, SEEK_SET) < 0)
-        Raise(fullPath);
-    std::string bytes;
-    ReadToEnd(fd, fullPath, [&](const char* piece, std::size_t size) {
-        bytes.append(piece, size);
-        if (bytes.size() > kInPlaceLimit)
-            Raise(ENOMEM, fullPath);
-    });
-    return bytes;
-}
-
-// Puts a file's old bytes and length back after a failed rewrite in place. It is the last
-// thing that can be done, so it goes on past a failure of its own: the first failure is the
-// one reported.
-void PutBack(int fd, std::string_view old) {
-    const std::size_t length = old.size();
-    if (Sys().lseek(fd, 0, SEEK_SET) < 0)
-        return;
-    while (!old.empty()) {
-        const ssize_t stored = Sys().write(fd, old.data(), old.size());
-        if (stored <= 0 && errno != EINTR)
-            return;
-        if (stored > 0)
-            old.remove_prefix(static_cast<std::size_t>(stored));
-    }
-    Sys().ftruncate(fd, static_cast<off_t>(length));
-    Sys().fsync(fd);
-}
 
 int AclTag(const std::string& acl, std::size_t at) {
     return static_cast<unsigned char>(acl[at]) | static_cast<unsigned char>(acl[at + 1]) << 8;
@@ -86,14 +54,90 @@ std::string NarrowedAcl(std::string acl) {
     return acl;
 }
 
+// Copies `from` from its start over `to` from its start, and cuts `to` to the copy's length.
+void CopyOver(int from, int to, const fs::path& fullPath) {
+    if (Sys().lseek(from, 0, SEEK_SET) < 0 || Sys().lseek(to, 0, SEEK_SET) < 0)
+        Raise(fullPath);
+    std::uint64_t length = 0;
+    ReadToEnd(from, fullPath, [&](const char* piece, std::size_t size) {
+        WriteAll(to, piece, size, fullPath);
+        length += size;
+    });
+    if (Sys().ftruncate(to, static_cast<off_t>(length)) != 0)
+        Raise(fullPath);
+}
+
+// The user's cache folder: XDG_CACHE_HOME when it is absolute, else .cache in the home folder.
+fs::path CacheFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && cache[0] == '/')
+        return cache;
+    const char* home = std::getenv("HOME");
+    return home && home[0] == '/' ? fs::path(home) / ".cache" : fs::path();
+}
+
+// A new scratch file without a name, readable and writable by its maker alone, which vanishes
+// with its handle: in `folder`, or, where that folder takes none, in the user's cache folder.
+int OpenUnnamedScratch(int folder, const fs::path& fullPath) {
+    constexpr int kUnnamed = O_RDWR | O_TMPFILE | O_EXCL;
+    int fd = Sys().openat(folder, ".", kUnnamed, 0600);
+    if (fd >= 0)
+        return fd;
+    const int error = errno;
+    Reached cache;
+    const fs::path cacheFolder = CacheFolder();
+    if (!cacheFolder.empty() && Resolve(Sys(), cacheFolder, true, false, cache) &&
+        S_ISDIR(cache.info.st_mode))
+        fd = Sys().openat(cache.object.Get(), ".", kUnnamed, 0600);
+    if (fd < 0)
+        Raise(error, fullPath);
+    return fd;
+}
+
 } // namespace
+
+void SyncFolder(int folder, const fs::path& fullPath) {
+    // A file system that cannot flush a folder (EINVAL) keeps its names as it writes them.
+    if (Sys().syncFolder(folder) != 0 && errno != EINVAL)
+        Raise(fullPath);
+}
+
+bool GiveAttributes(int from, const struct stat& info, int to, const fs::path& fullPath) {
+    // With mode 0600 the owner it gets can do nothing with it that it cannot do with `from`.
+    if (Sys().fchown(to, info.st_uid, info.st_gid) != 0) {
+        if (errno == EPERM)
+            return false;
+        Raise(fullPath);
+    }
+    ssize_t size = Sys().flistxattr(from, nullptr, 0);
+    if (size < 0 && (errno == ENOTSUP || errno == ENOSYS))
+        return true;
+    std::string names(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size > 0)
+        size = Sys().flistxattr(from, names.data(), names.size());
+    if (size < 0)
+        Raise(fullPath);
+    names.resize(static_cast<std::size_t>(size));
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+        const char* attribute = names.c_str() + at;
+        const ssize_t length = Sys().fgetxattr(from, attribute, nullptr, 0);
+        std::string value(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+        if (length < 0 || Sys().fgetxattr(from, attribute, value.data(), value.size()) != length)
+            return false;
+        if (std::strcmp(attribute, kAclName) == 0)
+            value = NarrowedAcl(std::move(value));
+        if (Sys().fsetxattr(to, attribute, value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
 
 } // namespace FileLayer
 
 using namespace FileLayer;
 
-CReplaceFile::CReplaceFile(const fs::path& name)
-    : m_strName(name), m_strFullPath(FullPathOf(name)) {
+CReplaceFile::CReplaceFile(const fs::path& name, FileVersion loaded, Loaded whenFound)
+    : m_strName(name), m_strFullPath(FullPathOf(name)), m_whenFound(whenFound) {
     Reached target;
     if (!Resolve(Sys(), name, true, true, target))
         Raise(name);
@@ -108,6 +152,12 @@ CReplaceFile::CReplaceFile(const fs::path& name)
         if (Sys().access(HandleName(target.object.Get()).c_str(), W_OK) != 0)
             Raise(name);
     }
+    // What the caller's content was made from; without one, what the name leads to now, which
+    // the caller has agreed to replace.
+    m_expected = loaded.IsKnown() ? loaded
+                 : m_bExisted     ? FileVersion::Of(IdentityOf(m_checked))
+                                  : FileVersion::NoFile();
+    m_place = PlaceOf(name, target);
     // The folder handle stays with `target` until the rewrite is set up, so that a failure on
     // the way closes it.
     m_folder = target.folder.Get();
@@ -119,14 +169,13 @@ CReplaceFile::CReplaceFile(const fs::path& name)
         return;
     }
     // In place, through the handle that was checked: opened now, so a file that cannot be
-    // written is reported before any work.
+    // written is reported before any work. The new bytes wait in a scratch file of their own.
     m_bInPlace = true;
-    if (static_cast<std::uint64_t>(m_checked.st_size) > kInPlaceLimit)
-        Raise(ENOMEM, name);
     m_fd = OpenReached(Sys(), target, O_RDWR);
     if (m_fd < 0)
         Raise(name);
     target.folder.Release();
+    m_newBytes = OpenUnnamedScratch(m_folder, m_strFullPath);
 }
 
 bool CReplaceFile::CreateScratch(int target) {
@@ -143,57 +192,24 @@ bool CReplaceFile::CreateScratch(int target) {
         if (errno != EEXIST || attempt > 100)
             Raise(m_strName);
     }
-    if (Sys().flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+    try {
+        if (Sys().flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+            Raise(m_strName);
+        // An owner, group or attribute the scratch file cannot take is kept by writing in place.
+        if (!m_bExisted || GiveAttributes(target, m_checked, m_fd, m_strName))
+            return true;
+    } catch (const CFileException&) {
         Discard();
-        Raise(error, m_strName);
+        throw;
     }
-    if (!m_bExisted)
-        return true;
-    // An owner or group the scratch file cannot take is kept by writing in place. With mode
-    // 0600 the owner it gets can do nothing with it that it cannot do with the target.
-    if (Sys().fchown(m_fd, m_checked.st_uid, m_checked.st_gid) != 0) {
-        const int error = errno;
-        Discard();
-        if (error == EPERM)
-            return false;
-        Raise(error, m_strName);
-    }
-    if (CopyAttributes(target))
-        return true;
     Discard();
     return false;
 }
 
-bool CReplaceFile::CopyAttributes(int target) {
-    ssize_t size = Sys().flistxattr(target, nullptr, 0);
-    if (size < 0 && (errno == ENOTSUP || errno == ENOSYS))
-        return true;
-    std::string names(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    if (size > 0)
-        size = Sys().flistxattr(target, names.data(), names.size());
-    if (size < 0) {
-        const int error = errno;
-        Discard();
-        Raise(error, m_strName);
-    }
-    names.resize(static_cast<std::size_t>(size));
-    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
-        const char* attribute = names.c_str() + at;
-        const ssize_t length = Sys().fgetxattr(target, attribute, nullptr, 0);
-        std::string value(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-        if (length < 0 || Sys().fgetxattr(target, attribute, value.data(), value.size()) != length)
-            return false;
-        if (std::strcmp(attribute, kAclName) == 0)
-            value = NarrowedAcl(std::move(value));
-        if (Sys().fsetxattr(m_fd, attribute, value.data(), value.size(), 0) != 0)
-            return false;
-    }
-    return true;
-}
-
 CReplaceFile::~CReplaceFile() {
     Discard();
+    if (m_newBytes >= 0)
+        Sys().close(m_newBytes);
     if (m_folder >= 0)
         Sys().close(m_folder);
 }
@@ -202,87 +218,130 @@ void CReplaceFile::Discard() {
     if (m_fd < 0)
         return;
     Sys().close(std::exchange(m_fd, -1));
-    if (!m_bInPlace)
+    if (!m_bInPlace && !m_scratch.empty())
         Sys().unlinkat(m_folder, m_scratch.c_str(), 0);
 }
 
 void CReplaceFile::Write(const void* buffer, std::size_t count) {
-    if (!m_bInPlace)
-        return WriteAll(m_fd, buffer, count, m_strFullPath);
-    if (m_inPlaceBytes.size() + count > kInPlaceLimit)
-        Raise(ENOMEM, m_strFullPath);
-    m_inPlaceBytes.append(static_cast<const char*>(buffer), count);
+    WriteAll(m_bInPlace ? m_newBytes : m_fd, buffer, count, m_strFullPath);
 }
 
-bool CReplaceFile::RenameFits(bool& vacant) {
+bool CReplaceFile::ToBeKept(const struct stat& info, Committed& committed) const {
+    committed.keptAnotherVersion = !S_ISREG(info.st_mode) || !m_expected.Is(IdentityOf(info));
+    return committed.keptAnotherVersion || m_whenFound == Loaded::keptAside;
+}
+
+void CReplaceFile::PutScratchInPlace(Committed& committed) {
+    // Into a name still vacant, nothing that appears there meanwhile is replaced.
+    if (!m_bExisted && Sys().renameat2(m_folder, m_scratch.c_str(), m_folder, m_leaf.c_str(),
+                                       RENAME_NOREPLACE) == 0)
+        return;
+    if (!m_bExisted && errno != EEXIST)
+        Raise(m_strFullPath);
+    // The scratch file takes a name that keeps a file aside, and then trades places with what
+    // stands at the target's name at that very moment: whatever another program put there in
+    // between is never lost, and is kept when it is not the version the content was made from.
+    m_scratch = MoveAsideIn(m_folder, m_scratch, m_leaf, m_strFullPath);
+    if (Sys().renameat2(m_folder, m_scratch.c_str(), m_folder, m_leaf.c_str(), RENAME_EXCHANGE) ==
+        0)
+        return KeepOrRemove(m_scratch, committed);
+    // Nothing stands there any more: the name is simply taken.
+    if (errno == ENOENT) {
+        if (Sys().renameat2(m_folder, m_scratch.c_str(), m_folder, m_leaf.c_str(),
+                            RENAME_NOREPLACE) != 0)
+            Raise(m_strFullPath);
+        return;
+    }
+    if (errno != EINVAL)
+        Raise(m_strFullPath);
+    // A file system that cannot trade places: what stands there now is kept by a copy, and the
+    // scratch file is renamed over it.
     const Handle now(Sys(), Sys().openat(m_folder, m_leaf.c_str(), O_PATH | O_NOFOLLOW, 0));
-    struct stat at, scratch;
-    vacant = !now.IsOpen() && errno == ENOENT;
-    if (vacant)
-        return true;
-    if (!now.IsOpen() || Sys().fstat(now.Get(), &at) != 0) {
-        const int error = errno;
-        Discard();
-        Raise(error, m_strName);
+    struct stat info;
+    if (!now.IsOpen() || Sys().fstat(now.Get(), &info) != 0)
+        Raise(m_strFullPath);
+    if (ToBeKept(info, committed)) {
+        const Handle from(Sys(), S_ISREG(info.st_mode)
+                                     ? Sys().open(HandleName(now.Get()).c_str(), O_RDONLY, 0)
+                                     : -1);
+        if (!from.IsOpen())
+            Raise(EBUSY, m_strFullPath);
+        committed.keptAside =
+            m_place / KeepCopyIn(m_folder, m_leaf, from.Get(), info, m_strFullPath);
     }
-    if (m_bExisted && at.st_dev == m_checked.st_dev && at.st_ino == m_checked.st_ino)
-        return true;
-    if (Sys().fstat(m_fd, &scratch) != 0) {
-        const int error = errno;
-        Discard();
-        Raise(error, {});
-    }
-    // Another save of the same file (another copy of the program) may have put its own there
-    // meanwhile: a regular file with one name and just the owner, group and mode this one has.
-    return S_ISREG(at.st_mode) && at.st_nlink == 1 && at.st_uid == scratch.st_uid &&
-           at.st_gid == scratch.st_gid && at.st_mode == scratch.st_mode;
+    if (Sys().renameat2(m_folder, m_scratch.c_str(), m_folder, m_leaf.c_str(), 0) != 0)
+        Raise(m_strFullPath);
 }
 
-std::optional<FileIdentity> CReplaceFile::Commit() {
+void CReplaceFile::KeepOrRemove(const std::string& old, Committed& committed) {
+    const Handle handle(Sys(), Sys().openat(m_folder, old.c_str(), O_PATH | O_NOFOLLOW, 0));
+    struct stat info;
+    // What cannot be looked at is kept, as another version.
+    if (handle.IsOpen() && Sys().fstat(handle.Get(), &info) == 0 && !ToBeKept(info, committed)) {
+        Sys().unlinkat(m_folder, old.c_str(), 0);
+        return;
+    }
+    committed.keptAnotherVersion = committed.keptAnotherVersion || !handle.IsOpen();
+    committed.keptAside = m_place / old;
+}
+
+CReplaceFile::Committed CReplaceFile::Commit() {
     if (m_bInPlace)
         return CommitInPlace();
     const mode_t mode = m_bExisted ? m_checked.st_mode & 07777 : kNewFileMode;
-    int error = 0;
-    bool vacant = false;
-    if (Sys().fsync(m_fd) != 0 || Sys().fchmod(m_fd, mode) != 0)
-        error = errno;
-    else if (!RenameFits(vacant))
-        error = EBUSY; // another program put something else at the name meanwhile
-    // Into a vacant name, nothing that appears there meanwhile is replaced.
-    else if (Sys().renameat2(m_folder, m_scratch.c_str(), m_folder, m_leaf.c_str(),
-                             vacant ? RENAME_NOREPLACE : 0) != 0)
-        error = errno;
-    if (error != 0) {
-        Discard();
-        Raise(error, m_strFullPath);
+    Committed committed;
+    try {
+        if (Sys().fsync(m_fd) != 0 || Sys().fchmod(m_fd, mode) != 0)
+            Raise(m_strFullPath);
+        PutScratchInPlace(committed);
+        m_scratch.clear();
+        SyncFolder(m_folder, m_strFullPath);
+    } catch (const CFileException&) {
+        // Until its rename the scratch file goes; after it, it is the file.
+        if (!m_scratch.empty())
+            Discard();
+        throw;
     }
-    const std::optional<FileIdentity> version = Look().Version(m_fd);
+    committed.version = FileVersion::Of(Look().Version(m_fd));
     // The lock goes with the close, after the rename, so no sweep can take the file before.
     // The bytes are flushed and in place by then: a failing close has nothing left to lose.
     Sys().close(std::exchange(m_fd, -1));
-    return version;
+    return committed;
 }
 
-std::optional<FileIdentity> CReplaceFile::CommitInPlace() {
-    const std::string old = ReadFromStart(m_fd, m_strFullPath);
-    const std::string& bytes = m_inPlaceBytes;
+CReplaceFile::Committed CReplaceFile::CommitInPlace() {
+    Committed committed;
+    // Another program's write since the content was loaded is kept beside the file first.
+    struct stat now;
+    if (Sys().fstat(m_fd, &now) != 0)
+        Raise(m_strFullPath);
+    if (ToBeKept(now, committed))
+        committed.keptAside = m_place / KeepCopyIn(m_folder, m_leaf, m_fd, now, m_strFullPath);
+    // The old bytes wait in a scratch file, to be put back if the rewrite fails.
+    const Handle old(Sys(), OpenUnnamedScratch(m_folder, m_strFullPath));
+    CopyOver(m_fd, old.Get(), m_strFullPath);
+    const off_t newLength = Sys().lseek(m_newBytes, 0, SEEK_END);
+    if (newLength < 0)
+        Raise(m_strFullPath);
     try {
-        if (bytes.size() > old.size() &&
-            Sys().fallocate(m_fd, 0, static_cast<off_t>(bytes.size())) != 0 &&
+        if (newLength > now.st_size && Sys().fallocate(m_fd, 0, newLength) != 0 &&
             errno != EOPNOTSUPP && errno != ENOSYS)
             Raise(m_strFullPath);
-        if (Sys().lseek(m_fd, 0, SEEK_SET) < 0)
-            Raise(m_strFullPath);
-        WriteAll(m_fd, bytes.data(), bytes.size(), m_strFullPath);
-        if (Sys().ftruncate(m_fd, static_cast<off_t>(bytes.size())) != 0 || Sys().fsync(m_fd) != 0)
+        CopyOver(m_newBytes, m_fd, m_strFullPath);
+        if (Sys().fsync(m_fd) != 0)
             Raise(m_strFullPath);
     } catch (const CFileException&) {
-        // The old bytes and length go back before the failure goes on up.
-        PutBack(m_fd, old);
+        // The old bytes and length go back before the failure goes on up. It is the last thing
+        // that can be done, so it goes on past a failure of its own: the first one is reported.
+        try {
+            CopyOver(old.Get(), m_fd, m_strFullPath);
+            Sys().fsync(m_fd);
+        } catch (const CFileException&) {
+        }
         throw;
     }
-    const std::optional<FileIdentity> version = Look().Version(m_fd);
+    committed.version = FileVersion::Of(Look().Version(m_fd));
     if (Sys().close(std::exchange(m_fd, -1)) != 0)
         Raise(m_strFullPath);
-    return version;
+    return committed;
 }

@@ -40,24 +40,53 @@ void CopyFile(int from, int to, const fs::path& fullPath) {
     if (Sys().fsync(to) != 0)
         Raise(fullPath);
 }
-namespace {
-
-// Moves what `reached` stands on to a free name beside it that tells when, never over a name
-// that appeared meanwhile; returns that name's last part.
-std::string MoveAsideIn(const Reached& reached, const fs::path& fullPath) {
+std::string MoveAsideIn(int folder, const std::string& from, const std::string& leaf,
+                        const fs::path& fullPath) {
     const std::string stamp = AsideStamp();
     for (int n = 0;; ++n) {
-        const std::string leaf = AsideName(reached.leaf, stamp, n).native();
-        if (Sys().renameat2(reached.folder.Get(), reached.leaf.c_str(), reached.folder.Get(),
-                            leaf.c_str(), RENAME_NOREPLACE) == 0)
-            return leaf;
+        const std::string aside = AsideName(leaf, stamp, n).native();
+        if (Sys().renameat2(folder, from.c_str(), folder, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
         if (errno != EEXIST)
             Raise(fullPath);
     }
 }
 
-// The folder `reached` lies in, as a name usable from the working directory: the folder of
-// `name` itself when no link led elsewhere, else the name the system gives that folder.
+std::string KeepCopyIn(int folder, const std::string& leaf, int from, const struct stat& info,
+                       const fs::path& fullPath) {
+    const std::string stamp = AsideStamp();
+    std::string aside;
+    int to = -1;
+    for (int n = 0; to < 0; ++n) {
+        aside = AsideName(leaf, stamp, n).native();
+        // A taken name is never written over, whatever stands there; only its maker may open
+        // the copy until it has what the file has.
+        to = Sys().openat(folder, aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (to < 0 && errno != EEXIST)
+            Raise(fullPath);
+    }
+    try {
+        // Owner, group and attributes it cannot take leave the copy its maker's alone, 0600:
+        // the file's mode would give its group or others what the file's ACL did not.
+        const bool attributesTaken = GiveAttributes(from, info, to, fullPath);
+        if (Sys().lseek(from, 0, SEEK_SET) < 0)
+            Raise({});
+        CopyFile(from, to, fullPath);
+        if (attributesTaken && Sys().fchmod(to, info.st_mode & 07777) != 0)
+            Raise(fullPath);
+        SyncFolder(folder, fullPath);
+        // Flushed whole: what closing could still say changes nothing.
+        Sys().close(std::exchange(to, -1));
+    } catch (const CFileException&) {
+        // No part of a copy stays; the failure itself goes on up.
+        if (to >= 0)
+            Sys().close(to);
+        Sys().unlinkat(folder, aside.c_str(), 0);
+        throw;
+    }
+    return aside;
+}
+
 fs::path PlaceOf(const fs::path& name, const Reached& reached) {
     // Only a look, for a name to give: it stays outside the calls a test makes fail.
     const SystemCalls& sys = Look().Calls();
@@ -77,8 +106,6 @@ fs::path PlaceOf(const fs::path& name, const Reached& reached) {
 }
 
 // Copies the open file `from`, from its start, to the new file `to`, and flushes it. A failure
-} // namespace
-
 } // namespace FileLayer
 
 using namespace FileLayer;
@@ -132,7 +159,9 @@ fs::path MoveAside(const fs::path& name) {
     Reached reached;
     if (!Resolve(Sys(), name, false, true, reached))
         Raise(FullPathOf(name));
-    const std::string leaf = MoveAsideIn(reached, FullPathOf(name));
+    const std::string leaf =
+        MoveAsideIn(reached.folder.Get(), reached.leaf, reached.leaf, FullPathOf(name));
+    SyncFolder(reached.folder.Get(), FullPathOf(name));
     return name.has_parent_path() ? name.parent_path() / leaf : fs::path(leaf);
 }
 
@@ -146,39 +175,17 @@ fs::path KeepAside(const fs::path& name) {
     if (!reached.Exists())
         return {};
     const fs::path place = PlaceOf(name, reached);
-    if (!S_ISREG(reached.info.st_mode))
-        return place / MoveAsideIn(reached, fullPath);
-    const int from = OpenReached(Sys(), reached, O_RDONLY);
-    if (from < 0)
+    if (!S_ISREG(reached.info.st_mode)) {
+        const std::string aside =
+            MoveAsideIn(reached.folder.Get(), reached.leaf, reached.leaf, fullPath);
+        SyncFolder(reached.folder.Get(), fullPath);
+        return place / aside;
+    }
+    const Handle from(Sys(), OpenReached(Sys(), reached, O_RDONLY));
+    if (!from.IsOpen())
         Raise(fullPath);
-    const std::string stamp = AsideStamp();
-    std::string leaf;
-    int to = -1;
-    for (int n = 0; to < 0; ++n) {
-        leaf = AsideName(reached.leaf, stamp, n).native();
-        // A taken name is never written over, whatever stands there.
-        to = Sys().openat(reached.folder.Get(), leaf.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, reached.info.st_mode & 0666);
-        if (to < 0 && errno != EEXIST) {
-            const int error = errno;
-            Sys().close(from);
-            Raise(error, fullPath);
-        }
-    }
-    try {
-        CopyFile(from, to, fullPath);
-        // Flushed whole: what closing could still say changes nothing.
-        Sys().close(std::exchange(to, -1));
-    } catch (const CFileException&) {
-        // No part of a copy stays; the failure itself goes on up.
-        if (to >= 0)
-            Sys().close(to);
-        Sys().unlinkat(reached.folder.Get(), leaf.c_str(), 0);
-        Sys().close(from);
-        throw;
-    }
-    Sys().close(from);
-    return place / leaf;
+    return place /
+           KeepCopyIn(reached.folder.Get(), reached.leaf, from.Get(), reached.info, fullPath);
 }
 
 // Housekeeping: whatever fails means only that nothing is removed, so it uses the system's own

@@ -61,18 +61,16 @@ private:
         ChangedElsewhere, // another program wrote it after the list was loaded
     };
 
-    // Why the list file, now at version `now`, is to be kept aside before it is written.
-    std::optional<AsideReason> ReasonToKeepAside(const std::optional<FileIdentity>& now) const;
     // The sentence that tells where a list file was kept aside, and why; it ends in a line break.
     static GbkText AsideSentence(AsideReason reason, const std::filesystem::path& aside);
     // The sentences of the files kept aside that the user has not been told of yet.
     GbkText UntoldAsides() const;
 
     std::filesystem::path m_strListPath;
-    // The version of the list file the list was loaded from (none: no file was opened), and how
-    // the list stands for it; a start that failed before the load read nothing of it.
-    std::optional<FileIdentity> m_listFileVersion;
-    // Why that version is to be kept aside before the list is written over it; none when writing
+    // The version of the list file the list was loaded from (unknown: none could be opened),
+    // and how the list stands for it; a start that failed before the load read nothing of it.
+    FileVersion m_listFileVersion = FileVersion::Unknown();
+    // Why that version is to be kept aside when the list is written over it; none when writing
     // the list back gives that file, when there was none, or when it is kept aside already.
     std::optional<AsideReason> m_listFileAside = AsideReason::Unread;
     // Whether the list has changed since it was loaded or written. An unchanged list is never
