@@ -29,9 +29,10 @@ inline SystemCalls& Sys() {
 }
 
 // A look whose failure only means that there is nothing to see: a version to compare, a
-// comparison, the sweep of stale scratch files, a name for a report. It goes to the system's own
-// calls, outside the tests' reach, and it never raises; whatever it misses, the act that follows
-// meets and reports.
+// comparison, a name for a report; and housekeeping whose failure only means that nothing is
+// removed (the sweep of stale scratch files, the version a rewrite replaced). It goes to the
+// system's own calls, outside the tests' reach, and it never raises; whatever it misses, the act
+// that follows meets and reports.
 class Look {
 public:
     const SystemCalls& Calls() const { return SystemCalls::System(); }

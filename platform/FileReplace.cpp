@@ -143,6 +143,16 @@ CReplaceFile::CReplaceFile(const fs::path& name, FileVersion loaded, Loaded when
         Raise(name);
     m_bExisted = target.Exists();
     m_checked = target.info;
+    // What the caller's content was made from; without one, what the name leads to now, which
+    // the caller has agreed to replace.
+    m_expected = loaded.IsKnown() ? loaded
+                 : m_bExisted     ? FileVersion::Of(IdentityOf(m_checked))
+                                  : FileVersion::NoFile();
+    // What cannot be rewritten (a FIFO, a device) but is to be kept anyway is moved aside
+    // unopened when the new file takes the name, as the rewrite of a new file would find it.
+    if (m_bExisted && whenFound == Loaded::keptAside && !S_ISREG(m_checked.st_mode) &&
+        !S_ISDIR(m_checked.st_mode))
+        m_bExisted = false;
     if (m_bExisted) {
         if (const int refusal = RefusalOf(m_checked))
             Raise(refusal, name);
@@ -152,11 +162,6 @@ CReplaceFile::CReplaceFile(const fs::path& name, FileVersion loaded, Loaded when
         if (Sys().access(HandleName(target.object.Get()).c_str(), W_OK) != 0)
             Raise(name);
     }
-    // What the caller's content was made from; without one, what the name leads to now, which
-    // the caller has agreed to replace.
-    m_expected = loaded.IsKnown() ? loaded
-                 : m_bExisted     ? FileVersion::Of(IdentityOf(m_checked))
-                                  : FileVersion::NoFile();
     m_place = PlaceOf(name, target);
     // The folder handle stays with `target` until the rewrite is set up, so that a failure on
     // the way closes it.
@@ -227,7 +232,7 @@ void CReplaceFile::Write(const void* buffer, std::size_t count) {
 }
 
 bool CReplaceFile::ToBeKept(const struct stat& info, Committed& committed) const {
-    committed.keptAnotherVersion = !S_ISREG(info.st_mode) || !m_expected.Is(IdentityOf(info));
+    committed.keptAnotherVersion = !m_expected.Is(IdentityOf(info));
     return committed.keptAnotherVersion || m_whenFound == Loaded::keptAside;
 }
 
@@ -274,14 +279,18 @@ void CReplaceFile::PutScratchInPlace(Committed& committed) {
 }
 
 void CReplaceFile::KeepOrRemove(const std::string& old, Committed& committed) {
-    const Handle handle(Sys(), Sys().openat(m_folder, old.c_str(), O_PATH | O_NOFOLLOW, 0));
-    struct stat info;
-    // What cannot be looked at is kept, as another version.
-    if (handle.IsOpen() && Sys().fstat(handle.Get(), &info) == 0 && !ToBeKept(info, committed)) {
-        Sys().unlinkat(m_folder, old.c_str(), 0);
+    // Only a look, to choose between keeping and removing, and housekeeping: what cannot be
+    // looked at is kept, as another version, and what cannot be removed stays where it went.
+    const Look look;
+    const Handle handle(look.Calls(),
+                        look.Calls().openat(m_folder, old.c_str(), O_PATH | O_NOFOLLOW, 0));
+    const std::optional<struct stat> info =
+        handle.IsOpen() ? look.Status(handle.Get()) : std::nullopt;
+    if (info && !ToBeKept(*info, committed)) {
+        look.Calls().unlinkat(m_folder, old.c_str(), 0);
         return;
     }
-    committed.keptAnotherVersion = committed.keptAnotherVersion || !handle.IsOpen();
+    committed.keptAnotherVersion = committed.keptAnotherVersion || !info;
     committed.keptAside = m_place / old;
 }
 

@@ -94,6 +94,9 @@ void COpenJieGuo::OnSaveFile() {
     CProgress progress(this, Texts::SavingProgress(m_strFileName), m_editText.TextSize(), kLongText,
                        CProgress::Cancel::NotOffered);
     m_editText.WriteText(file, progress);
+    // Until the commit tells what it wrote, the version is not known: a commit that fails after
+    // putting the text in place must not make the next save see another program's change.
+    m_fileVersion = FileVersion::Unknown();
     const CReplaceFile::Committed committed = file.Commit();
     m_fileVersion = committed.version;
     SetWindowText(m_strTitle);

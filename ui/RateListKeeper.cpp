@@ -87,6 +87,9 @@ std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDial
                                       : CReplaceFile::Loaded::replaced);
     CProgressWriter writing(file, progress);
     EncodeRateTable(list, writing);
+    // Until the commit tells what it wrote, the version is not known: a commit that fails after
+    // putting the list in place must not make the next save see another program's change.
+    m_listFileVersion = FileVersion::Unknown();
     const CReplaceFile::Committed committed = file.Commit();
     if (!committed.keptAside.empty())
         m_untoldAsides.push_back(AsideSentence(

@@ -323,6 +323,7 @@ Naming NamingOf(const FaultInjector::Record& call, const Scenario& scenario) {
         return FileOf(call, scenario) == kFlag ? Naming::notReported : Naming::asOpened;
     case Call::write:
     case Call::fsync:
+    case Call::syncFolder:
     case Call::fchmod:
     case Call::renameat2:
         return Naming::fullPath;

@@ -213,15 +213,14 @@ TEST_F(RateListKeeper, AfterAFailedClosingTheNextOneAsksUntilAWriteGoesThrough) 
         } catch (const CException& raised) {
             failure = raised.GetErrorMessage();
         }
-        ASSERT_EQ(Aside().size(), 1u);
-        const std::string sentence = GbkToUtf8(keeper.AsidesToTell());
-        EXPECT_EQ(sentence, "原有的利率列表文件末尾有多余的内容，已改名为“" + Aside()[0] +
-                                "”保留在原文件夹中。");
+        // Nothing replaced the file, so nothing was kept aside.
+        EXPECT_EQ(Aside().size(), 0u);
+        EXPECT_TRUE(keeper.AsidesToTell().empty());
 
         const std::optional<GbkText> question = keeper.SaveRateListForClosing(list, nullptr);
         ASSERT_TRUE(question);
-        EXPECT_EQ(GbkToUtf8(*question), GbkToUtf8(failure) + "\n" + sentence + "\n" +
-                                            "利率列表未能保存。是否不保存利率列表直接退出？");
+        EXPECT_EQ(GbkToUtf8(*question),
+                  GbkToUtf8(failure) + "\n" + "利率列表未能保存。是否不保存利率列表直接退出？");
         // The user chose to stay: the next closing asks again.
         EXPECT_TRUE(keeper.SaveRateListForClosing(list, nullptr));
     }
@@ -229,7 +228,9 @@ TEST_F(RateListKeeper, AfterAFailedClosingTheNextOneAsksUntilAWriteGoesThrough) 
 
     EXPECT_FALSE(keeper.SaveRateListForClosing(list, nullptr));
     EXPECT_EQ(ListOnDisk(), Utf8Entries(list));
-    EXPECT_EQ(Aside().size(), 1u);
+    ASSERT_EQ(Aside().size(), 1u);
+    EXPECT_EQ(GbkToUtf8(keeper.AsidesToTell()),
+              "原有的利率列表文件末尾有多余的内容，已改名为“" + Aside()[0] + "”保留在原文件夹中。");
 
     // The write went through: a later failure is raised again, not asked about.
     const CRateList more = LoadedAnd("0.03 三年");
