@@ -114,6 +114,9 @@ public:
 
     // Opens without raising: false when the file cannot be opened.
     bool Open(const std::filesystem::path& name, unsigned flags);
+    // Opens without raising, and only a file no other user could have put there or changed (see
+    // TrustedName): false otherwise.
+    bool OpenTrusted(const std::filesystem::path& name, unsigned flags);
 
     std::size_t Read(void* buffer, std::size_t count) override;
     // The length the file had when it was opened.
@@ -207,6 +210,32 @@ private:
     Loaded m_whenFound = Loaded::replaced;
     bool m_bInPlace = false;
 };
+
+// A folder held from the moment it is taken: names under Path() are walked from the handle the
+// program keeps on it, never from the folder's own name again, so they stay in that folder
+// whatever becomes of its name or of a folder above it.
+class CHeldFolder {
+public:
+    CHeldFolder() = default;
+    // The working directory, held now; raises when it cannot be.
+    static CHeldFolder WorkingDirectory();
+    ~CHeldFolder();
+    CHeldFolder(CHeldFolder&& other) noexcept;
+    CHeldFolder& operator=(CHeldFolder&& other) noexcept;
+
+    // The folder, named through its handle.
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    int m_fd = -1;
+    std::filesystem::path m_path;
+};
+
+// The name under which the file `name` leads to may be handed to another program (the desktop's
+// opener), which opens it by name: that of a regular file of the program's user or the
+// superuser, reached through no folder that anyone else could write, so that nobody else can
+// have put it there or put another in its place. None for anything else.
+std::optional<std::filesystem::path> TrustedName(const std::filesystem::path& name);
 
 // Whether anything (a file, a folder, a link) stands at that name.
 bool NameTaken(const std::filesystem::path& name);

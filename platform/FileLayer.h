@@ -97,6 +97,10 @@ struct Reached {
 bool Resolve(const SystemCalls& sys, const fs::path& name, bool followLast, bool withFolder,
              Reached& reached);
 
+// Whether a reached regular file is the program user's or the superuser's, reached through no
+// folder that anyone else could write: nobody else can have put it there or replaced it.
+bool Trusted(const Reached& reached);
+
 // The errno that refuses a file of this kind, or 0 for a regular file.
 int RefusalOf(const struct stat& info);
 

@@ -61,6 +61,25 @@ bool CFile::Open(const fs::path& name, unsigned flags) {
     return m_fd >= 0;
 }
 
+bool CFile::OpenTrusted(const fs::path& name, unsigned flags) {
+    CloseQuietly();
+    Reached reached, looked;
+    if (!Resolve(Sys(), name, true, false, reached))
+        return false;
+    // The folders above are only looked at: what cannot be looked at is not trusted.
+    if (!Resolve(Look().Calls(), name, true, true, looked) || !looked.Exists() ||
+        looked.info.st_dev != reached.info.st_dev || looked.info.st_ino != reached.info.st_ino ||
+        !Trusted(looked))
+        return false;
+    const int osFlags = (flags & modeReadWrite) ? O_RDWR
+                        : (flags & modeWrite)   ? O_WRONLY
+                                                : O_RDONLY;
+    m_strFullPath = FullPathOf(name);
+    m_nLengthAtOpen = static_cast<std::uint64_t>(reached.info.st_size);
+    m_fd = OpenReached(Sys(), reached, osFlags);
+    return m_fd >= 0;
+}
+
 std::size_t CFile::Read(void* buffer, std::size_t count) {
     char* at = static_cast<char*>(buffer);
     std::size_t total = 0;

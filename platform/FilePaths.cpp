@@ -156,39 +156,41 @@ std::optional<FileIdentity> Look::Version(int fd) const {
 
 bool Resolve(const SystemCalls& sys, const fs::path& name, bool followLast, bool withFolder,
              Reached& reached) {
-    const std::string& text = name.native();
-    if (text.empty())
+    if (name.empty())
         return Fail(ENOENT);
     int links = 0;
-    // A working folder too deep to be named is named through the handle the program keeps.
-    if (text.starts_with(kHandleFolder)) {
-        const std::string_view rest = std::string_view(text).substr(kHandleFolder.size());
+    // A folder the program holds (its own, or a working folder too deep to be named) is named
+    // through its handle, and the rest of the name is walked from that handle.
+    int start = AT_FDCWD;
+    fs::path path = name;
+    if (std::string_view text = name.native(); text.starts_with(kHandleFolder)) {
+        const std::string_view rest = text.substr(kHandleFolder.size());
         const std::size_t digits = std::min(rest.find('/'), rest.size());
         if (digits > 0 && digits < 10 &&
             rest.substr(0, digits).find_first_not_of("0123456789") == std::string_view::npos) {
-            const int fd = std::stoi(std::string(rest.substr(0, digits)));
-            return Walk(sys, fd, rest.substr(std::min(digits + 1, rest.size())), followLast, links,
-                        reached);
+            start = std::stoi(std::string(rest.substr(0, digits)));
+            path = fs::path(std::string(rest.substr(std::min(digits + 1, rest.size()))));
         }
     }
+    const std::string& text = path.native();
     // A link on the way, or a system without openat2: part by part.
     const auto walkInstead = [] {
         return errno == ELOOP || errno == ENOSYS || errno == EXDEV || errno == EAGAIN;
     };
-    const fs::path leaf = name.filename();
+    const fs::path leaf = path.filename();
     if (leaf.empty() || leaf == "." || leaf == "..")
-        return Walk(sys, AT_FDCWD, text, followLast, links, reached);
+        return Walk(sys, start, text, followLast, links, reached);
     Handle folder;
     if (withFolder) {
-        const fs::path parent = name.has_parent_path() ? name.parent_path() : fs::path(".");
-        folder = Handle(sys, sys.openNoLinks(AT_FDCWD, parent.c_str(), O_PATH | O_DIRECTORY));
+        const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+        folder = Handle(sys, sys.openNoLinks(start, parent.c_str(), O_PATH | O_DIRECTORY));
         if (!folder.IsOpen())
-            return walkInstead() ? Walk(sys, AT_FDCWD, text, followLast, links, reached) : false;
+            return walkInstead() ? Walk(sys, start, text, followLast, links, reached) : false;
     }
     Handle object(sys, withFolder ? sys.openat(folder.Get(), leaf.c_str(), O_PATH | O_NOFOLLOW, 0)
-                                  : sys.openNoLinks(AT_FDCWD, text.c_str(), O_PATH | O_NOFOLLOW));
+                                  : sys.openNoLinks(start, text.c_str(), O_PATH | O_NOFOLLOW));
     if (!object.IsOpen() && !withFolder && walkInstead())
-        return Walk(sys, AT_FDCWD, text, followLast, links, reached);
+        return Walk(sys, start, text, followLast, links, reached);
     if (!object.IsOpen() && !(withFolder && errno == ENOENT))
         return false;
     struct stat info {};
@@ -196,7 +198,7 @@ bool Resolve(const SystemCalls& sys, const fs::path& name, bool followLast, bool
         return false;
     if (object.IsOpen() && S_ISLNK(info.st_mode) && followLast)
         return withFolder ? Walk(sys, folder.Get(), leaf.native(), true, links, reached)
-                          : Walk(sys, AT_FDCWD, text, true, links, reached);
+                          : Walk(sys, start, text, true, links, reached);
     reached.folder = std::move(folder);
     reached.leaf = leaf.native();
     reached.object = std::move(object);
@@ -238,9 +240,88 @@ int OpenRegular(const SystemCalls& sys, const fs::path& name, int flags, std::ui
     return fd;
 }
 
+bool IsUserOrSuperuser(uid_t owner) {
+    return owner == geteuid() || owner == 0;
+}
+
+bool Trusted(const Reached& reached) {
+    const Look look;
+    const SystemCalls& sys = look.Calls();
+    if (!reached.Exists() || !S_ISREG(reached.info.st_mode) ||
+        !IsUserOrSuperuser(reached.info.st_uid))
+        return false;
+    // Up from the file's folder to the root: no folder on the way may let another user put
+    // something else under the names below it. A folder others may write still keeps what the
+    // user or the superuser owns there when it is sticky (as /tmp is).
+    uid_t below = reached.info.st_uid;
+    Handle folder(sys, sys.openat(reached.folder.Get(), ".", O_PATH | O_DIRECTORY, 0));
+    for (int depth = 0; folder.IsOpen() && depth < 4096; ++depth) {
+        const std::optional<struct stat> info = look.Status(folder.Get());
+        if (!info)
+            return false;
+        const bool stickyKeepsIt = (info->st_mode & S_ISVTX) != 0 && IsUserOrSuperuser(below);
+        if (!IsUserOrSuperuser(info->st_uid) || ((info->st_mode & 022) != 0 && !stickyKeepsIt))
+            return false;
+        Handle parent(sys, sys.openat(folder.Get(), "..", O_PATH | O_DIRECTORY, 0));
+        const std::optional<struct stat> above =
+            parent.IsOpen() ? look.Status(parent.Get()) : std::nullopt;
+        if (!above)
+            return false;
+        if (above->st_dev == info->st_dev && above->st_ino == info->st_ino)
+            return true; // the root
+        below = info->st_uid;
+        folder = std::move(parent);
+    }
+    return false;
+}
+
 } // namespace FileLayer
 
 using namespace FileLayer;
+
+CHeldFolder CHeldFolder::WorkingDirectory() {
+    CHeldFolder held;
+    held.m_fd = Sys().openat(AT_FDCWD, ".", O_PATH | O_DIRECTORY, 0);
+    if (held.m_fd < 0)
+        Raise(FullPathOf(".").parent_path());
+    held.m_path = fs::path(HandleName(held.m_fd));
+    return held;
+}
+
+CHeldFolder::~CHeldFolder() {
+    if (m_fd >= 0)
+        Sys().close(m_fd);
+}
+
+CHeldFolder::CHeldFolder(CHeldFolder&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)) {}
+
+CHeldFolder& CHeldFolder::operator=(CHeldFolder&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            Sys().close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+std::optional<fs::path> TrustedName(const fs::path& name) {
+    const Look look;
+    Reached reached;
+    if (!Resolve(look.Calls(), name, true, true, reached) || !Trusted(reached))
+        return std::nullopt;
+    // What the system names the file now: nobody else can change the names on the way.
+    char buffer[PATH_MAX];
+    const ssize_t length = look.Calls().readlinkat(
+        AT_FDCWD, HandleName(reached.object.Get()).c_str(), buffer, sizeof buffer);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer && buffer[0] == '/')
+        return fs::path(std::string(buffer, static_cast<std::size_t>(length)));
+    // Too deep to be named: the name walked from a folder the program holds is as stable.
+    if (name.native().starts_with(kHandleFolder))
+        return name;
+    return std::nullopt;
+}
 
 bool NameTaken(const fs::path& name) {
     struct stat info;
@@ -267,5 +348,16 @@ fs::path FullPathOf(const fs::path& name) {
 }
 
 GbkText DisplayName(const fs::path& name) {
+    // A name under a folder the program holds shows that folder as the system names it now.
+    const std::string& text = name.native();
+    if (text.starts_with(kHandleFolder)) {
+        const std::size_t end = std::min(text.find('/', kHandleFolder.size()), text.size());
+        char buffer[PATH_MAX];
+        const ssize_t length =
+            Look().Calls().readlinkat(AT_FDCWD, text.substr(0, end).c_str(), buffer, sizeof buffer);
+        if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer && buffer[0] == '/')
+            return GbkText::FromUtf8(std::string(buffer, static_cast<std::size_t>(length)) +
+                                     text.substr(end));
+    }
     return GbkText::FromUtf8(name.native());
 }

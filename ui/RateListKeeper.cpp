@@ -8,16 +8,19 @@
 #include "Shell.h"
 #include "Texts.h"
 
-void CRateListKeeper::Start(const std::filesystem::path& programFolder, CDialog* owner) {
-    m_strListPath = programFolder / kListFile;
+void CRateListKeeper::Start(CHeldFolder programFolder, CDialog* owner) {
+    m_programFolder = std::move(programFolder);
+    const std::filesystem::path& folder = m_programFolder.Path();
+    m_strListPath = folder / kListFile;
     CFile flag;
-    // Without a flag file there is nothing to ask for.
-    if (!flag.Open(programFolder / kFirstStartFlag, CFile::modeReadWrite))
+    // Without a flag file there is nothing to ask for; one that another user could have put
+    // there is not trusted, nor written.
+    if (!flag.OpenTrusted(folder / kFirstStartFlag, CFile::modeReadWrite))
         return;
     char bytes[2] = {0, 0};
     flag.Read(bytes, sizeof bytes);
     if (bytes[0] == '1') {
-        ShellOpen(owner, programFolder / "Help" / u8"用前必读.txt", SW_SHOW);
+        ShellOpen(owner, folder / "Help" / u8"用前必读.txt", SW_SHOW);
         flag.SeekToBegin();
         flag.Write("0\0", 2);
     }

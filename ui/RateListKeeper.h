@@ -29,9 +29,10 @@ public:
     // takes that long.
     static constexpr std::uint64_t kLongRateWork = 64 << 20;
 
-    // Takes the files of `programFolder`, the folder the program started in, and shows the
-    // read-me over `owner` on the first start.
-    void Start(const std::filesystem::path& programFolder, CDialog* owner);
+    // Takes the files of `programFolder`, the folder the program started in, which it holds
+    // from now on (the help page's name is walked from the same handle), and shows the read-me over
+    // `owner` on the first start.
+    void Start(CHeldFolder programFolder, CDialog* owner);
     // Appends the list file's entries to `items`; what was read stays when a failure is raised.
     void Load(CRateList& items);
     // The list shown has changed: added, modified, deleted or replaced by "打开利率表".
@@ -66,6 +67,7 @@ private:
     // The sentences of the files kept aside that the user has not been told of yet.
     GbkText UntoldAsides() const;
 
+    CHeldFolder m_programFolder;
     std::filesystem::path m_strListPath;
     // The version of the list file the list was loaded from (unknown: none could be opened),
     // and how the list stands for it; a start that failed before the load read nothing of it.

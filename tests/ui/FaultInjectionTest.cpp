@@ -268,7 +268,8 @@ const std::string& FileOf(const FaultInjector::Record& call, const Scenario& sce
         const bool folder =
             slash == std::string::npos
                 ? call.path == "." || BaseName(call.path).starts_with("corvel-test-")
-                : call.path.ends_with("/" + file.substr(0, slash));
+                : call.path == file.substr(0, slash) ||
+                      call.path.ends_with("/" + file.substr(0, slash));
         if (folder)
             return file;
     }
@@ -354,7 +355,8 @@ std::string WithName(const char* message, const std::string& name) {
 std::string ReportedName(Naming naming, const FaultInjector::Record& call, const Scenario& scenario,
                          const std::string& folder) {
     const std::string& file = FileOf(call, scenario);
-    const std::string full = folder + "/" + file;
+    // The working directory, held at start, is named by its own full path.
+    const std::string full = file == "〈工作目录〉" ? folder : folder + "/" + file;
     switch (naming) {
     case Naming::asOpened:
         return scenario.byFullPath ? full : BaseName(file);

@@ -140,6 +140,8 @@ TEST_F(ProgramFiles, AFolderNamedInAnyScriptHoldsItsList) {
     const fs::path home = folder / "Jörg 한";
     fs::create_directories(home / "App");
     fs::copy_file(ShippedList(), home / kList);
+    fs::create_directories(home / "Help");
+    WriteBytes(home / "Help" / u8"目录.html", "<html></html>");
     fs::current_path(home);
     const std::vector<std::string> shipped = DecodeRateList(ReadBytes(ShippedList()));
     ASSERT_FALSE(shipped.empty());

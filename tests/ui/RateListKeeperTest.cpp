@@ -47,7 +47,7 @@ protected:
     // Starts the keeper on the folder as the main window does, and loads the list file; false
     // when the load raised a failure (what was read before it stays loaded).
     bool StartAndLoad() {
-        keeper.Start(GetCurrentDirectory(), nullptr);
+        keeper.Start(CHeldFolder::WorkingDirectory(), nullptr);
         try {
             keeper.Load(loaded);
         } catch (const CException&) {
