@@ -1037,6 +1037,52 @@ TEST(FileRules, ARewriteKeepsAsideAnotherProgramsVersionFoundAtTheName) {
     }
 }
 
+TEST(FileRules, OnlyWhatNobodyElseCouldHavePutThereIsHandedOverOrTrusted) {
+    if (!IsRoot())
+        GTEST_SKIP() << "changing owners needs the superuser";
+    struct Case {
+        const char* what;
+        std::function<void()> make; // lays out Help/page.html
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"the superuser's file in the superuser's folders", [] {}, true},
+        {"another user's file", [] { Own("Help/page.html", kNobody); }, false},
+        {"in a folder another user owns", [] { Own("Help", kNobody); }, false},
+        {"in a folder anyone may write", [] { chmod("Help", 0777); }, false},
+        {"in a sticky folder anyone may write", [] { chmod("Help", 01777); }, true},
+        {"another user's file in a sticky folder",
+         [] {
+             chmod("Help", 01777);
+             Own("Help/page.html", kNobody);
+         },
+         false},
+        {"another user's folder above", [] { Own(".", kNobody); }, false},
+        {"through another user's link, in a folder anyone may write",
+         [] {
+             fs::rename("Help", "Real");
+             fs::create_symlink("Real", "Help");
+             Own("Help", kNobody);
+             chmod(".", 01777);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        chmod(".", 0755);
+        WriteBytes("Help/page.html", kOld);
+        c.make();
+        const std::optional<fs::path> name = TrustedName("Help/page.html");
+        EXPECT_EQ(name.has_value(), c.trusted);
+        if (name) {
+            EXPECT_EQ(*name, fs::canonical("Help/page.html"));
+        }
+        CFile flag;
+        EXPECT_EQ(flag.OpenTrusted("Help/page.html", CFile::modeReadWrite), c.trusted);
+    }
+}
+
 TEST(FileRules, AScratchFileIsNeverOpenToOthersWhileWritten) {
     for (const mode_t mode : {0644, 0666, 0600, 0604}) {
         for (const bool exists : {true, false}) {

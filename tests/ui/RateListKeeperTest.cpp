@@ -250,4 +250,22 @@ TEST_F(RateListKeeper, ASessionEndingBeforeTheMainWindowMadeItsListWritesNothing
     EXPECT_EQ(Aside(), std::vector<std::string>{});
 }
 
+// The program folder is held from start: when its name is given to another folder while the
+// program runs, the list still goes to the folder the program started in.
+TEST_F(RateListKeeper, TheListGoesToTheFolderHeldFromStartWhateverTakesItsName) {
+    folder.Write(kList, kExact);
+    ASSERT_TRUE(StartAndLoad());
+    const CRateList list = LoadedAnd("0.02 两年");
+    const fs::path started = folder.Path();
+    const fs::path moved = started.string() + "-moved";
+    fs::rename(started, moved);
+    fs::create_directories(started / "App");
+    WriteBytes(started / kList, "another's");
+    keeper.SaveRateList(list, nullptr);
+    EXPECT_EQ(ReadBytes(started / kList), "another's");
+    EXPECT_EQ(DecodeRateList(ReadBytes(moved / kList)), Utf8Entries(list));
+    fs::remove_all(started);
+    fs::rename(moved, started);
+}
+
 } // namespace
