@@ -13,38 +13,44 @@
 //    through a handle on it (O_PATH) before anything is opened: only a regular file is then
 //    opened, through that same handle, so no second look-up by name can land elsewhere, and no
 //    FIFO, device, socket or folder is ever opened (they are refused as access denied). A name
-//    without any link on it is walked in one call (openat2 refusing every link).
-// 2. A symbolic link, in a folder above as well as at the end, is followed only when it
-//    belongs to the program's user or to the owner of what it leads to, the rule the kernel
-//    applies in shared folders: a link planted by someone else is refused, for reading,
-//    appending, the first-start flag and rewriting alike. A rewrite follows links to the end of
-//    their chain, so the links stay links.
+//    without any link on it is walked in one call (openat2 refusing every link). The program's
+//    own folder is held from start (CHeldFolder): its files are walked from that handle.
+// 2. The link rule, in MayFollow (FilePaths.cpp) alone: a symbolic link, in a folder above as well
+//    as at the end, is followed when whoever could have made it could already reach what it
+//    leads to (the program's user, the superuser, or the owner of its target), or when it sits
+//    in a folder nobody but the user and the superuser can write; any other is refused, for
+//    reading, appending, the first-start flag and rewriting alike. A rewrite follows links to
+//    the end of their chain, so the links stay links.
 // 3. Appending writes with O_APPEND, so another program's appends are never overwritten. A
 //    failed append cuts the file back to its old length only while the file still ends where
 //    this write left it; otherwise it leaves the file and reports.
-// 4. A file without any write bit is never rewritten, also by the superuser.
-// 5. The rewrite goes to a scratch file beside the target, renamed over it once wholly written
-//    and flushed, when that keeps everything the user had: the target is new, or a regular file
-//    with a single name whose owner, group, extended attributes and ACL the scratch file can
-//    take, in a folder the program may write. The scratch file is created 0600 and stays so
-//    while it is written; the target's owner and group and its extended attributes (the ACL
-//    with its permissions cleared) go to it at once, the mode (which gives the ACL its
-//    permissions back) just before the rename. The rename happens only while the target's
-//    name still leads to the file that was checked (device and inode), or to what another save
-//    of the same file put there (a regular file with one name and the very owner, group and
-//    mode of the new one); into a vacant name only while nothing has appeared there.
-// 6. Otherwise the rewrite goes in place, through the handle that was checked: the old bytes
-//    are kept, the space is reserved first, and a failure puts the old bytes and length back.
-//    It holds the old file and the new bytes in memory, so it refuses (ENOMEM, reported as an
-//    unknown failure) either beyond kInPlaceLimit (128 MiB). A kill while it writes cannot be
-//    undone: the file may then hold part of the new bytes; only a rewrite through a scratch file
-//    is atomic.
-// 7. Scratch files are named after their target with ".corvel-" and a number, and stay locked
-//    until after their rename; a start removes those whose writer is gone.
-// 8. Moving a file aside never replaces anything (RENAME_NOREPLACE).
-// 9. Two ways lead to the system: the calls that act, whose failures are reported and which the
+// 4. A file without any write bit is never written, by any kind of open, also by the superuser.
+// 5. The rewrite goes to a scratch file beside the target when that keeps everything the user
+//    had: the target is new, or a regular file with a single name whose owner, group, extended
+//    attributes and ACL the scratch file can take, in a folder the program may write. The
+//    scratch file is created 0600 and stays so while it is written; the target's owner and group
+//    and its extended attributes (the ACL with its permissions cleared) go to it at once, the
+//    mode (which gives the ACL its permissions back) once it is written and flushed. A copy kept
+//    aside is made the same way. The scratch file then takes a name that keeps a file aside and
+//    trades places with whatever stands at the target's name at that moment (RENAME_EXCHANGE);
+//    what it finds there is removed only when it is the version the rewrite was given (the one
+//    its content was made from), and otherwise kept under that name and reported.
+// 6. Otherwise the rewrite goes in place, through the handle that was checked: the new bytes and
+//    then the old ones wait in scratch files without a name (beside the file, or in the user's
+//    cache folder), so nothing of either is held in memory; the space is reserved first, and a
+//    failure puts the old bytes and length back. Another version found in the file is first
+//    copied aside. A kill while it writes cannot be undone: the file may then hold part of the
+//    new bytes; only a rewrite through a scratch file is atomic.
+// 7. After every rename and every new name, the folder is flushed before success is reported.
+// 8. Scratch files are named after their target with ".corvel-" and a number, and stay locked
+//    until they have left that name; a start removes those whose writer is gone.
+// 9. Moving a file aside never replaces anything (RENAME_NOREPLACE).
+// 10. Only a regular file of the user or the superuser, reached through no folder anyone else
+//    could write, is handed to another program by name (the desktop's opener) or trusted as the
+//    first-start flag (TrustedName, CFile::OpenTrusted).
+// 11. Two ways lead to the system: the calls that act, whose failures are reported and which the
 //    tests can make fail, and looks (FileLayer::Look) whose failure only means there is nothing
-//    to see, which go to the system's own calls and never raise.
+//    to see or nothing removed, which go to the system's own calls and never raise.
 #include "ByteStream.h"
 #include "GbkText.h"
 

@@ -57,9 +57,9 @@ std::string NarrowedAcl(std::string acl) {
 // Copies `from` from its start over `to` from its start, and cuts `to` to the copy's length.
 void CopyOver(int from, int to, const fs::path& fullPath) {
     if (Sys().lseek(from, 0, SEEK_SET) < 0 || Sys().lseek(to, 0, SEEK_SET) < 0)
-        Raise(fullPath);
+        Raise({});
     std::uint64_t length = 0;
-    ReadToEnd(from, fullPath, [&](const char* piece, std::size_t size) {
+    ReadToEnd(from, {}, [&](const char* piece, std::size_t size) {
         WriteAll(to, piece, size, fullPath);
         length += size;
     });
@@ -83,6 +83,11 @@ int OpenUnnamedScratch(int folder, const fs::path& fullPath) {
     int fd = Sys().openat(folder, ".", kUnnamed, 0600);
     if (fd >= 0)
         return fd;
+    // Only a folder that takes no such file (not the program's to write, or a file system
+    // without unnamed files) sends it to the cache folder; any other failure is reported.
+    if (errno != EACCES && errno != EPERM && errno != EROFS && errno != EOPNOTSUPP &&
+        errno != EISDIR && errno != EINVAL)
+        Raise(fullPath);
     const int error = errno;
     Reached cache;
     const fs::path cacheFolder = CacheFolder();
@@ -323,7 +328,7 @@ CReplaceFile::Committed CReplaceFile::CommitInPlace() {
     // Another program's write since the content was loaded is kept beside the file first.
     struct stat now;
     if (Sys().fstat(m_fd, &now) != 0)
-        Raise(m_strFullPath);
+        Raise({});
     if (ToBeKept(now, committed))
         committed.keptAside = m_place / KeepCopyIn(m_folder, m_leaf, m_fd, now, m_strFullPath);
     // The old bytes wait in a scratch file, to be put back if the rewrite fails.
@@ -331,7 +336,7 @@ CReplaceFile::Committed CReplaceFile::CommitInPlace() {
     CopyOver(m_fd, old.Get(), m_strFullPath);
     const off_t newLength = Sys().lseek(m_newBytes, 0, SEEK_END);
     if (newLength < 0)
-        Raise(m_strFullPath);
+        Raise({});
     try {
         if (newLength > now.st_size && Sys().fallocate(m_fd, 0, newLength) != 0 &&
             errno != EOPNOTSUPP && errno != ENOSYS)
@@ -350,7 +355,7 @@ CReplaceFile::Committed CReplaceFile::CommitInPlace() {
         throw;
     }
     committed.version = FileVersion::Of(Look().Version(m_fd));
-    if (Sys().close(std::exchange(m_fd, -1)) != 0)
-        Raise(m_strFullPath);
+    // Flushed and in place by then: a failing close has nothing left to lose.
+    Sys().close(std::exchange(m_fd, -1));
     return committed;
 }
