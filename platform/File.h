@@ -125,6 +125,9 @@ public:
     bool OpenTrusted(const std::filesystem::path& name, unsigned flags);
 
     std::size_t Read(void* buffer, std::size_t count) override;
+    // The rest of the file, read in pieces: memory grows with the bytes that arrive, never with
+    // the length the file claims (a sparse file, one another program cut short meanwhile).
+    std::string ReadAll();
     // The length the file had when it was opened.
     std::uint64_t ExpectedSize() const override { return m_nLengthAtOpen; }
     void Write(const void* buffer, std::size_t count) override;

@@ -97,6 +97,12 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
     return total;
 }
 
+std::string CFile::ReadAll() {
+    std::string bytes;
+    ReadToEnd(m_fd, {}, [&](const char* piece, std::size_t size) { bytes.append(piece, size); });
+    return bytes;
+}
+
 void CFile::Write(const void* buffer, std::size_t count) {
     WriteAll(m_fd, buffer, count, m_strFullPath);
 }

@@ -5,7 +5,10 @@
 #include "Gbk.h"
 #include "MainWindowFixture.h"
 #include "OpenJieGuo.h"
+#include "ProgramFolder.h"
+#include "RecordFiles.h"
 #include "ResourceIds.h"
+#include "ScopedSystemCalls.h"
 #include "UserInput.h"
 
 #include <QTest>
@@ -14,6 +17,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -495,6 +500,34 @@ TEST_F(RecordManager, SavingALargeTextShowsItsProgress) {
         },
         true);
     EXPECT_TRUE(folder.Read("大.tavo") == "X" + large);
+}
+
+// A record file read for the manager takes memory for the bytes that arrive, not for the length
+// the file claims when it is opened: here a sparse 1 GiB file another program cuts to a few
+// bytes between the open and the read.
+TEST(RecordFileReading, TakesMemoryForTheBytesReadNotForTheLengthClaimed) {
+    ProgramFolder folder;
+    WriteBytes("sparse.tavo", "record");
+    ASSERT_EQ(truncate("sparse.tavo", off_t{1} << 30), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        ScopedSystemCalls patched;
+        patched.Calls().read = [](int fd, void* buffer, size_t count) {
+            static bool cut = false;
+            if (!std::exchange(cut, true) && truncate("sparse.tavo", 6) != 0)
+                _exit(2);
+            return SystemCalls::System().read(fd, buffer, count);
+        };
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        const RecordFile read = ReadRecordFile("sparse.tavo");
+        getrusage(RUSAGE_SELF, &after);
+        _exit(read.bytes == "record" && after.ru_maxrss - before.ru_maxrss < (64 << 10) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "it took memory for the gibibyte the file claimed";
 }
 
 } // namespace
