@@ -51,20 +51,65 @@ if [ -z "$data" ]; then
   data="$home/.local/share"
 fi
 folder="$data/corvel"
+# Where the checks of the folders above the user's own start.
+home=${HOME:-$(getent passwd "$(id -u)" 2>/dev/null | cut -d: -f6)}
+top=${data%/}
+case $folder in
+  /?*/*) if [ -n "${home%/}" ] && [ "${folder#"${home%/}"/}" != "$folder" ]; then top=${home%/}; fi ;;
+esac
 
-# The program writes where it starts: a folder of another user (root started with someone
-# else's HOME, a link planted there) is refused rather than written through.
+# The program writes where it starts: a folder another user could have put there or could swap
+# (root started with someone else's HOME, a link planted there, a folder above that another user
+# owns or may write) is refused rather than written through. Every folder from HOME (or from
+# XDG_DATA_HOME, when it lies elsewhere) down is checked, not only the last.
 uid=$(id -u)
-owned() {
-  ! { [ -L "$1" ] && [ "$(stat -c %u -- "$1")" != "$uid" ]; } &&
-    ! { [ -e "$1" ] && [ ! -O "$1" ]; }
+# Whether the user or the superuser owns $1 (the owner of a folder can always write it).
+ours() {
+  [ "$1" = "$uid" ] || [ "$1" = 0 ]
 }
 refuse_other() {
   fail "$1 belongs to another user; not starting there. Start Corvel as your own user with your own HOME, or set XDG_DATA_HOME to a folder of yours" \
     "$1 属于其他用户，不在那里启动。请以您自己的用户身份、使用您自己的 HOME 启动 Corvel，或把 XDG_DATA_HOME 设为您自己的文件夹。"
 }
+# Whether nobody but the user and the superuser can write the folder $1.
+private_folder() {
+  ours "$(stat -L -c %u -- "$1")" && [ $((0$(stat -L -c %a -- "$1") & 022)) -eq 0 ]
+}
+# The program's link rule: a link is followed when whoever could have made it could already
+# reach what it leads to (the user, the superuser, or the owner of its target), or when it sits
+# in a folder nobody but the user and the superuser can write.
+link_followed() {
+  maker=$(stat -c %u -- "$1")
+  ours "$maker" || [ "$maker" = "$(stat -L -c %u -- "$1" 2>/dev/null)" ] ||
+    private_folder "$(dirname -- "$1")"
+}
+# Whether $1, if it stands, is a folder (or a link the rule follows to one) that only the user and
+# the superuser own and may write, or a sticky one of theirs (as /tmp is).
+owned() {
+  if [ -L "$1" ] && ! link_followed "$1"; then
+    return 1
+  fi
+  if [ -e "$1" ]; then
+    ours "$(stat -L -c %u -- "$1")" &&
+      { private_folder "$1" || [ -k "$1" ]; }
+  fi
+}
+# Checks every folder from the top of the user's own down to $1.
 own() {
-  owned "$1" || refuse_other "$1"
+  case $1 in
+    "$top" | "$top"/*) rest=${1#"$top"} path=$top ;;
+    *) rest="" path=$1 ;;
+  esac
+  while :; do
+    owned "$path" || refuse_other "$path"
+    [ -n "$rest" ] || break
+    rest=${rest#/}
+    path="$path/${rest%%/*}"
+    case $rest in
+      */*) rest=${rest#*/} ;;
+      *) rest="" ;;
+    esac
+  done
 }
 # The system's reason ($1, as mkdir or cp gave it in the C locale) in the words of the message,
 # so that no English reason stands in a Chinese sentence, and what the user can do about it.

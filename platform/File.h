@@ -2,8 +2,55 @@
 // Files of the program. Names are file-system names: their own bytes go to the system calls
 // unchanged, and they become text only to be shown. Every failure raises a CFileException: an
 // open with the name as given, a write or commit with the full path the name had when it was
-// opened, any other operation with no name. The rules every file follows are set out at the top
-// of File.cpp.
+// opened, any other operation with no name. The layer lives in rooms, one idea each:
+// FilePaths.cpp (the walk of a name and the link rule), FileOpen.cpp (checked opens),
+// FileAppend.cpp, FileReplace.cpp (rewrites with their attributes) and FileVersions.cpp
+// (versions, keeping aside and the sweep); FileLayer.h is what they share.
+//
+// The rules every file of the program follows:
+//
+// 1. A name is walked one part at a time from a folder handle, and what it leads to is looked at
+//    through a handle on it (O_PATH) before anything is opened: only a regular file is then
+//    opened, through that same handle, so no second look-up by name can land elsewhere, and no
+//    FIFO, device, socket or folder is ever opened (they are refused as access denied). A name
+//    without any link on it is walked in one call (openat2 refusing every link). The program's
+//    own folder is held from start (CHeldFolder): its files are walked from that handle.
+// 2. The link rule, in MayFollow (FilePaths.cpp) alone: a symbolic link, in a folder above as well
+//    as at the end, is followed when whoever could have made it could already reach what it
+//    leads to (the program's user, the superuser, or the owner of its target), or when it sits
+//    in a folder nobody but the user and the superuser can write; any other is refused, for
+//    reading, appending, the first-start flag and rewriting alike. A rewrite follows links to
+//    the end of their chain, so the links stay links.
+// 3. Appending writes with O_APPEND, so another program's appends are never overwritten. A
+//    failed append cuts the file back to its old length only while the file still ends where
+//    this write left it; otherwise it leaves the file and reports.
+// 4. A file without any write bit is never written, by any kind of open, also by the superuser.
+// 5. The rewrite goes to a scratch file beside the target when that keeps everything the user
+//    had: the target is new, or a regular file with a single name whose owner, group, extended
+//    attributes and ACL the scratch file can take, in a folder the program may write. The
+//    scratch file is created 0600 and stays so while it is written; the target's owner and group
+//    and its extended attributes (the ACL with its permissions cleared) go to it at once, the
+//    mode (which gives the ACL its permissions back) once it is written and flushed. A copy kept
+//    aside is made the same way. The scratch file then takes a name that keeps a file aside and
+//    trades places with whatever stands at the target's name at that moment (RENAME_EXCHANGE);
+//    what it finds there is removed only when it is the version the rewrite was given (the one
+//    its content was made from), and otherwise kept under that name and reported.
+// 6. Otherwise the rewrite goes in place, through the handle that was checked: the new bytes and
+//    then the old ones wait in scratch files without a name (beside the file, or in the user's
+//    cache folder), so nothing of either is held in memory; the space is reserved first, and a
+//    failure puts the old bytes and length back. Another version found in the file is first
+//    copied aside. A kill while it writes cannot be undone: the file may then hold part of the
+//    new bytes; only a rewrite through a scratch file is atomic.
+// 7. After every rename and every new name, the folder is flushed before success is reported.
+// 8. Scratch files are named after their target with ".corvel-" and a number, and stay locked
+//    until they have left that name; a start removes those whose writer is gone.
+// 9. Moving a file aside never replaces anything (RENAME_NOREPLACE).
+// 10. Only a regular file of the user or the superuser, reached through no folder anyone else
+//    could write, is handed to another program by name (the desktop's opener) or trusted as the
+//    first-start flag (TrustedName, CFile::OpenTrusted).
+// 11. Two ways lead to the system: the calls that act, whose failures are reported and which the
+//    tests can make fail, and looks (FileLayer::Look) whose failure only means there is nothing
+//    to see or nothing removed, which go to the system's own calls and never raise.
 #include "ByteStream.h"
 #include "GbkText.h"
 
@@ -26,6 +73,34 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// A version of a file as its reader learnt it: a known one, no file at all at the name, or one
+// that could not be learnt. An unknown version is no file's, so it can never be taken for a
+// change another program made.
+class FileVersion {
+public:
+    static FileVersion Of(const FileIdentity& identity) { return FileVersion(identity); }
+    static FileVersion Of(const std::optional<FileIdentity>& identity) {
+        return identity ? FileVersion(*identity) : Unknown();
+    }
+    static FileVersion NoFile() { return FileVersion(std::nullopt); }
+    static FileVersion Unknown() { return FileVersion(); }
+
+    bool IsKnown() const { return m_bKnown; }
+    // Whether what stands at a name (none: nothing) is this version; never for an unknown one.
+    bool Is(const std::optional<FileIdentity>& identity) const {
+        return m_bKnown && identity == m_identity;
+    }
+    bool operator==(const FileVersion&) const = default;
+
+private:
+    FileVersion() = default;
+    explicit FileVersion(std::optional<FileIdentity> identity)
+        : m_bKnown(true), m_identity(identity) {}
+
+    bool m_bKnown = false;
+    std::optional<FileIdentity> m_identity;
+};
+
 class CFile : public ByteReader, public ByteWriter {
 public:
     enum OpenFlags : unsigned {
@@ -45,8 +120,14 @@ public:
 
     // Opens without raising: false when the file cannot be opened.
     bool Open(const std::filesystem::path& name, unsigned flags);
+    // Opens without raising, and only a file no other user could have put there or changed (see
+    // TrustedName): false otherwise.
+    bool OpenTrusted(const std::filesystem::path& name, unsigned flags);
 
     std::size_t Read(void* buffer, std::size_t count) override;
+    // The rest of the file, read in pieces: memory grows with the bytes that arrive, never with
+    // the length the file claims (a sparse file, one another program cut short meanwhile).
+    std::string ReadAll();
     // The length the file had when it was opened.
     std::uint64_t ExpectedSize() const override { return m_nLengthAtOpen; }
     void Write(const void* buffer, std::size_t count) override;
@@ -74,40 +155,96 @@ private:
 // Without Commit nothing changes.
 class CReplaceFile : public ByteWriter {
 public:
+    // What becomes of the version the new content was made from, when the rewrite finds it.
+    enum class Loaded {
+        replaced,  // the new content stands for it
+        keptAside, // the new content does not stand for it whole: it is kept too
+    };
     // Raises an open failure with the name as given when the target cannot be rewritten.
-    explicit CReplaceFile(const std::filesystem::path& name);
+    // `loaded` is the version of the file the new content was made from; an unknown one stands
+    // for the version the name leads to now, which the caller agreed to replace. Any other
+    // version found at the name when the new content goes in place is kept aside.
+    explicit CReplaceFile(const std::filesystem::path& name,
+                          FileVersion loaded = FileVersion::Unknown(),
+                          Loaded whenFound = Loaded::replaced);
     ~CReplaceFile() override;
     CReplaceFile(const CReplaceFile&) = delete;
     CReplaceFile& operator=(const CReplaceFile&) = delete;
 
     void Write(const void* buffer, std::size_t count) override;
-    // Puts the new content in place; the result is the version of the file it now is (none
-    // when that cannot be told), so that a later look can tell whether another program wrote it.
-    std::optional<FileIdentity> Commit();
+
+    struct Committed {
+        // The version of the file it now is, to be given to the next rewrite; unknown when it
+        // cannot be told, and the next rewrite then takes what it finds.
+        FileVersion version = FileVersion::Unknown();
+        // Where the version found at the name went: kept there, never written over. Empty when
+        // none was kept.
+        std::filesystem::path keptAside;
+        // Whether what was kept is another version than the one the content was made from:
+        // another program wrote the file meanwhile.
+        bool keptAnotherVersion = false;
+    };
+    // Puts the new content in place and flushes its folder.
+    Committed Commit();
 
 private:
     // Creates the scratch file beside the target `target` (an O_PATH handle, or -1 for a new
     // file) and gives it the target's owner, group and extended attributes; false when the
     // scratch file cannot keep what the target has, so that the rewrite goes in place.
     bool CreateScratch(int target);
-    bool CopyAttributes(int target);
-    // Whether the rename may replace what the target's name leads to now; `vacant` when nothing
-    // stands there. A look at the name, so its failure reports the name as given.
-    bool RenameFits(bool& vacant);
-    std::optional<FileIdentity> CommitInPlace();
+    // Puts the scratch file at the target's name, keeping aside what it finds there as it
+    // must, into `committed`.
+    void PutScratchInPlace(Committed& committed);
+    // What stood at the target's name, now at `old`: removed when it is the version the content
+    // was made from and stands for, else kept there.
+    void KeepOrRemove(const std::string& old, Committed& committed);
+    // Whether the file with status `info` is to be kept before the new content replaces it;
+    // says in `committed` whether it is another version.
+    bool ToBeKept(const struct stat& info, Committed& committed) const;
+    Committed CommitInPlace();
     void Discard();
 
-    int m_fd = -1;
+    int m_fd = -1;       // the scratch file, or the target itself when it is rewritten in place
+    int m_newBytes = -1; // in place: the new bytes, in a scratch file without a name
     std::filesystem::path m_strName;
     std::filesystem::path m_strFullPath;
-    int m_folder = -1;     // a handle on the folder of the file at the end of any links
-    std::string m_leaf;    // that file's name there
-    std::string m_scratch; // the scratch file's name there
+    int m_folder = -1;             // a handle on the folder of the file at the end of any links
+    std::filesystem::path m_place; // that folder, named as a caller can use it
+    std::string m_leaf;            // that file's name there
+    std::string m_scratch;         // the scratch file's name there
     bool m_bExisted = false;
     struct stat m_checked {}; // the target as checked when opened
+    // The version the content was made from, and whether it is kept when found.
+    FileVersion m_expected = FileVersion::Unknown();
+    Loaded m_whenFound = Loaded::replaced;
     bool m_bInPlace = false;
-    std::string m_inPlaceBytes;
 };
+
+// A folder held from the moment it is taken: names under Path() are walked from the handle the
+// program keeps on it, never from the folder's own name again, so they stay in that folder
+// whatever becomes of its name or of a folder above it.
+class CHeldFolder {
+public:
+    CHeldFolder() = default;
+    // The working directory, held now; raises when it cannot be.
+    static CHeldFolder WorkingDirectory();
+    ~CHeldFolder();
+    CHeldFolder(CHeldFolder&& other) noexcept;
+    CHeldFolder& operator=(CHeldFolder&& other) noexcept;
+
+    // The folder, named through its handle.
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    int m_fd = -1;
+    std::filesystem::path m_path;
+};
+
+// The name under which the file `name` leads to may be handed to another program (the desktop's
+// opener), which opens it by name: that of a regular file of the program's user or the
+// superuser, reached through no folder that anyone else could write, so that nobody else can
+// have put it there or put another in its place. None for anything else.
+std::optional<std::filesystem::path> TrustedName(const std::filesystem::path& name);
 
 // Whether anything (a file, a folder, a link) stands at that name.
 bool NameTaken(const std::filesystem::path& name);

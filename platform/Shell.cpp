@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include "File.h"
 #include "ModalHost.h"
 
 #include <string>
@@ -25,5 +26,9 @@ std::filesystem::path NamedForOtherProcesses(const std::filesystem::path& path) 
 } // namespace
 
 bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand) {
-    return ModalHost::Current().ShellOpen(owner, NamedForOtherProcesses(path), showCommand);
+    // The opener opens what it is given by name, with the program's rights: only a file that
+    // nobody else could have put there, or swapped since, is given to it.
+    const std::optional<std::filesystem::path> trusted = TrustedName(path);
+    return trusted &&
+           ModalHost::Current().ShellOpen(owner, NamedForOtherProcesses(*trusted), showCommand);
 }

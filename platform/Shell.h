@@ -4,5 +4,6 @@
 class CDialog;
 
 // Asks the desktop's default opener to open a document, owned by `owner`; false when it could
-// not be asked. `showCommand` is SW_SHOW or SW_HIDE.
+// not be asked, or when the document is not one the program may hand over (TrustedName).
+// `showCommand` is SW_SHOW or SW_HIDE.
 bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand);

@@ -53,6 +53,18 @@ ssize_t GetAttribute(int fd, const char* name, void* value, size_t size) {
     return ::getxattr(HandleName(fd).c_str(), name, value, size);
 }
 
+int SyncFolder(int dir) {
+    const int folder =
+        ::open(dir == AT_FDCWD ? "." : HandleName(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    const int result = ::fsync(folder);
+    const int error = errno;
+    ::close(folder);
+    errno = error;
+    return result;
+}
+
 constexpr SystemCalls kSystem = {
     .open = OpenFile,
     .openat = OpenFileAt,
@@ -69,6 +81,7 @@ constexpr SystemCalls kSystem = {
     .fallocate = ReserveSpace,
     .ftruncate = ::ftruncate,
     .fsync = ::fsync,
+    .syncFolder = SyncFolder,
     .fchmod = ::fchmod,
     .fchown = ::fchown,
     .close = ::close,

@@ -39,6 +39,8 @@
     CALL(fallocate, "fallocate", int, (int fd, off_t offset, off_t length), handle)                \
     CALL(ftruncate, "ftruncate", int, (int fd, off_t length), handle)                              \
     CALL(fsync, "fsync", int, (int fd), handle)                                                    \
+    /* Flushes the names of the folder a handle (also an O_PATH one) is on. */                     \
+    CALL(syncFolder, "fsync (folder)", int, (int dir), handle)                                     \
     CALL(fchmod, "fchmod", int, (int fd, mode_t mode), handle)                                     \
     CALL(fchown, "fchown", int, (int fd, uid_t owner, gid_t group), handle)                        \
     CALL(close, "close", int, (int fd), handle)                                                    \

@@ -27,7 +27,7 @@ COpenJieGuo::COpenJieGuo(CDialog* parent, RecordFile file, std::filesystem::path
                          GbkText title)
     : CDialogOf(kRecordManagerDialog, parent), m_strTitle(std::move(title)),
       m_strPath(std::move(path)), m_strFileText(std::move(file.bytes)),
-      m_fileVersion(file.version) {}
+      m_fileVersion(FileVersion::Of(file.version)) {}
 
 bool COpenJieGuo::OnNotify(Notify notify, Id id) {
     return kCommands.Dispatch(*this, notify, id);
@@ -78,7 +78,7 @@ void COpenJieGuo::OnOpenFile() {
     const GbkText name = DisplayName(chooser.GetFileName());
     if (!ShowText(std::move(file.bytes), name))
         return;
-    m_fileVersion = file.version;
+    m_fileVersion = FileVersion::Of(file.version);
     m_strPath = chooser.GetPathName();
     m_strFileName = name;
     m_strTitle = Texts::ManagerCaption(name);
@@ -87,30 +87,23 @@ void COpenJieGuo::OnOpenFile() {
 }
 
 void COpenJieGuo::OnSaveFile() {
-    // What someone else wrote into the file since the text was loaded (or saved here) is not
-    // lost under this text: that version is copied beside it first, and the user told where
-    // once the save is done, or before its failure is reported.
-    const std::optional<FileIdentity> now = CFileComparison(m_strPath).Identity();
-    const std::filesystem::path aside =
-        now && now != m_fileVersion ? KeepAside(m_strPath) : std::filesystem::path();
-    try {
-        // The file is replaced only once the new text is wholly written.
-        CReplaceFile file(m_strPath);
-        CProgress progress(this, Texts::SavingProgress(m_strFileName), m_editText.TextSize(),
-                           kLongText, CProgress::Cancel::NotOffered);
-        m_editText.WriteText(file, progress);
-        m_fileVersion = file.Commit();
-    } catch (...) {
-        if (!aside.empty())
-            MessageBox(Texts::RecordChangedElsewhere(m_strFileName, aside), Texts::NoticeCaption(),
-                       MB_ICONINFORMATION);
-        throw;
-    }
+    // The file is replaced only once the new text is wholly written; what another program wrote
+    // into it since the text was loaded (or saved here) is kept beside it, not lost under this
+    // text, and the user told.
+    CReplaceFile file(m_strPath, m_fileVersion);
+    CProgress progress(this, Texts::SavingProgress(m_strFileName), m_editText.TextSize(), kLongText,
+                       CProgress::Cancel::NotOffered);
+    m_editText.WriteText(file, progress);
+    // Until the commit tells what it wrote, the version is not known: a commit that fails after
+    // putting the text in place must not make the next save see another program's change.
+    m_fileVersion = FileVersion::Unknown();
+    const CReplaceFile::Committed committed = file.Commit();
+    m_fileVersion = committed.version;
     SetWindowText(m_strTitle);
     m_bSaved = 1;
-    if (!aside.empty())
-        MessageBox(Texts::RecordChangedElsewhereSaved(m_strFileName, aside), Texts::NoticeCaption(),
-                   MB_ICONINFORMATION);
+    if (!committed.keptAside.empty())
+        MessageBox(Texts::RecordChangedElsewhereSaved(m_strFileName, committed.keptAside),
+                   Texts::NoticeCaption(), MB_ICONINFORMATION);
 }
 
 bool COpenJieGuo::LetTextGo() {

@@ -57,7 +57,7 @@ private:
     std::string m_strFileText;
     // The version of the file that the text was loaded from or last saved to: a save finds
     // out from it whether another program has written the file since.
-    std::optional<FileIdentity> m_fileVersion;
+    FileVersion m_fileVersion = FileVersion::Unknown();
     GbkText m_strFileName;
     // Whether the user changed the text since it was loaded; a text never changed needs no
     // comparing, however large.

@@ -8,18 +8,21 @@
 #include "Shell.h"
 #include "Texts.h"
 
-void CRateListKeeper::Start(const std::filesystem::path& programFolder, CDialog* owner) {
-    m_strListPath = programFolder / kListFile;
-    m_strSessionEndNote = programFolder / kSessionEndNote;
+void CRateListKeeper::Start(CHeldFolder programFolder, CDialog* owner) {
+    m_programFolder = std::move(programFolder);
+    const std::filesystem::path& folder = m_programFolder.Path();
+    m_strListPath = folder / kListFile;
+    m_strSessionEndNote = folder / kSessionEndNote;
     RemoveStaleScratchFiles(m_strSessionEndNote);
     CFile flag;
-    // Without a flag file there is nothing to ask for.
-    if (!flag.Open(programFolder / kFirstStartFlag, CFile::modeReadWrite))
+    // Without a flag file there is nothing to ask for; one that another user could have put
+    // there is not trusted, nor written.
+    if (!flag.OpenTrusted(folder / kFirstStartFlag, CFile::modeReadWrite))
         return;
     char bytes[2] = {0, 0};
     flag.Read(bytes, sizeof bytes);
     if (bytes[0] == '1') {
-        ShellOpen(owner, programFolder / "Help" / u8"用前必读.txt", SW_SHOW);
+        ShellOpen(owner, folder / "Help" / u8"用前必读.txt", SW_SHOW);
         flag.SeekToBegin();
         flag.Write("0\0", 2);
     }
@@ -28,27 +31,18 @@ void CRateListKeeper::Start(const std::filesystem::path& programFolder, CDialog*
 
 void CRateListKeeper::Load(CRateList& items) {
     RemoveStaleScratchFiles(m_strListPath);
-    // Nothing at all at that name (not even a link) stands for an empty list.
-    m_listFileAside = NameTaken(m_strListPath) ? std::optional(AsideReason::Unread) : std::nullopt;
+    // Nothing at all at that name (not even a link) stands for an empty list. What cannot be
+    // read is kept aside before the list is written over it.
+    const bool taken = NameTaken(m_strListPath);
+    m_listFileAside = taken ? std::optional(AsideReason::Unread) : std::nullopt;
+    m_listFileVersion = taken ? FileVersion::Unknown() : FileVersion::NoFile();
     CFile file(m_strListPath, CFile::modeRead);
-    m_listFileVersion = file.Identity();
+    m_listFileVersion = FileVersion::Of(file.Identity());
     const RateTableFit fit = DecodeRateTable(file, items);
     file.Close();
     m_listFileAside = fit == RateTableFit::Exact     ? std::nullopt
                       : fit == RateTableFit::Altered ? std::optional(AsideReason::Altered)
                                                      : std::optional(AsideReason::ExtraBytes);
-}
-
-std::optional<CRateListKeeper::AsideReason>
-CRateListKeeper::ReasonToKeepAside(const std::optional<FileIdentity>& now) const {
-    // What could not even be opened at start is the version that stands there now.
-    const bool loaded =
-        now == m_listFileVersion || (!m_listFileVersion && m_listFileAside == AsideReason::Unread);
-    // Another version: what another program wrote is kept. Gone, or no file any more: there is
-    // nothing to keep, and the write meets whatever stands there.
-    if (!loaded)
-        return now ? std::optional(AsideReason::ChangedElsewhere) : std::nullopt;
-    return m_listFileAside;
 }
 
 GbkText CRateListKeeper::AsideSentence(AsideReason reason, const std::filesystem::path& aside) {
@@ -86,26 +80,31 @@ std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDial
         progress.Step(progress.Total());
         // Whoever wrote it, the file stands for the list now.
         m_bListChanged = false;
-        m_listFileVersion = held.Identity();
+        m_listFileVersion = FileVersion::Of(held.Identity());
         m_listFileAside.reset();
         return {};
     }
-    std::filesystem::path aside;
-    if (const std::optional<AsideReason> reason = ReasonToKeepAside(held.Identity())) {
-        aside = KeepAside(m_strListPath);
-        if (!aside.empty())
-            m_untoldAsides.push_back(AsideSentence(*reason, aside));
-        // What the name holds now is kept: the write may go over it, and a second try too.
-        m_listFileVersion = held.Identity();
-        m_listFileAside.reset();
-    }
-    CReplaceFile file(m_strListPath);
+    // The version loaded is kept aside when the list does not stand for it whole, and any other
+    // version found at the name (another program wrote it) always is.
+    CReplaceFile file(m_strListPath, m_listFileVersion,
+                      m_listFileAside ? CReplaceFile::Loaded::keptAside
+                                      : CReplaceFile::Loaded::replaced);
     CProgressWriter writing(file, progress);
     EncodeRateTable(list, writing);
+    // Until the commit tells what it wrote, the version is not known: a commit that fails after
+    // putting the list in place must not make the next save see another program's change.
+    m_listFileVersion = FileVersion::Unknown();
+    const CReplaceFile::Committed committed = file.Commit();
+    if (!committed.keptAside.empty())
+        m_untoldAsides.push_back(AsideSentence(
+            committed.keptAnotherVersion ? AsideReason::ChangedElsewhere
+                                         : m_listFileAside.value_or(AsideReason::ChangedElsewhere),
+            committed.keptAside));
     // The version just written is the one the list stands for from now on.
-    m_listFileVersion = file.Commit();
+    m_listFileVersion = committed.version;
+    m_listFileAside.reset();
     m_bListChanged = false;
-    return aside;
+    return committed.keptAside;
 }
 
 GbkText CRateListKeeper::UntoldAsides() const {
@@ -146,8 +145,7 @@ GbkText CRateListKeeper::ReadSessionEndNote() const {
     // No note: nothing was kept when the last session ended.
     if (!note.Open(m_strSessionEndNote, CFile::modeRead))
         return {};
-    std::string bytes(note.ExpectedSize(), '\0');
-    bytes.resize(note.Read(bytes.data(), bytes.size()));
+    std::string bytes = note.ReadAll();
     note.Close();
     return GbkText::FromBytes(std::move(bytes));
 }

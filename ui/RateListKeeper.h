@@ -32,9 +32,10 @@ public:
     // takes that long.
     static constexpr std::uint64_t kLongRateWork = 64 << 20;
 
-    // Takes the files of `programFolder`, the folder the program started in, and shows the
-    // read-me over `owner` on the first start.
-    void Start(const std::filesystem::path& programFolder, CDialog* owner);
+    // Takes the files of `programFolder`, the folder the program started in, which it holds
+    // from now on (the help page's name is walked from the same handle), and shows the read-me over
+    // `owner` on the first start.
+    void Start(CHeldFolder programFolder, CDialog* owner);
     // Appends the list file's entries to `items`; what was read stays when a failure is raised.
     void Load(CRateList& items);
     // The list shown has changed: added, modified, deleted or replaced by "打开利率表".
@@ -72,8 +73,6 @@ private:
         ChangedElsewhere, // another program wrote it after the list was loaded
     };
 
-    // Why the list file, now at version `now`, is to be kept aside before it is written.
-    std::optional<AsideReason> ReasonToKeepAside(const std::optional<FileIdentity>& now) const;
     // The sentence that tells where a list file was kept aside, and why; it ends in a line break.
     static GbkText AsideSentence(AsideReason reason, const std::filesystem::path& aside);
     // The sentences of the files kept aside that the user has not been told of yet.
@@ -83,12 +82,13 @@ private:
     // Adds the untold sentences to the session-end note.
     void NoteUntoldAsides() const;
 
+    CHeldFolder m_programFolder;
     std::filesystem::path m_strListPath;
     std::filesystem::path m_strSessionEndNote;
-    // The version of the list file the list was loaded from (none: no file was opened), and how
-    // the list stands for it; a start that failed before the load read nothing of it.
-    std::optional<FileIdentity> m_listFileVersion;
-    // Why that version is to be kept aside before the list is written over it; none when writing
+    // The version of the list file the list was loaded from (unknown: none could be opened),
+    // and how the list stands for it; a start that failed before the load read nothing of it.
+    FileVersion m_listFileVersion = FileVersion::Unknown();
+    // Why that version is to be kept aside when the list is written over it; none when writing
     // the list back gives that file, when there was none, or when it is kept aside already.
     std::optional<AsideReason> m_listFileAside = AsideReason::Unread;
     // Whether the list has changed since it was loaded or written. An unchanged list is never

@@ -14,8 +14,8 @@ RecordFile ReadRecordFile(const std::filesystem::path& fileName) {
     // stays whole; opening the file again clears it away.
     RemoveStaleScratchFiles(fileName);
     CFile file(fileName, CFile::modeRead);
-    RecordFile read{std::string(file.GetLength(), '\0'), file.Identity()};
-    read.bytes.resize(file.Read(read.bytes.data(), read.bytes.size()));
+    const FileIdentity version = file.Identity();
+    RecordFile read{file.ReadAll(), version};
     file.Close();
     return read;
 }

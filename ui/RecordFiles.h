@@ -20,6 +20,6 @@ struct RecordFile {
     FileIdentity version;
 };
 
-// Reads the file whole. A file too large for memory raises std::bad_alloc, reported as
-// "内存不足。".
+// Reads the file whole, in pieces: memory follows the bytes read, not the length the file
+// claims. A file too large for memory raises std::bad_alloc, reported as "内存不足。".
 RecordFile ReadRecordFile(const std::filesystem::path& fileName);

@@ -117,11 +117,16 @@ void CSaveJieGuoDlg::OnOK() {
     CHiddenWhileChoosing hidden(*this);
     if (chooser.DoModal() != IDOK)
         return;
-    // The old content is replaced only once the new one is wholly written.
+    // The old content is replaced only once the new one is wholly written; what another program
+    // puts there after the choice is kept beside it, and the user told.
     CReplaceFile file(chooser.GetFileName());
     const GbkText block = Block();
     file.Write(block.Bytes().data(), block.size());
-    file.Commit();
+    const CReplaceFile::Committed committed = file.Commit();
+    if (!committed.keptAside.empty())
+        MessageBox(Texts::RecordChangedAfterChoiceSaved(DisplayName(chooser.GetFileName()),
+                                                        committed.keptAside),
+                   Texts::NoticeCaption(), MB_ICONINFORMATION);
     MessageBox(Texts::SavedTo(DisplayName(chooser.GetFileName())), Texts::SavedCaption(),
                MB_ICONINFORMATION);
     CDialog::OnOK();

@@ -73,13 +73,15 @@ void CTavoDlg::DoDataExchange(CDataExchangeOf<Id>& dx) {
 bool CTavoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetIcon(m_hIcon);
-    const std::filesystem::path directory = GetCurrentDirectory();
-    m_strHelpPath = directory / "Help" / u8"目录.html";
     // Once the window shows: first what the last session's end could not tell, then the file.
     PostCall([this] { TellSessionEndNote(); });
     if (!m_strFileToOpen.empty())
         PostCall([this] { OpenFileGiven(); });
-    m_keeper.Start(directory, this);
+    // The program folder is held from here on: a later change of its name, or of a folder
+    // above it, does not move the program's files elsewhere.
+    CHeldFolder programFolder = CHeldFolder::WorkingDirectory();
+    m_strHelpPath = programFolder.Path() / "Help" / u8"目录.html";
+    m_keeper.Start(std::move(programFolder), this);
     m_listRates.AppendItems([this](CRateList& items) { m_keeper.Load(items); });
     return true;
 }

@@ -210,14 +210,25 @@ GbkText ManagerModifiedCaption(const GbkText& name) {
     return name + "* - 利息记录管理器"_gbk;
 }
 
-GbkText RecordChangedElsewhere(const GbkText& name, const std::filesystem::path& aside) {
-    return "记录文件“"_gbk + name + "”在打开后已被"_gbk + SomeoneElse() + "修改，修改后的版本"_gbk +
-           SavedAs(aside);
+namespace {
+
+// The record file `name` was written by someone else `since` a moment the user knows of; that
+// version went to `aside`, and the file now holds what the user saved (`nowHolds`).
+GbkText RecordKeptAside(const GbkText& name, const GbkText& since,
+                        const std::filesystem::path& aside, const GbkText& nowHolds) {
+    return "记录文件“"_gbk + name + "”"_gbk + since + "已被"_gbk + SomeoneElse() +
+           "修改，修改后的版本"_gbk + SavedAs(aside) + "\n“"_gbk + name + "”现在保存的是"_gbk +
+           nowHolds + "。"_gbk;
 }
 
+} // namespace
+
 GbkText RecordChangedElsewhereSaved(const GbkText& name, const std::filesystem::path& aside) {
-    return RecordChangedElsewhere(name, aside) + "\n“"_gbk + name +
-           "”现在保存的是您刚才保存的内容。"_gbk;
+    return RecordKeptAside(name, "在打开后"_gbk, aside, "您刚才保存的内容"_gbk);
+}
+
+GbkText RecordChangedAfterChoiceSaved(const GbkText& name, const std::filesystem::path& aside) {
+    return RecordKeptAside(name, "在您选择后"_gbk, aside, "这次的利息信息"_gbk);
 }
 
 const GbkText& SaveChangesQuestion() {

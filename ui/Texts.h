@@ -70,10 +70,10 @@ const GbkText& RecordFilterDescription();
 const GbkText& OpenRecordTitle();
 GbkText ManagerCaption(const GbkText& name);
 GbkText ManagerModifiedCaption(const GbkText& name);
-// The record file `name` was written by someone else since it was loaded; that version was copied
-// to `aside`. Then the save went through, and the file holds the text saved; or it failed.
+// The record file `name` was written by someone else since it was loaded, or since the user chose
+// it to save a record in; that version was copied to `aside`, and the file holds what was saved.
 GbkText RecordChangedElsewhereSaved(const GbkText& name, const std::filesystem::path& aside);
-GbkText RecordChangedElsewhere(const GbkText& name, const std::filesystem::path& aside);
+GbkText RecordChangedAfterChoiceSaved(const GbkText& name, const std::filesystem::path& aside);
 const GbkText& SaveChangesQuestion();
 
 } // namespace Texts

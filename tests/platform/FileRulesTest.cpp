@@ -3,10 +3,12 @@
 // are cleaned up only when their writer is gone, and names are bytes.
 #include "Failures.h"
 #include "File.h"
+#include "RateListFiles.h"
 #include "Gbk.h"
 #include "ProgramFolder.h"
 #include "ScopedSystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -20,6 +22,7 @@
 #include <regex>
 #include <set>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -92,6 +95,15 @@ std::vector<std::string> ScratchFilesUnder(const fs::path& folder) {
         if (entry.path().filename().native().find(".corvel-") != std::string::npos)
             left.push_back(entry.path().native());
     return left;
+}
+
+// The names beside `name` that files were kept aside under, in the order they were taken.
+std::vector<fs::path> AsidesOf(const fs::path& name) {
+    const fs::path folder = name.has_parent_path() ? name.parent_path() : fs::path(".");
+    std::vector<fs::path> asides;
+    for (const std::string& leaf : KeptAside(folder, name.filename().native()))
+        asides.push_back(folder / leaf);
+    return asides;
 }
 
 struct stat StatusOf(const fs::path& name) {
@@ -200,8 +212,10 @@ TEST(FileRules, RewritesFollowLinksAndKeepWhatTheUserHad) {
              EXPECT_EQ(fs::read_symlink("l2"), "real");
              EXPECT_EQ(ReadBytes("real"), kNew);
          }},
-        {"someone else's link to the superuser's file", LIST_FILE_NAME,
+        {"someone else's link to the superuser's file, in a folder anyone may write",
+         LIST_FILE_NAME,
          [] {
+             chmod(".", 01777);
              WriteBytes("real", kOld);
              fs::create_symlink("real", LIST_FILE_NAME);
              Own(LIST_FILE_NAME, kNobody);
@@ -250,6 +264,10 @@ TEST(FileRules, RewritesFollowLinksAndKeepWhatTheUserHad) {
              WriteBytes("ro/" LIST_FILE_NAME, kOld);
              Own("ro/" LIST_FILE_NAME, kNobody);
              chmod("ro", 0555);
+             // The old bytes wait in the user's cache folder, as the file's own may not be written.
+             fs::create_directory("cache");
+             Own("cache", kNobody);
+             setenv("XDG_CACHE_HOME", (fs::current_path() / "cache").c_str(), 1);
          },
          true, kNoFailure, [] { EXPECT_EQ(StatusOf("ro/" LIST_FILE_NAME).st_uid, kNobody); }},
         {"a file without write bits", LIST_FILE_NAME,
@@ -268,6 +286,7 @@ TEST(FileRules, RewritesFollowLinksAndKeepWhatTheUserHad) {
         EXPECT_EQ(ReadBytes(c.name), c.cause == kNoFailure ? kNew : kOld);
         c.check();
         EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+        unsetenv("XDG_CACHE_HOME");
     }
 }
 
@@ -301,8 +320,12 @@ TEST(FileRules, AFailedRewriteInPlacePutsBackTheOldBytesAndLength) {
             CReplaceFile file(LIST_FILE_NAME);
             file.Write(bytes.data(), bytes.size());
             int n = 0;
+            // Only the writes into the file itself; the copy of its old bytes goes through.
             PatchedWrite patched([&](int fd, const void* buffer, size_t count) {
-                return failure.write(++n, fd, buffer, count);
+                struct stat info {};
+                fstat(fd, &info);
+                return info.st_ino == inode ? failure.write(++n, fd, buffer, count)
+                                            : RealWrite(fd, buffer, count);
             });
             const auto raised = FailureOf([&] { file.Commit(); });
             ASSERT_TRUE(raised);
@@ -317,28 +340,36 @@ TEST(FileRules, AFailedRewriteInPlacePutsBackTheOldBytesAndLength) {
     }
 }
 
-TEST(FileRules, ARewriteInPlaceRefusesWhatItCouldNotHoldInMemory) {
-    // A second name makes the rewrite go in place, which keeps the old bytes to put back.
-    constexpr off_t kLimit = off_t{128} << 20;
+// The peak resident memory of this process, in bytes.
+std::uint64_t PeakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::uint64_t>(usage.ru_maxrss) << 10;
+}
+
+TEST(FileRules, ARewriteInPlaceHoldsNeitherTheOldNorTheNewBytesInMemory) {
+    // A second name makes the rewrite go in place, which keeps the old bytes to put back: in a
+    // scratch file, so a file far larger than the memory it may take is rewritten all the same.
+    constexpr off_t kSize = (off_t{128} << 20) + 1;
+    constexpr std::uint64_t kMemoryAllowed = 32 << 20;
     ProgramFolder folder;
     WriteBytes("huge.lsd", kOld);
-    ASSERT_EQ(truncate("huge.lsd", kLimit + 1), 0); // sparse: no disk is used
+    ASSERT_EQ(truncate("huge.lsd", kSize), 0); // sparse: no disk is used
     fs::create_hard_link("huge.lsd", "second");
-    WriteBytes("big.lsd", kOld);
-    fs::create_hard_link("big.lsd", "third");
-
-    EXPECT_EQ(CauseOf([] { Replace("huge.lsd", kNew); }), CFileException::generic);
-    EXPECT_EQ(StatusOf("huge.lsd").st_size, kLimit + 1);
-    EXPECT_EQ(CauseOf([] {
-                  CReplaceFile file("big.lsd");
-                  const std::string piece(1 << 20, 'n');
-                  for (off_t written = 0; written <= kLimit; written += piece.size())
-                      file.Write(piece.data(), piece.size());
-                  file.Commit();
-              }),
-              CFileException::generic);
-    EXPECT_EQ(ReadBytes("big.lsd"), kOld);
-    EXPECT_EQ(ReadBytes("third"), kOld);
+    const int grown = InChild([&] {
+        const std::uint64_t before = PeakMemory();
+        const int cause = CauseOf([&] {
+            CReplaceFile file("huge.lsd");
+            const std::string piece(1 << 20, 'n');
+            for (off_t written = 0; written < kSize; written += piece.size())
+                file.Write(piece.data(), piece.size());
+            file.Commit();
+        });
+        return cause != kNoFailure ? cause : PeakMemory() - before > kMemoryAllowed ? 99 : 0;
+    });
+    EXPECT_EQ(grown, 0) << "99: it took more than 32 MiB of memory";
+    EXPECT_EQ(StatusOf("second").st_ino, StatusOf("huge.lsd").st_ino);
+    EXPECT_EQ(StatusOf("second").st_size, ((kSize >> 20) + 1) << 20);
     EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
 }
 
@@ -790,8 +821,8 @@ TEST(FileRules, ALinkSwappedInAfterTheCheckIsNeverOpened) {
          kChecked + "+"},
         {"flag", [] { kOperations[3].run(LIST_FILE_NAME); }, kNoFailure,
          "0" + std::string(1, '\0') + kChecked.substr(2)},
-        {"rewrite", [] { Replace(LIST_FILE_NAME, "new"); }, CFileException::sharingViolation,
-         kChecked},
+        // The link that stands at the name when the new file takes it is kept aside, unfollowed.
+        {"rewrite", [] { Replace(LIST_FILE_NAME, "new"); }, kNoFailure, kChecked},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -808,7 +839,12 @@ TEST(FileRules, ALinkSwappedInAfterTheCheckIsNeverOpened) {
         EXPECT_EQ(CauseOf(c.operation), c.cause);
         EXPECT_EQ(ReadBytes("secret"), kSecret);
         EXPECT_EQ(ReadBytes("checked"), c.checkedAfter);
-        EXPECT_EQ(fs::read_symlink(LIST_FILE_NAME), "secret");
+        const bool rewritten = std::string(c.what) == "rewrite";
+        EXPECT_EQ(rewritten ? fs::read_symlink(AsidesOf(LIST_FILE_NAME).at(0))
+                            : fs::read_symlink(LIST_FILE_NAME),
+                  "secret");
+        EXPECT_EQ(rewritten ? ReadBytes(LIST_FILE_NAME) : ReadBytes("secret"),
+                  rewritten ? "new" : kSecret);
         EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
     }
 }
@@ -879,6 +915,209 @@ TEST(FileRules, ARewriteKeepsTheAclAndExtendedAttributesOrGoesInPlace) {
     }
 }
 
+TEST(FileRules, ACopyKeptAsideGrantsNoMoreThanItsFile) {
+    if (!IsRoot())
+        GTEST_SKIP() << "changing owners needs the superuser";
+    const std::string acl = AclGivingNobodyReadAndWrite();
+    ProgramFolder folder;
+    WriteBytes(LIST_FILE_NAME, kOld);
+    ASSERT_EQ(setxattr(LIST_FILE_NAME, "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+    ASSERT_EQ(setxattr(LIST_FILE_NAME, "user.corvel-note", "kept", 4, 0), 0);
+    ASSERT_EQ(chown(LIST_FILE_NAME, kNobody, kNogroup), 0);
+    Hooks hooks;
+    std::set<mode_t> modesWhileWritten;
+    hooks.RecordModesWhileWritten(modesWhileWritten);
+    const fs::path aside = KeepAside(LIST_FILE_NAME);
+    const struct stat file = StatusOf(LIST_FILE_NAME), copy = StatusOf(aside);
+    EXPECT_EQ(ReadBytes(aside), kOld);
+    EXPECT_EQ(copy.st_mode, file.st_mode);
+    EXPECT_EQ(copy.st_uid, kNobody);
+    EXPECT_EQ(copy.st_gid, kNogroup);
+    // Without its ACL, the mode's group bits (the mask) would give the group what only nobody had.
+    EXPECT_EQ(Attribute(aside, "system.posix_acl_access"), acl);
+    EXPECT_EQ(Attribute(aside, "user.corvel-note"), "kept");
+    EXPECT_EQ(modesWhileWritten, std::set<mode_t>{0600}) << "open to others while written";
+}
+
+TEST(FileRules, NoWriteBitNoWriteForEveryOpen) {
+    ProgramFolder folder;
+    for (const Operation& operation : kOperations) {
+        if (std::string(operation.what) == "read")
+            continue;
+        SCOPED_TRACE(operation.what);
+        WriteBytes(LIST_FILE_NAME, kOld);
+        chmod(LIST_FILE_NAME, 0444);
+        EXPECT_EQ(CauseOf([&] { operation.run(LIST_FILE_NAME); }), CFileException::accessDenied);
+        EXPECT_EQ(ReadBytes(LIST_FILE_NAME), kOld);
+        chmod(LIST_FILE_NAME, 0644);
+    }
+}
+
+TEST(FileRules, ALinkIsFollowedWhenWhoeverMadeItCouldReachItsEnd) {
+    if (!IsRoot())
+        GTEST_SKIP() << "changing owners needs the superuser";
+    struct Case {
+        const char* what;
+        uid_t linkOwner;
+        uid_t endOwner;
+        mode_t folderMode; // of the folder holding the link
+        bool asNobody;     // the program's user
+        bool followed;
+    };
+    const Case cases[] = {
+        {"the superuser's link, for its user", 0, kNobody, 0755, true, true},
+        {"the user's own link", kNobody, 0, 01777, true, true},
+        {"the owner of the end's link", kNobody, kNobody, 01777, false, true},
+        {"another's link, in a folder only the superuser writes", kNobody, 0, 0755, false, true},
+        {"another's link, in a folder anyone writes", kNobody, 0, 01777, false, false},
+        {"another's link, in a folder its group writes", kNobody, 0, 0775, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        chmod(".", 0755);
+        fs::create_directory("data");
+        WriteBytes("data/x.tavo", kOld);
+        ASSERT_EQ(chown("data", c.endOwner, kNogroup), 0);
+        ASSERT_EQ(chown("data/x.tavo", c.endOwner, kNogroup), 0);
+        fs::create_directory("links");
+        fs::create_symlink(fs::current_path() / "data", "links/home");
+        Own("links/home", c.linkOwner);
+        chmod("links", c.folderMode);
+        const int cause =
+            InChild([] { return CauseOf([] { CFile("links/home/x.tavo", CFile::modeRead); }); },
+                    c.asNobody);
+        EXPECT_EQ(cause, c.followed ? kNoFailure : CFileException::accessDenied);
+    }
+}
+
+// Counts the flushes of folders for its scope, and fails them with `error` when it is set.
+class FolderFlushes : public ScopedSystemCalls {
+public:
+    explicit FolderFlushes(int error = 0) {
+        s_count = 0;
+        s_error = error;
+        Calls().syncFolder = [](int dir) {
+            ++s_count;
+            if (s_error == 0)
+                return SystemCalls::System().syncFolder(dir);
+            errno = s_error;
+            return -1;
+        };
+    }
+    static inline int s_count = 0;
+    static inline int s_error = 0;
+};
+
+TEST(FileRules, EveryRenameAndNewFileIsFlushedWithItsFolderBeforeSuccess) {
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"a new file", [] { Replace("new.tavo", kNew); }},
+        {"a rewrite", [] { Replace(LIST_FILE_NAME, kNew); }},
+        {"a copy kept aside", [] { KeepAside(LIST_FILE_NAME); }},
+        {"a file moved aside", [] { MoveAside(LIST_FILE_NAME); }},
+    };
+    for (const auto& [what, operation] : operations) {
+        SCOPED_TRACE(what);
+        ProgramFolder folder;
+        WriteBytes(LIST_FILE_NAME, kOld);
+        {
+            const FolderFlushes flushes;
+            operation();
+            EXPECT_GE(FolderFlushes::s_count, 1);
+        }
+        WriteBytes(LIST_FILE_NAME, kOld);
+        const FolderFlushes failing(EIO);
+        EXPECT_EQ(CauseOf(operation), CFileException::hardIO) << "success told before it lasts";
+    }
+}
+
+TEST(FileRules, ARewriteKeepsAsideAnotherProgramsVersionFoundAtTheName) {
+    struct Case {
+        const char* what;
+        bool inPlace;      // a second name makes the rewrite go in place
+        bool versionKnown; // the caller learnt the version it loaded
+        bool otherWrites;  // another program writes the file between the load and the commit
+    };
+    const Case cases[] = {
+        {"through a scratch file", false, true, true},
+        {"in place", true, true, true},
+        {"nothing else written", false, true, false},
+        {"nothing else written, in place", true, true, false},
+        {"a version that could not be learnt", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        WriteBytes(LIST_FILE_NAME, kOld);
+        if (c.inPlace)
+            fs::create_hard_link(LIST_FILE_NAME, "second");
+        const FileVersion loaded =
+            c.versionKnown ? FileVersion::Of(CFile(LIST_FILE_NAME, CFile::modeRead).Identity())
+                           : FileVersion::Unknown();
+        CReplaceFile file(LIST_FILE_NAME, loaded);
+        file.Write(kNew.data(), kNew.size());
+        // In place, as an editor saves: the file keeps its name and its inode.
+        if (c.otherWrites)
+            CFile(LIST_FILE_NAME, CFile::modeWrite).Write("another program's", 17);
+        const CReplaceFile::Committed committed = file.Commit();
+        EXPECT_EQ(ReadBytes(LIST_FILE_NAME), kNew);
+        EXPECT_EQ(committed.keptAside.empty(), !c.otherWrites);
+        EXPECT_EQ(committed.keptAnotherVersion, c.otherWrites);
+        EXPECT_EQ(AsidesOf(LIST_FILE_NAME).size(), c.otherWrites ? 1u : 0u);
+        if (c.otherWrites) {
+            EXPECT_EQ(ReadBytes(committed.keptAside), "another program's" + kOld.substr(17));
+        }
+        EXPECT_TRUE(committed.version.Is(CFile(LIST_FILE_NAME, CFile::modeRead).Identity()));
+        EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+    }
+}
+
+TEST(FileRules, OnlyWhatNobodyElseCouldHavePutThereIsHandedOverOrTrusted) {
+    if (!IsRoot())
+        GTEST_SKIP() << "changing owners needs the superuser";
+    struct Case {
+        const char* what;
+        std::function<void()> make; // lays out Help/page.html
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"the superuser's file in the superuser's folders", [] {}, true},
+        {"another user's file", [] { Own("Help/page.html", kNobody); }, false},
+        {"in a folder another user owns", [] { Own("Help", kNobody); }, false},
+        {"in a folder anyone may write", [] { chmod("Help", 0777); }, false},
+        {"in a sticky folder anyone may write", [] { chmod("Help", 01777); }, true},
+        {"another user's file in a sticky folder",
+         [] {
+             chmod("Help", 01777);
+             Own("Help/page.html", kNobody);
+         },
+         false},
+        {"another user's folder above", [] { Own(".", kNobody); }, false},
+        {"through another user's link, in a folder anyone may write",
+         [] {
+             fs::rename("Help", "Real");
+             fs::create_symlink("Real", "Help");
+             Own("Help", kNobody);
+             chmod(".", 01777);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        chmod(".", 0755);
+        WriteBytes("Help/page.html", kOld);
+        c.make();
+        const std::optional<fs::path> name = TrustedName("Help/page.html");
+        EXPECT_EQ(name.has_value(), c.trusted);
+        if (name) {
+            EXPECT_EQ(*name, fs::canonical("Help/page.html"));
+        }
+        CFile flag;
+        EXPECT_EQ(flag.OpenTrusted("Help/page.html", CFile::modeReadWrite), c.trusted);
+    }
+}
+
 TEST(FileRules, AScratchFileIsNeverOpenToOthersWhileWritten) {
     for (const mode_t mode : {0644, 0666, 0600, 0604}) {
         for (const bool exists : {true, false}) {
@@ -906,7 +1145,9 @@ TEST(FileRules, TheScratchFileStaysLockedThroughItsRename) {
     Hooks hooks;
     std::vector<std::string> duringRename;
     // A second instance starting at that moment sweeps the folder.
+    // The first rename gives the scratch file a name no sweep takes.
     Hooks::s_beforeRename = [&](const char*) {
+        Hooks::s_beforeRename = nullptr;
         RemoveStaleScratchFiles(folder / "App/" LIST_FILE_NAME);
         duringRename = ScratchFilesUnder(folder.Path());
     };
@@ -937,9 +1178,12 @@ TEST(FileRules, NothingThatAppearsMeanwhileIsRenamedOver) {
     EXPECT_EQ(ReadBytes(firstChoice), "another program's");
     EXPECT_EQ(ReadBytes(aside), kOld);
 
+    // A new file's name taken meanwhile: what took it is kept aside.
     plant();
-    EXPECT_EQ(CauseOf([] { Replace("new.lilv", kNew); }), CFileException::accessDenied);
-    EXPECT_EQ(ReadBytes("new.lilv"), "another program's");
+    EXPECT_EQ(CauseOf([] { Replace("new.lilv", kNew); }), kNoFailure);
+    EXPECT_EQ(ReadBytes("new.lilv"), kNew);
+    ASSERT_EQ(AsidesOf("new.lilv").size(), 1u);
+    EXPECT_EQ(ReadBytes(AsidesOf("new.lilv")[0]), "another program's");
     EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
 }
 

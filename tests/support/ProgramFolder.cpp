@@ -12,6 +12,9 @@ ProgramFolder::ProgramFolder() {
     m_path = pattern;
     std::filesystem::create_directory(m_path / "App");
     std::filesystem::create_directory(m_path / "Help");
+    // The documents the program hands to the desktop, as shipped.
+    std::ofstream(m_path / "Help" / u8"用前必读.txt") << "read me";
+    std::ofstream(m_path / "Help" / u8"目录.html") << "<html></html>";
     m_previous = std::filesystem::current_path();
     std::filesystem::current_path(m_path);
 }

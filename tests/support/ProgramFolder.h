@@ -1,6 +1,6 @@
 #pragma once
-// A scratch program folder (with "App" and "Help") that is the working directory while the
-// fixture lives, and small helpers for the bytes of its files.
+// A scratch program folder (with "App", and "Help" holding the read-me and the help page) that is
+// the working directory while the fixture lives, and small helpers for the bytes of its files.
 #include <filesystem>
 #include <string>
 

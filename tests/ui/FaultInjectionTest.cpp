@@ -244,6 +244,8 @@ struct Scenario {
     std::function<void(FaultRun&)> run;
     // The file is closed by its object when the command ends, which reports nothing.
     bool closedByObject = false;
+    // The file is rewritten in place, whose cutting and reserving of space are reported.
+    bool inPlace = false;
 };
 
 const std::string kRecord = "记录.tavo";
@@ -275,7 +277,8 @@ const std::string& FileOf(const FaultInjector::Record& call, const Scenario& sce
         const bool folder =
             slash == std::string::npos
                 ? call.path == "." || BaseName(call.path).starts_with("corvel-test-")
-                : call.path.ends_with("/" + file.substr(0, slash));
+                : call.path == file.substr(0, slash) ||
+                      call.path.ends_with("/" + file.substr(0, slash));
         if (folder)
             return file;
     }
@@ -327,16 +330,22 @@ Naming NamingOf(const FaultInjector::Record& call, const Scenario& scenario) {
     case Call::openat:
     case Call::openNoLinks:
         return LookedForQuietly(FileOf(call, scenario)) ? Naming::notReported : Naming::asOpened;
+    case Call::ftruncate:
+    case Call::fallocate:
+        return scenario.inPlace ? Naming::fullPath : Naming::notReported;
     case Call::write:
     case Call::fsync:
+    case Call::syncFolder:
     case Call::fchmod:
     case Call::renameat2:
         return Naming::fullPath;
     case Call::close:
         // A handle that only names a file is let go without a word, and so is a rewrite's new
         // file, flushed and renamed into place before it is closed.
-        return call.handleOnly || call.replacement || scenario.closedByObject ? Naming::notReported
-                                                                              : Naming::unnamed;
+        // So is a file rewritten in place, flushed before it is closed.
+        return call.handleOnly || call.replacement || scenario.closedByObject || scenario.inPlace
+                   ? Naming::notReported
+                   : Naming::unnamed;
     case Call::fstat:
         // The look at what a name leads to is part of the open.
         if (call.handleOnly)
@@ -360,7 +369,8 @@ std::string WithName(const char* message, const std::string& name) {
 std::string ReportedName(Naming naming, const FaultInjector::Record& call, const Scenario& scenario,
                          const std::string& folder) {
     const std::string& file = FileOf(call, scenario);
-    const std::string full = folder + "/" + file;
+    // The working directory, held at start, is named by its own full path.
+    const std::string full = file == "〈工作目录〉" ? folder : folder + "/" + file;
     switch (naming) {
     case Naming::asOpened:
         return scenario.byFullPath ? full : BaseName(file);
@@ -553,6 +563,20 @@ const Scenario kScenarios[] = {
              EditAndRun(inManager, manager, RecordManagerId::Cancel);
          });
      }},
+    // A second name makes the save go in place: the old bytes wait in a scratch file without a
+    // name, and go back when the rewrite fails.
+    {"记录管理器：保存有第二个名字的文件",
+     {kRecord},
+     true,
+     [](FaultRun& run) {
+         InRecordManager(run, [](FaultRun& inManager, COpenJieGuo& manager) {
+             fs::remove(inManager.folder / kOtherRecord);
+             fs::create_hard_link(inManager.folder / kRecord, inManager.folder / kOtherRecord);
+             EditAndRun(inManager, manager, RecordManagerId::Save);
+         });
+     },
+     false,
+     true},
     // The list file is copied aside; the source of the copy is closed without a report.
     {"关闭：先保留原有的利率列表文件",
      {kList},
@@ -631,7 +655,12 @@ TEST_P(EveryFileOperationFails, ReportsItsCauseKeepsTheWindowAndLeavesEveryFileW
         const bool rewrites =
             std::any_of(clean.calls.begin(), clean.calls.end(),
                         [](const FaultInjector::Record& record) { return record.replacement; });
-        for (const Cause& cause : CausesOf(call, rewrites)) {
+        std::vector<Cause> possible = CausesOf(call, rewrites);
+        // Space for a rewrite in place is reserved first, so a write into the file itself does
+        // not run out part way; and once the disk stays full, nothing could be put back.
+        if (scenario.inPlace && call.call == Call::write && !call.replacement)
+            std::erase_if(possible, [](const Cause& cause) { return cause.shortWrite; });
+        for (const Cause& cause : possible) {
             SCOPED_TRACE(std::string(scenario.command) + ", call " + std::to_string(index + 1) +
                          " (" + FaultInjector::NameOf(call.call) + ") fails with " + cause.name);
             const Outcome faulty =

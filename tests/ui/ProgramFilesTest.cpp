@@ -140,6 +140,8 @@ TEST_F(ProgramFiles, AFolderNamedInAnyScriptHoldsItsList) {
     const fs::path home = folder / "Jörg 한";
     fs::create_directories(home / "App");
     fs::copy_file(ShippedList(), home / kList);
+    fs::create_directories(home / "Help");
+    WriteBytes(home / "Help" / u8"目录.html", "<html></html>");
     fs::current_path(home);
     const std::vector<std::string> shipped = DecodeRateList(ReadBytes(ShippedList()));
     ASSERT_FALSE(shipped.empty());
@@ -341,60 +343,55 @@ TEST_F(ProgramFiles, AListThatCannotBeWrittenBackExactlyIsKeptAsideBeforeItsFirs
     }
 }
 
-// The list file is kept aside, then writing the new list meets a full disk: the list file keeps
-// its name and bytes throughout, and the name of the copy kept aside is told whichever way the
-// user goes on, writing once the disk has room or quitting without the list.
-TEST_F(ProgramFiles, TheNameOfAFileKeptAsideIsToldAlsoWhenTheWriteAfterItFails) {
+// Writing the new list over a list file to be kept aside meets a full disk: the list file keeps
+// its name and bytes throughout, and nothing is kept aside (nor told) until a write goes through;
+// the user may also quit without the list, which leaves the file as it was.
+TEST_F(ProgramFiles, AListFileIsKeptAsideOnlyWhenTheWriteGoesThrough) {
     for (const bool retry : {true, false}) {
         SCOPED_TRACE(retry ? "retry" : "quit");
         const std::string damaged = EncodeRateList({"0.035 一年定期"}) + "more";
         folder.Write(kList, damaged);
         Open();
         Add(kAdded);
-        std::string told;
-        const auto sentence = [this, &told] {
-            const std::vector<std::string> aside = MovedAside(folder);
-            EXPECT_EQ(aside.size(), 1u) << "kept aside once, not at every try";
-            told = aside.empty() ? "" : aside[0];
-            return "原有的利率列表文件末尾有多余的内容，" + SavedAs(folder / "App", told);
-        };
         const std::string full = "在存取 " + ListPath() + " 时磁盘已满。";
         {
-            // Only the new list's own file meets the full disk; the copy kept aside fits.
+            // Only the new list's own file meets the full disk.
             ScratchFilesMeetAFullDisk scratchFull;
             modals.ExpectFailure(full);
             m_dialog->SendCommand(MainWindowId::Cancel);
             modals.VerifyDone();
             EXPECT_FALSE(m_dialog->IsEnded());
             EXPECT_EQ(folder.Read(kList), damaged);
-            EXPECT_EQ(MovedAside(folder).size(), 1u);
+            EXPECT_EQ(MovedAside(folder).size(), 0u) << "kept aside though nothing replaced it";
             if (!retry) {
                 modals.ExpectComposedMessage(
-                    "提示",
-                    [&] { return full + "\n" + sentence() + "\n" + kQuitWithoutListQuestion; },
-                    MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDNO);
-                m_dialog->SendCommand(MainWindowId::Exit);
-                modals.VerifyDone();
-                EXPECT_FALSE(m_dialog->IsEnded());
-                modals.ExpectComposedMessage(
-                    "提示",
-                    [&] { return full + "\n" + sentence() + "\n" + kQuitWithoutListQuestion; },
+                    "提示", [&] { return full + "\n" + kQuitWithoutListQuestion; },
                     MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDYES);
                 m_dialog->SendCommand(MainWindowId::Cancel);
             }
         }
+        std::string told;
         if (retry) {
-            modals.ExpectComposedMessage("提示", sentence, MB_ICONINFORMATION);
+            modals.ExpectComposedMessage(
+                "提示",
+                [&] {
+                    const std::vector<std::string> aside = MovedAside(folder);
+                    EXPECT_EQ(aside.size(), 1u);
+                    told = aside.empty() ? "" : aside[0];
+                    return "原有的利率列表文件末尾有多余的内容，" + SavedAs(folder / "App", told);
+                },
+                MB_ICONINFORMATION);
             m_dialog->SendCommand(MainWindowId::Cancel);
         }
         modals.VerifyDone();
         EXPECT_TRUE(m_dialog->IsEnded());
-        ASSERT_FALSE(told.empty());
-        EXPECT_EQ(ReadBytes(folder / "App" / told), damaged);
-        EXPECT_EQ(NamesIn(folder / "App"),
-                  (std::set<std::string>{CRateListKeeper::kListFileName, told}));
         EXPECT_EQ(folder.Read(kList), retry ? EncodeRateList({"0.035 一年定期", kAdded}) : damaged);
-        fs::remove(folder / "App" / told);
+        if (retry) {
+            ASSERT_FALSE(told.empty());
+            EXPECT_EQ(ReadBytes(folder / "App" / told), damaged);
+            fs::remove(folder / "App" / told);
+        }
+        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CRateListKeeper::kListFileName});
     }
 }
 

@@ -100,7 +100,9 @@ TEST(ProgramProcess, TheSessionEndsWhileAQuestionIsOpenWithinASecondKeepingTheLi
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), list);
-    EXPECT_EQ(folder.Read("stderr.txt").find("corvel"), std::string::npos)
+    // Nothing of the program's own (its lines begin with its name); the desktop's opener may
+    // have said why it found nothing to show the read-me with.
+    EXPECT_EQ(folder.Read("stderr.txt").find("corvel:"), std::string::npos)
         << folder.Read("stderr.txt");
 }
 

@@ -47,7 +47,7 @@ protected:
     // Starts the keeper on the folder as the main window does, and loads the list file; false
     // when the load raised a failure (what was read before it stays loaded).
     bool StartAndLoad() {
-        keeper.Start(GetCurrentDirectory(), nullptr);
+        keeper.Start(CHeldFolder::WorkingDirectory(), nullptr);
         try {
             keeper.Load(loaded);
         } catch (const CException&) {
@@ -213,15 +213,14 @@ TEST_F(RateListKeeper, AfterAFailedClosingTheNextOneAsksUntilAWriteGoesThrough) 
         } catch (const CException& raised) {
             failure = raised.GetErrorMessage();
         }
-        ASSERT_EQ(Aside().size(), 1u);
-        const std::string sentence = GbkToUtf8(keeper.AsidesToTell());
-        EXPECT_EQ(sentence,
-                  "原有的利率列表文件末尾有多余的内容，" + SavedAs(folder / "App", Aside()[0]));
+        // Nothing replaced the file, so nothing was kept aside.
+        EXPECT_EQ(Aside().size(), 0u);
+        EXPECT_TRUE(keeper.AsidesToTell().empty());
 
         const std::optional<GbkText> question = keeper.SaveRateListForClosing(list, nullptr);
         ASSERT_TRUE(question);
-        EXPECT_EQ(GbkToUtf8(*question), GbkToUtf8(failure) + "\n" + sentence + "\n" +
-                                            "利率列表未能保存。是否不保存利率列表直接退出？");
+        EXPECT_EQ(GbkToUtf8(*question),
+                  GbkToUtf8(failure) + "\n" + "利率列表未能保存。是否不保存利率列表直接退出？");
         // The user chose to stay: the next closing asks again.
         EXPECT_TRUE(keeper.SaveRateListForClosing(list, nullptr));
     }
@@ -229,7 +228,9 @@ TEST_F(RateListKeeper, AfterAFailedClosingTheNextOneAsksUntilAWriteGoesThrough) 
 
     EXPECT_FALSE(keeper.SaveRateListForClosing(list, nullptr));
     EXPECT_EQ(ListOnDisk(), Utf8Entries(list));
-    EXPECT_EQ(Aside().size(), 1u);
+    ASSERT_EQ(Aside().size(), 1u);
+    EXPECT_EQ(GbkToUtf8(keeper.AsidesToTell()),
+              "原有的利率列表文件末尾有多余的内容，" + SavedAs(folder / "App", Aside()[0]));
 
     // The write went through: a later failure is raised again, not asked about.
     const CRateList more = LoadedAnd("0.03 三年");
@@ -247,6 +248,24 @@ TEST_F(RateListKeeper, ASessionEndingBeforeTheMainWindowMadeItsListWritesNothing
     EXPECT_TRUE(keeper.SaveRateList(window.RatesShown(), &window).empty());
     EXPECT_TRUE(folder.Read(kList) == kExact);
     EXPECT_EQ(Aside(), std::vector<std::string>{});
+}
+
+// The program folder is held from start: when its name is given to another folder while the
+// program runs, the list still goes to the folder the program started in.
+TEST_F(RateListKeeper, TheListGoesToTheFolderHeldFromStartWhateverTakesItsName) {
+    folder.Write(kList, kExact);
+    ASSERT_TRUE(StartAndLoad());
+    const CRateList list = LoadedAnd("0.02 两年");
+    const fs::path started = folder.Path();
+    const fs::path moved = started.string() + "-moved";
+    fs::rename(started, moved);
+    fs::create_directories(started / "App");
+    WriteBytes(started / kList, "another's");
+    keeper.SaveRateList(list, nullptr);
+    EXPECT_EQ(ReadBytes(started / kList), "another's");
+    EXPECT_EQ(DecodeRateList(ReadBytes(moved / kList)), Utf8Entries(list));
+    fs::remove_all(started);
+    fs::rename(moved, started);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "Gbk.h"
 #include "MainWindowFixture.h"
 #include "OpenJieGuo.h"
+#include "ProgramFolder.h"
+#include "RecordFiles.h"
 #include "ResourceIds.h"
 #include "ScopedSystemCalls.h"
 #include "UserInput.h"
@@ -16,6 +18,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -274,19 +278,12 @@ TEST_F(RecordManager, SavingKeepsACopyOfWhatWasWrittenMeanwhileAndSaysSoAfterwar
     });
 }
 
-// When the save after the copy fails, the copy is told all the same, before the failure.
-TEST_F(RecordManager, ACopyKeptBeforeAFailedSaveIsToldBeforeTheFailure) {
+// A save that fails replaces nothing: another program's version stays at the file's name, no
+// copy is made, and the failure is all the user is told.
+TEST_F(RecordManager, AFailedSaveKeepsAnotherProgramsVersionInPlaceAndCopiesNothing) {
     RunManager(kFirst, [&](COpenJieGuo& manager) {
         folder.Write(kFirst, Utf8ToGbk("别处写的\r\n"));
         Edit(manager, "改了");
-        modals.ExpectComposedMessage(
-            "提示",
-            [&] {
-                const std::vector<std::string> names = KeptAside(folder.Path(), kFirst);
-                return "记录文件“记录.tavo”在打开后已被另一个窗口或其他程序修改，修改后的版本" +
-                       SavedAs(folder.Path(), names.empty() ? std::string() : names[0]);
-            },
-            MB_ICONINFORMATION);
         modals.ExpectFailure("在存取 " + folder.PathText(kFirst) + " 时磁盘已满。");
         {
             ScratchFilesMeetAFullDisk full;
@@ -294,6 +291,7 @@ TEST_F(RecordManager, ACopyKeptBeforeAFailedSaveIsToldBeforeTheFailure) {
         }
         modals.VerifyDone();
         EXPECT_EQ(OnDisk(kFirst), "别处写的\r\n");
+        EXPECT_EQ(KeptAside(folder.Path(), kFirst), std::vector<std::string>{});
         ExpectQuestion(IDNO);
         manager.SendCommand(RecordManagerId::Cancel);
         EXPECT_TRUE(manager.IsEnded());
@@ -530,6 +528,34 @@ TEST_F(RecordManager, SavingALargeTextShowsItsProgress) {
         },
         true);
     EXPECT_TRUE(folder.Read("大.tavo") == "X" + large);
+}
+
+// A record file read for the manager takes memory for the bytes that arrive, not for the length
+// the file claims when it is opened: here a sparse 1 GiB file another program cuts to a few
+// bytes between the open and the read.
+TEST(RecordFileReading, TakesMemoryForTheBytesReadNotForTheLengthClaimed) {
+    ProgramFolder folder;
+    WriteBytes("sparse.tavo", "record");
+    ASSERT_EQ(truncate("sparse.tavo", off_t{1} << 30), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        ScopedSystemCalls patched;
+        patched.Calls().read = [](int fd, void* buffer, size_t count) {
+            static bool cut = false;
+            if (!std::exchange(cut, true) && truncate("sparse.tavo", 6) != 0)
+                _exit(2);
+            return SystemCalls::System().read(fd, buffer, count);
+        };
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        const RecordFile read = ReadRecordFile("sparse.tavo");
+        getrusage(RUSAGE_SELF, &after);
+        _exit(read.bytes == "record" && after.ru_maxrss - before.ru_maxrss < (64 << 10) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "it took memory for the gibibyte the file claimed";
 }
 
 } // namespace

@@ -1,0 +1,182 @@
+#pragma once
+// What the rooms of the file layer share, and nothing outside platform/File*.cpp includes: the
+// two ways to the system, handles, the walk of a name, and the plain reads and writes.
+#include "File.h"
+#include "SystemCalls.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <utility>
+
+namespace FileLayer {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kScratchMark = ".corvel-";
+// Where /proc shows the files the program holds open.
+constexpr std::string_view kHandleFolder = "/proc/self/fd/";
+
+// The calls that act on files: every failure of theirs is reported. They are the calls in
+// force, which the tests replace to make any one of them fail.
+inline SystemCalls& Sys() {
+    return SystemCalls::Current();
+}
+
+// A look whose failure only means that there is nothing to see: a version to compare, a
+// comparison, a name for a report; and housekeeping whose failure only means that nothing is
+// removed (the sweep of stale scratch files, the version a rewrite replaced). It goes to the
+// system's own calls, outside the tests' reach, and it never raises; whatever it misses, the act
+// that follows meets and reports.
+class Look {
+public:
+    const SystemCalls& Calls() const { return SystemCalls::System(); }
+    // The status of the file a handle is on; none when it cannot be told.
+    std::optional<struct stat> Status(int fd) const;
+    // The version of the file a handle is on; none when it cannot be told.
+    std::optional<FileIdentity> Version(int fd) const;
+};
+
+[[noreturn]] void Raise(int error, const fs::path& name);
+// Raises errno.
+[[noreturn]] void Raise(const fs::path& name);
+// Sets errno; false.
+bool Fail(int error);
+// The name under which /proc shows the file a handle is on.
+std::string HandleName(int fd);
+
+// A descriptor, closed through the calls that opened it. A folder handle may be AT_FDCWD,
+// which is never closed.
+class Handle {
+public:
+    Handle() = default;
+    Handle(const SystemCalls& sys, int fd) : m_sys(&sys), m_fd(fd) {}
+    Handle(Handle&& other) noexcept : m_sys(other.m_sys), m_fd(std::exchange(other.m_fd, -1)) {}
+    Handle& operator=(Handle&& other) noexcept {
+        Reset();
+        m_sys = other.m_sys;
+        m_fd = std::exchange(other.m_fd, -1);
+        return *this;
+    }
+    ~Handle() { Reset(); }
+
+    int Get() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0 || m_fd == AT_FDCWD; }
+    int Release() { return std::exchange(m_fd, -1); }
+    void Reset() {
+        if (m_fd >= 0)
+            m_sys->close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    const SystemCalls* m_sys = nullptr;
+    int m_fd = -1;
+};
+
+// What a name leads to: the folder holding its last part, that part's name there, and an
+// O_PATH handle on what stands there with its status, when anything does.
+struct Reached {
+    Handle folder;
+    std::string leaf;
+    Handle object;
+    struct stat info {};
+
+    bool Exists() const { return object.Get() >= 0; }
+};
+
+// Reaches what `name` leads to, following links under the link rule (the last part's only when
+// `followLast`), and, `withFolder`, a handle on the folder holding the last part. False with
+// errno when the name leads nowhere or is refused; a missing last part is no failure when the
+// folder is asked for.
+bool Resolve(const SystemCalls& sys, const fs::path& name, bool followLast, bool withFolder,
+             Reached& reached);
+
+// Whether a reached regular file is the program user's or the superuser's, reached through no
+// folder that anyone else could write: nobody else can have put it there or replaced it.
+bool Trusted(const Reached& reached);
+
+// The errno that refuses a file of this kind, or 0 for a regular file.
+int RefusalOf(const struct stat& info);
+
+// Opens the regular file a reached name's handle is on, through that handle; -1 with errno
+// for anything else.
+int OpenReached(const SystemCalls& sys, const Reached& reached, int flags);
+
+// Opens the regular file `name` leads to; -1 with errno otherwise. With O_CREAT a missing
+// file is created (never through a link left dangling by someone else). `length`, when given,
+// gets the file's length at the open.
+int OpenRegular(const SystemCalls& sys, const fs::path& name, int flags,
+                std::uint64_t* length = nullptr);
+
+// Writes all of `buffer`, counting in `written` what was stored; a write that stores nothing
+// and gives no error is a full disk, as the system gives no other reason.
+void WriteAll(int fd, const void* buffer, std::size_t count, const fs::path& fullPath,
+              std::size_t& written);
+void WriteAll(int fd, const void* buffer, std::size_t count, const fs::path& fullPath);
+
+// Reads `fd` on to its end a piece at a time, handing each to `take`; a failure to read is
+// raised with `name`.
+template <typename Take> void ReadToEnd(int fd, const fs::path& name, Take take) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = Sys().read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            Raise(name);
+        if (got == 0)
+            return;
+        take(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+FileIdentity IdentityOf(const struct stat& info);
+
+// The moment a file is kept aside, as its new name tells it: date and time, so that copies sort
+// in the order they were made.
+std::string AsideStamp();
+// The `n`th name beside `name` for a file kept aside at `stamp` ("ListData 2026-12-14
+// 224906.lsd", then "ListData 2026-12-14 224906 (2).lsd"): it keeps the extension, so the
+// choosers and the file manager take it for the kind of file it is, and never passes for the
+// file itself.
+fs::path AsideName(const fs::path& name, const std::string& stamp, int n);
+
+// Copies the open file `from`, from its start, to the new file `to`, and flushes it. A failure
+// to read names no file, one to write `fullPath`.
+void CopyFile(int from, int to, const fs::path& fullPath);
+
+// A name for a new scratch file beside `leaf`.
+std::string ScratchName(const std::string& leaf);
+
+// The folder `reached` lies in, as a name usable from the working directory: the folder of
+// `name` itself when no link led elsewhere, else the name the system gives that folder.
+fs::path PlaceOf(const fs::path& name, const Reached& reached);
+
+// Flushes the folder a handle is on, so that the names made or changed in it last; raises with
+// `fullPath` when it cannot be flushed.
+void SyncFolder(int folder, const fs::path& fullPath);
+
+// Gives the new file `to`, made 0600, the owner and group in `info` and the extended attributes
+// of the file `from` (an O_PATH handle will do), its ACL narrowed so that it grants nothing
+// beyond its owner's read and write until the mode is set. False when `to` cannot take them
+// (another's owner, an attribute refused); any other failure is raised with `fullPath`.
+bool GiveAttributes(int from, const struct stat& info, int to, const fs::path& fullPath);
+
+// Moves `from` in `folder` to a free name beside `leaf` that tells when, never over a name that
+// appeared meanwhile, and flushes the folder; returns the new name.
+std::string MoveAsideIn(int folder, const std::string& from, const std::string& leaf,
+                        const fs::path& fullPath);
+
+// Copies the open file `from`, with status `info`, to a free name beside `leaf` in `folder` that
+// tells when, made as a scratch file is (0600, then owner, group and attributes, then the mode),
+// flushed with its folder; returns that name. No part of a copy stays after a failure.
+std::string KeepCopyIn(int folder, const std::string& leaf, int from, const struct stat& info,
+                       const fs::path& fullPath);
+
+} // namespace FileLayer
