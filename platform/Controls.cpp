@@ -9,6 +9,11 @@
 #include "TextListModel.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -50,6 +55,16 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 constexpr std::size_t kPiece = 256 * 1024;
 constexpr std::size_t kLoadPiece = 1024 * 1024;
 
+// What the system says can still be had without swapping, in bytes; as good as no limit when
+// it does not say.
+std::uint64_t AvailableMemory() {
+    std::ifstream info("/proc/meminfo");
+    for (std::string line; std::getline(info, line);)
+        if (line.rfind("MemAvailable:", 0) == 0)
+            return std::strtoull(line.c_str() + 13, nullptr, 10) * 1024;
+    return std::numeric_limits<std::uint64_t>::max();
+}
+
 bool IsUtf8Continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -88,32 +103,44 @@ void CMultiLineEdit::Attach(CDialog& dialog, int id) {
     CControl::Attach(dialog, id);
 }
 
-bool CMultiLineEdit::LoadText(std::string_view text, CProgress& progress) {
-    std::size_t at = 0;
+void CMultiLineEdit::EnsureRoomFor(std::uint64_t bytes) {
+    // The edit holds the text as UTF-8, where a two-byte character takes three bytes, and an
+    // index of its lines; a byte that is no character takes three.
+    if (bytes / 2 * 5 > AvailableMemory())
+        throw std::bad_alloc();
+}
+
+bool CMultiLineEdit::LoadText(ByteReader& file, CProgress& progress) {
     bool loaded = false;
+    std::string read;
+    bool ended = false;
     m_pDialog->Window().ChangeAsProgram([&] {
-        loaded = m_editor->Load([&](std::string& piece) {
-            if (at > 0 && !progress.Step(at))
-                return false;
-            // Each piece ends where the conversion ends a character, so that the pieces convert
-            // as the whole would.
+        // About what the text takes in the edit: its size read as GBK text, two-byte
+        // characters taking three bytes.
+        const std::uint64_t expected = file.ExpectedSize() / 2 * 3 + kLoadPiece;
+        loaded = m_editor->Load(expected, [&](std::string& piece) {
             piece.clear();
-            at += GbkPieceToUtf8(text.substr(at), kLoadPiece, piece);
+            while (piece.empty() && !(ended && read.empty())) {
+                if (!ended) {
+                    const std::size_t kept = read.size();
+                    read.resize(kept + kLoadPiece);
+                    const std::size_t count = file.Read(read.data() + kept, kLoadPiece);
+                    read.resize(kept + count);
+                    ended = count == 0;
+                    if (!progress.Advance(count))
+                        return false;
+                }
+                // A piece ends where the conversion ends a character, never closer to the end
+                // of what was read than the longest character can reach, so that the pieces
+                // convert as the whole would; the rest waits for the next read.
+                const std::size_t limit =
+                    ended ? read.size() : read.size() - std::min<std::size_t>(read.size(), 3);
+                read.erase(0, GbkPieceToUtf8(read, limit, piece));
+            }
             return true;
         });
     });
     return loaded;
-}
-
-bool CMultiLineEdit::TextEquals(std::string_view text) const {
-    std::size_t at = 0;
-    bool same = true;
-    ForEachGbkPiece(*m_editor, [&](const std::string& piece, std::size_t) {
-        same = text.substr(at, piece.size()) == piece;
-        at += piece.size();
-        return same;
-    });
-    return same && at == text.size();
 }
 
 void CMultiLineEdit::WriteText(ByteWriter& out, CProgress& progress) const {
@@ -122,6 +149,25 @@ void CMultiLineEdit::WriteText(ByteWriter& out, CProgress& progress) const {
         progress.Step(done);
         return true;
     });
+}
+
+void CMultiLineEdit::WriteText(ByteWriter& out) const {
+    ForEachGbkPiece(*m_editor, [&](const std::string& piece, std::size_t) {
+        out.Write(piece.data(), piece.size());
+        return true;
+    });
+}
+
+bool CMultiLineEdit::IsModified() const {
+    return m_editor->IsModified();
+}
+
+void CMultiLineEdit::SetSavePoint() {
+    m_editor->SetSavePoint();
+}
+
+bool CMultiLineEdit::Find(const GbkText& text, bool matchCase, bool down) {
+    return m_editor->Find(GbkToUtf8(text.Bytes()), matchCase, down);
 }
 
 std::uint64_t CMultiLineEdit::TextSize() const {

@@ -136,6 +136,33 @@ const DialogTemplate kRecordManagerDialog = {
         {IdNumber(RecordManagerId::Text), K::MultiLineEdit, "", 0, 0, 345, 240, kVScroll,
          "利息记录"},
     },
+    {
+        {"Ctrl+O", IdNumber(RecordManagerId::Open)},
+        {"Ctrl+S", IdNumber(RecordManagerId::Save)},
+        {"Ctrl+F", IdNumber(RecordManagerId::Find)},
+        {"F3", IdNumber(RecordManagerId::FindNext)},
+    },
+};
+
+const DialogTemplate kFindDialog = {
+    IDD_FIND,
+    "查找",
+    "宋体",
+    9,
+    236,
+    62,
+    nullptr,
+    false,
+    {
+        {kNoId, K::Label, "查找内容：", 6, 9, 50, 8},
+        {IdNumber(FindId::What), K::Edit, "", 58, 7, 114, 13, kAutoHScroll, "查找内容"},
+        {IdNumber(FindId::MatchCase), K::CheckBox, "区分大小写(&C)", 6, 42, 64, 12},
+        {kNoId, K::GroupBox, "方向", 96, 26, 76, 30},
+        {IdNumber(FindId::Up), K::RadioButton, "向上(&U)", 102, 38, 32, 12},
+        {IdNumber(FindId::Down), K::RadioButton, "向下(&D)", 136, 38, 34, 12, kChecked},
+        {IdNumber(FindId::Ok), K::DefaultPushButton, "查找下一个(&F)", 178, 6, 52, 14},
+        {IdNumber(FindId::Cancel), K::PushButton, "取消", 178, 24, 52, 14},
+    },
 };
 
 // The toolkit's build compiles the icon into the program under this name.

@@ -65,5 +65,7 @@ GbkText ManagerCaption(const GbkText& name);
 GbkText ManagerModifiedCaption(const GbkText& name);
 GbkText RecordChangedElsewhere(const GbkText& aside);
 const GbkText& SaveChangesQuestion();
+// The record manager's find box found no more of `text`.
+GbkText TextNotFound(const GbkText& text);
 
 } // namespace Texts
