@@ -1,13 +1,17 @@
 // The record manager, opened from the real main window on a record file.
 #include "Constants.h"
 #include "DialogWindow.h"
+#include "FailureReporter.h"
 #include "FileDialog.h"
+#include "FindDlg.h"
 #include "Gbk.h"
 #include "MainWindowFixture.h"
 #include "OpenJieGuo.h"
 #include "ResourceIds.h"
+#include "ScreenReader.h"
 #include "UserInput.h"
 
+#include <QAbstractButton>
 #include <QTest>
 #include <fcntl.h>
 #include <filesystem>
@@ -507,6 +511,88 @@ TEST_F(RecordManager, NamesOutsideGbkAreReadAndShownAsTheyAre) {
         });
         EXPECT_EQ(OnDisk(name), "新的文本");
     }
+}
+
+// A file whose text could not fit in the memory available is refused before it is read, with
+// "内存不足。": from the main window no manager opens; in the manager nothing changes.
+TEST_F(RecordManager, AFileTooLargeForMemoryIsRefusedBeforeItIsRead) {
+    const std::string huge = "巨大.tavo";
+    folder.Write(huge, "");
+    fs::resize_file(folder / huge, std::uintmax_t{1} << 40); // a terabyte, holding no blocks
+    const auto expectOutOfMemory = [&] {
+        modals.ExpectChooserChoosing(folder.PathText(huge));
+        modals.ExpectMessage(GbkToUtf8(ProgramName()), "内存不足。",
+                             MB_ICONEXCLAMATION | MB_TOPMOST | MB_OK);
+    };
+    expectOutOfMemory();
+    m_dialog->SendCommand(MainWindowId::OpenRecord);
+    modals.VerifyDone();
+
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
+        Edit(manager, "改过的\r\n");
+        ExpectQuestion(IDNO);
+        expectOutOfMemory();
+        manager.SendCommand(RecordManagerId::Open);
+        EXPECT_EQ(Shown(manager), "改过的\r\n");
+        EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
+        manager.SendCommand(RecordManagerId::Save);
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+    EXPECT_EQ(OnDisk(kFirst), "改过的\r\n");
+}
+
+// Ctrl+F opens "查找", whose every control a screen reader can name; "查找下一个" selects the next
+// place that holds the text, down or up, with or without the letters' case, and says when there
+// is no more; the box stays open until closed. F3 then finds again what was looked for.
+TEST_F(RecordManager, FindSelectsEachPlaceThatHoldsTheText) {
+    folder.Write("样本.tavo", Utf8ToGbk("利率 Abc\r\n利率 abc\r\n利率 ABC\r\n"));
+    RunManager("样本.tavo", [&](COpenJieGuo& manager) {
+        const auto selected = [&] {
+            return manager.Window().SelectedText(IdNumber(RecordManagerId::Text)).toStdString();
+        };
+        manager.Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&manager.Window()));
+        TextEdit(manager).setFocus();
+        modals.ExpectDialog<CFindDlg>(IDD_FIND, [&](CFindDlg& find) {
+            EXPECT_EQ(GbkToUtf8(find.GetWindowText()), "查找");
+            for (const FindId id : {FindId::What, FindId::MatchCase, FindId::Up, FindId::Down,
+                                    FindId::Ok, FindId::Cancel})
+                EXPECT_FALSE(AccessibleName(find, id).empty()) << IdNumber(id);
+            EXPECT_EQ(AccessibleName(find, FindId::What), "查找内容");
+            const auto click = [&](FindId id) {
+                QTest::mouseClick(&find.Window().ItemOrThrow(IdNumber(id)), Qt::LeftButton);
+            };
+            find.SetDlgItemText(FindId::What, "abc"_gbk);
+            for (const std::string expected : {"Abc", "abc", "ABC"}) {
+                find.SendCommand(FindId::Ok);
+                EXPECT_EQ(selected(), expected);
+            }
+            modals.ExpectMessage("提示", "找不到“abc”", MB_ICONINFORMATION, IDOK);
+            find.SendCommand(FindId::Ok);
+            EXPECT_EQ(selected(), "ABC") << "a miss keeps the selection";
+
+            click(FindId::MatchCase);
+            click(FindId::Up);
+            find.SendCommand(FindId::Ok);
+            EXPECT_EQ(selected(), "abc");
+            modals.ExpectMessage("提示", "找不到“abc”", MB_ICONINFORMATION, IDOK);
+            find.SendCommand(FindId::Ok);
+            EXPECT_FALSE(find.IsEnded());
+            click(FindId::MatchCase);
+            find.SendCommand(FindId::Ok);
+            EXPECT_EQ(selected(), "Abc");
+            find.SendCommand(FindId::Cancel);
+        });
+        Press(manager, Qt::Key_F, Qt::ControlModifier);
+        modals.VerifyDone();
+        EXPECT_EQ(selected(), "Abc");
+        Press(manager, Qt::Key_End, Qt::ControlModifier);
+        Press(manager, Qt::Key_F3);
+        EXPECT_EQ(selected(), "ABC") << "up from the end, letters in either case";
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded());
+    });
 }
 
 // `line` repeated until the text holds `bytes` bytes; the last copy may be cut short.
