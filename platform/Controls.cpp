@@ -2,6 +2,7 @@
 
 #include "Dialog.h"
 #include "DialogWindow.h"
+#include "File.h"
 #include "Gbk.h"
 #include "Progress.h"
 #include "QtText.h"
@@ -110,33 +111,55 @@ void CMultiLineEdit::EnsureRoomFor(std::uint64_t bytes) {
         throw std::bad_alloc();
 }
 
-bool CMultiLineEdit::LoadText(ByteReader& file, CProgress& progress) {
-    bool loaded = false;
+bool CMultiLineEdit::LoadText(CFile& file, CProgress& progress) {
     std::string read;
     bool ended = false;
-    m_pDialog->Window().ChangeAsProgram([&] {
-        // About what the text takes in the edit: its size read as GBK text, two-byte
-        // characters taking three bytes.
-        const std::uint64_t expected = file.ExpectedSize() / 2 * 3 + kLoadPiece;
-        loaded = m_editor->Load(expected, [&](std::string& piece) {
-            piece.clear();
-            while (piece.empty() && !(ended && read.empty())) {
-                if (!ended) {
-                    const std::size_t kept = read.size();
-                    read.resize(kept + kLoadPiece);
-                    const std::size_t count = file.Read(read.data() + kept, kLoadPiece);
-                    read.resize(kept + count);
-                    ended = count == 0;
-                    if (!progress.Advance(count))
-                        return false;
-                }
-                // A piece ends where the conversion ends a character, never closer to the end
-                // of what was read than the longest character can reach, so that the pieces
-                // convert as the whole would; the rest waits for the next read.
-                const std::size_t limit =
-                    ended ? read.size() : read.size() - std::min<std::size_t>(read.size(), 3);
-                read.erase(0, GbkPieceToUtf8(read, limit, piece));
+    std::uint64_t converted = 0;
+    // Puts the next converted piece into `piece`, an empty one at the end; false once the user
+    // cancelled.
+    const auto next = [&](std::string& piece) {
+        piece.clear();
+        while (piece.empty() && !(ended && read.empty())) {
+            if (!ended) {
+                const std::size_t kept = read.size();
+                read.resize(kept + kLoadPiece);
+                const std::size_t count = file.Read(read.data() + kept, kLoadPiece);
+                read.resize(kept + count);
+                ended = count == 0;
+                if (ended)
+                    file.Close();
+                if (!progress.Advance(count))
+                    return false;
             }
+            // A piece ends where the conversion ends a character, never closer to the end of
+            // what was read than the longest character can reach, so that the pieces convert as
+            // the whole would; the rest waits for the next read.
+            const std::size_t limit =
+                ended ? read.size() : read.size() - std::min<std::size_t>(read.size(), 3);
+            const std::size_t used = GbkPieceToUtf8(read, limit, piece);
+            read.erase(0, used);
+            converted += used;
+        }
+        return true;
+    };
+    // The first piece tells about how much the whole text takes in the edit, which holds it as
+    // UTF-8: the edit takes that room at once rather than growing into it.
+    std::string first;
+    if (!next(first))
+        return false;
+    const double ratio =
+        converted == 0 ? 1.0 : static_cast<double>(first.size()) / static_cast<double>(converted);
+    const std::uint64_t expected =
+        static_cast<std::uint64_t>(static_cast<double>(file.ExpectedSize()) * ratio * 1.02) +
+        kLoadPiece;
+    bool loaded = false;
+    bool gaveFirst = false;
+    m_pDialog->Window().ChangeAsProgram([&] {
+        loaded = m_editor->Load(expected, [&](std::string& piece) {
+            if (gaveFirst)
+                return next(piece);
+            gaveFirst = true;
+            piece = std::move(first);
             return true;
         });
     });

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-class ByteReader;
+class CFile;
 class ByteWriter;
 class CDialog;
 template <class Id> class CDialogOf;
@@ -62,10 +62,10 @@ public:
     // would not fit in the memory available now.
     static void EnsureRoomFor(std::uint64_t bytes);
 
-    // Reads `file` to its end into the edit as the text last saved, a piece at a time, stepping
-    // `progress` from the first piece; undo starts from it. False when the user cancelled: the
-    // edit keeps the text it had.
-    bool LoadText(ByteReader& file, CProgress& progress);
+    // Reads `file` to its end and closes it, a piece at a time into the edit as the text last
+    // saved, stepping `progress` from the first piece; undo starts from it. False when the user
+    // cancelled: the edit keeps the text it had, as it does when a read or the close fails.
+    bool LoadText(CFile& file, CProgress& progress);
     // Writes the edit's text to `out`, stepping `progress` through TextSize().
     void WriteText(ByteWriter& out, CProgress& progress) const;
     void WriteText(ByteWriter& out) const;

@@ -42,7 +42,14 @@ void COpenJieGuo::DoDataExchange(CDataExchangeOf<Id>& dx) {
 bool COpenJieGuo::OnInitDialog() {
     CDialog::OnInitDialog();
     m_strFileName = m_strTitle;
-    const bool shown = ShowText(m_file, m_strFileName);
+    // A file that cannot be read whole, or whose opening is cancelled, opens no manager.
+    bool shown = false;
+    try {
+        shown = ShowText(m_file, m_strFileName);
+    } catch (...) {
+        EndDialog(IDCANCEL);
+        throw;
+    }
     m_file.file.reset();
     if (!shown) {
         EndDialog(IDCANCEL);

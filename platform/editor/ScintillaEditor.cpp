@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -366,9 +367,12 @@ private:
     bool HasLongLine(const QsciScintillaBase& view, long first, long last) const {
         const QFontMetrics metrics(QsciScintilla::font());
         int widest = metrics.horizontalAdvance(QChar(0x4E2D)) / 2 + 1;
-        for (char c = ' '; c < '~'; ++c)
+        for (char c = ' '; c <= '~'; ++c)
             widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(c)));
-        const long fits = std::max(1, viewport()->width() - 8) / widest;
+        // The view's own width, which its template set: its inner part is laid out only once
+        // the window is shown, and the text is loaded before.
+        const int inner = contentsRect().width() - verticalScrollBar()->sizeHint().width() - 8;
+        const long fits = std::max(1, inner) / widest;
         constexpr long kTabWeight = 8;
         for (long line = first; line <= last; ++line) {
             const long length =
