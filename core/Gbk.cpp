@@ -232,31 +232,46 @@ const std::vector<std::uint32_t>& GbkTable() {
 std::string Utf8ToGbk(std::string_view utf8) {
     thread_local Converter converter("CP936", "UTF-8");
     const std::vector<std::uint32_t>& table = GbkTable();
-    std::string out;
-    out.reserve(utf8.size());
+    // Written through a pointer into room made ahead: a character takes at most four bytes.
+    std::string out(utf8.size() + 8, '\0');
+    std::size_t used = 0;
+    const auto room = [&](std::size_t more) {
+        if (used + more > out.size())
+            out.resize(std::max(out.size() * 2, used + more));
+    };
     for (std::size_t at = 0; at < utf8.size();) {
         const char* here = utf8.data() + at;
         if (Byte(here, 0) < 0x80) {
-            out += *here;
+            room(1);
+            out[used++] = *here;
             ++at;
             continue;
         }
         char32_t c = 0;
         const std::size_t length = DecodeUtf8(here, utf8.size() - at, c);
         const std::uint32_t gbk = length > 0 && c < 0x10000 ? table[c] : 0;
+        room(2);
         if (gbk >> 16 == 2) {
-            out += static_cast<char>(gbk >> 8 & 0xFF);
-            out += static_cast<char>(gbk & 0xFF);
+            out[used++] = static_cast<char>(gbk >> 8 & 0xFF);
+            out[used++] = static_cast<char>(gbk & 0xFF);
+            at += length;
         } else if (gbk >> 16 == 1) {
-            out += static_cast<char>(gbk & 0xFF);
-        } else if (length == 0) {
-            at += EncodeWhatGbkLacks(here, utf8.size() - at, out);
-            continue;
+            out[used++] = static_cast<char>(gbk & 0xFF);
+            at += length;
         } else {
-            converter.Run(utf8.substr(at, length), length, out, EncodeWhatGbkLacks);
+            std::string rare;
+            if (length == 0)
+                at += EncodeWhatGbkLacks(here, utf8.size() - at, rare);
+            else {
+                converter.Run(utf8.substr(at, length), length, rare, EncodeWhatGbkLacks);
+                at += length;
+            }
+            room(rare.size());
+            std::copy(rare.begin(), rare.end(), out.begin() + static_cast<std::ptrdiff_t>(used));
+            used += rare.size();
         }
-        at += length;
     }
+    out.resize(used);
     return out;
 }
 
