@@ -12,7 +12,8 @@
 // memory before (KiB), the file's size (bytes), the time from the command to the manager shown
 // and painted (ms), the floor's time for the same bytes (ms), the median of 20 times of typing
 // one character at the end of the text and repainting (ms), the time of saving it (ms) and of a
-// raw write of its bytes with fsync (ms):
+// raw write of its bytes with fsync (ms), the processor time the program took in the 3 s after
+// the manager was shown (ms) and in 2 s left alone after the typing (ms):
 //   records2, records50, records200   2, 50 and 200 MiB of record blocks
 //   breaks                            5,000,000 lines, every one empty
 //   line                              2 MiB in one line
@@ -41,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -236,6 +238,19 @@ double Milliseconds(Clock::time_point since) {
     return Seconds(since) * 1000;
 }
 
+// The processor time the whole program took while its event loop ran `milliseconds` with
+// nothing to do but what the windows do of themselves (ms).
+double IdleProcessorMilliseconds(int milliseconds) {
+    const auto processor = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
+    };
+    const double before = processor();
+    QTest::qWait(milliseconds);
+    return processor() - before;
+}
+
 // Writes `bytes` to `path` and makes them durable, as a save does, with nothing else.
 double RawWriteMilliseconds(const std::string& path, const std::string& bytes) {
     const auto start = Clock::now();
@@ -267,12 +282,15 @@ void PrintPeak(const fs::path& scratch, const std::string& kind) {
     double openMs = 0;
     double typeMs = 0;
     double saveMs = 0;
+    double shownCpuMs = 0;
+    double idleCpuMs = 0;
     const auto start = Clock::now();
     modals.ChooseFile(record);
     modals.DriveDialog<COpenJieGuo>([&](COpenJieGuo& manager) {
         manager.ShowWindow(true);
         Paint(manager.Window());
         openMs = Milliseconds(start);
+        shownCpuMs = IdleProcessorMilliseconds(3000);
         QWidget& edit = manager.Window().ItemOrThrow(IdNumber(RecordManagerId::Text));
         edit.setFocus();
         QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
@@ -286,6 +304,7 @@ void PrintPeak(const fs::path& scratch, const std::string& kind) {
         }
         std::sort(typing.begin(), typing.end());
         typeMs = (typing[9] + typing[10]) / 2;
+        idleCpuMs = IdleProcessorMilliseconds(2000);
         const auto saving = Clock::now();
         manager.SendCommand(RecordManagerId::Save);
         saveMs = Milliseconds(saving);
@@ -296,8 +315,8 @@ void PrintPeak(const fs::path& scratch, const std::string& kind) {
     window.reset();
     const double floorMs = FloorSeconds(record, true) * 1000;
     const double rawMs = RawWriteMilliseconds((scratch / "raw.tavo").string(), ReadBytes(record));
-    std::printf("peak:record/%s %ld %ld %zu %.1f %.1f %.2f %.1f %.1f\n", kind.c_str(), peak, before,
-                size, openMs, floorMs, typeMs, saveMs, rawMs);
+    std::printf("peak:record/%s %ld %ld %zu %.1f %.1f %.2f %.1f %.1f %.1f %.1f\n", kind.c_str(),
+                peak, before, size, openMs, floorMs, typeMs, saveMs, rawMs, shownCpuMs, idleCpuMs);
 }
 
 } // namespace

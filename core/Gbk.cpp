@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -188,6 +190,43 @@ std::size_t Utf16QuestionMark(const char* at, std::size_t left, std::string& out
     return pair ? 4 : 2;
 }
 
+// Code page 936's bytes for each character of the Basic Multilingual Plane that it writes in one
+// or two bytes, as iconv writes it: the length in the high half, the bytes in the low; 0 for
+// the rest, which go through iconv one at a time. Made once, in a few milliseconds: a large
+// text is then converted a character at a time without a call into iconv for each run.
+const std::vector<std::uint32_t>& GbkTable() {
+    static const std::vector<std::uint32_t> table = [] {
+        std::vector<std::uint32_t> made(0x10000, 0);
+        const iconv_t cd = iconv_open("CP936", "UTF-8");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return made;
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            if ((c >= 0xD800 && c <= 0xDFFF) || (c >= kByteEscape && c <= kByteEscape + 0xFF))
+                continue;
+            std::string utf8;
+            AppendUtf8(c, utf8);
+            char gbk[8];
+            char* src = utf8.data();
+            char* dst = gbk;
+            std::size_t srcLeft = utf8.size();
+            std::size_t dstLeft = sizeof gbk;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != 0 || srcLeft != 0)
+                continue;
+            const std::size_t length = sizeof gbk - dstLeft;
+            if (length == 1)
+                made[c] = 1u << 16 | static_cast<unsigned char>(gbk[0]);
+            else if (length == 2)
+                made[c] = 2u << 16 |
+                          static_cast<unsigned>(static_cast<unsigned char>(gbk[0])) << 8 |
+                          static_cast<unsigned char>(gbk[1]);
+        }
+        iconv_close(cd);
+        return made;
+    }();
+    return table;
+}
+
 } // namespace
 
 bool IsUtf8(std::string_view bytes) {
@@ -203,7 +242,48 @@ bool IsUtf8(std::string_view bytes) {
 
 std::string Utf8ToGbk(std::string_view utf8) {
     thread_local Converter converter("CP936", "UTF-8");
-    return converter.Run(utf8, EncodeWhatGbkLacks);
+    const std::vector<std::uint32_t>& table = GbkTable();
+    // Written through a pointer into room made ahead: a character takes at most four bytes.
+    std::string out(utf8.size() + 8, '\0');
+    std::size_t used = 0;
+    const auto room = [&](std::size_t more) {
+        if (used + more > out.size())
+            out.resize(std::max(out.size() * 2, used + more));
+    };
+    for (std::size_t at = 0; at < utf8.size();) {
+        const char* here = utf8.data() + at;
+        if (Byte(here, 0) < 0x80) {
+            room(1);
+            out[used++] = *here;
+            ++at;
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(here, utf8.size() - at, c);
+        const std::uint32_t gbk = length > 0 && c < 0x10000 ? table[c] : 0;
+        room(2);
+        if (gbk >> 16 == 2) {
+            out[used++] = static_cast<char>(gbk >> 8 & 0xFF);
+            out[used++] = static_cast<char>(gbk & 0xFF);
+            at += length;
+        } else if (gbk >> 16 == 1) {
+            out[used++] = static_cast<char>(gbk & 0xFF);
+            at += length;
+        } else {
+            std::string rare;
+            if (length == 0)
+                at += EncodeWhatGbkLacks(here, utf8.size() - at, rare);
+            else {
+                converter.Run(utf8.substr(at, length), length, rare, EncodeWhatGbkLacks);
+                at += length;
+            }
+            room(rare.size());
+            std::copy(rare.begin(), rare.end(), out.begin() + static_cast<std::ptrdiff_t>(used));
+            used += rare.size();
+        }
+    }
+    out.resize(used);
+    return out;
 }
 
 std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string& utf8) {

@@ -17,6 +17,8 @@ enum class ControlKind {
     DropDownList,
     Label,
     GroupBox,
+    CheckBox,
+    RadioButton, // one of the window's radio buttons, of which one is checked
 };
 
 struct ControlKindEntry {
@@ -37,6 +39,8 @@ inline constexpr ControlKindEntry kControlKinds[] = {
     {ControlKind::DropDownList, "a drop-down list", Notify::SelChange},
     {ControlKind::Label, "a label", std::nullopt},
     {ControlKind::GroupBox, "a group box", std::nullopt},
+    {ControlKind::CheckBox, "a check box", std::nullopt},
+    {ControlKind::RadioButton, "a radio button", std::nullopt},
 };
 static_assert(
     [] {

@@ -2,6 +2,7 @@
 
 #include "Dialog.h"
 #include "DialogWindow.h"
+#include "File.h"
 #include "Gbk.h"
 #include "Progress.h"
 #include "QtText.h"
@@ -9,6 +10,11 @@
 #include "TextListModel.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -50,6 +56,16 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 constexpr std::size_t kPiece = 256 * 1024;
 constexpr std::size_t kLoadPiece = 1024 * 1024;
 
+// What the system says can still be had without swapping, in bytes; as good as no limit when
+// it does not say.
+std::uint64_t AvailableMemory() {
+    std::ifstream info("/proc/meminfo");
+    for (std::string line; std::getline(info, line);)
+        if (line.rfind("MemAvailable:", 0) == 0)
+            return std::strtoull(line.c_str() + 13, nullptr, 10) * 1024;
+    return std::numeric_limits<std::uint64_t>::max();
+}
+
 bool IsUtf8Continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -88,32 +104,70 @@ void CMultiLineEdit::Attach(CDialog& dialog, int id) {
     CControl::Attach(dialog, id);
 }
 
-bool CMultiLineEdit::LoadText(std::string_view text, CProgress& progress) {
-    std::size_t at = 0;
+void CMultiLineEdit::EnsureRoomFor(std::uint64_t bytes) {
+    // The edit holds the text as UTF-8, where a two-byte character takes three bytes, and an
+    // index of its lines; a byte that is no character takes three.
+    if (bytes / 2 * 5 > AvailableMemory())
+        throw std::bad_alloc();
+}
+
+bool CMultiLineEdit::LoadText(CFile& file, CProgress& progress) {
+    std::string read;
+    bool ended = false;
+    std::uint64_t converted = 0;
+    // Puts the next converted piece into `piece`, an empty one at the end; false once the user
+    // cancelled.
+    const auto next = [&](std::string& piece) {
+        piece.clear();
+        while (piece.empty() && !(ended && read.empty())) {
+            if (!ended) {
+                const std::size_t kept = read.size();
+                read.resize(kept + kLoadPiece);
+                const std::size_t count = file.Read(read.data() + kept, kLoadPiece);
+                read.resize(kept + count);
+                ended = count == 0;
+                if (ended)
+                    file.Close();
+                if (!progress.Advance(count))
+                    return false;
+            }
+            // A piece ends where the conversion ends a character, never closer to the end of
+            // what was read than the longest character can reach, so that the pieces convert as
+            // the whole would; the rest waits for the next read.
+            const std::size_t limit =
+                ended ? read.size() : read.size() - std::min<std::size_t>(read.size(), 3);
+            const std::size_t used = GbkPieceToUtf8(read, limit, piece);
+            read.erase(0, used);
+            converted += used;
+        }
+        return true;
+    };
+    // The first piece tells about how much the whole text takes in the edit, which holds it as
+    // UTF-8: the edit takes that room at once rather than growing into it.
+    std::string first;
+    if (!next(first))
+        return false;
+    const double ratio =
+        converted == 0 ? 1.0 : static_cast<double>(first.size()) / static_cast<double>(converted);
+    // A file that ended with its first piece (one cut short since it was opened, whatever
+    // length it claimed) takes only the room of what was read.
+    const std::uint64_t expected =
+        ended
+            ? first.size()
+            : static_cast<std::uint64_t>(static_cast<double>(file.ExpectedSize()) * ratio * 1.02) +
+                  kLoadPiece;
     bool loaded = false;
+    bool gaveFirst = false;
     m_pDialog->Window().ChangeAsProgram([&] {
-        loaded = m_editor->Load([&](std::string& piece) {
-            if (at > 0 && !progress.Step(at))
-                return false;
-            // Each piece ends where the conversion ends a character, so that the pieces convert
-            // as the whole would.
-            piece.clear();
-            at += GbkPieceToUtf8(text.substr(at), kLoadPiece, piece);
+        loaded = m_editor->Load(expected, [&](std::string& piece) {
+            if (gaveFirst)
+                return next(piece);
+            gaveFirst = true;
+            piece = std::move(first);
             return true;
         });
     });
     return loaded;
-}
-
-bool CMultiLineEdit::TextEquals(std::string_view text) const {
-    std::size_t at = 0;
-    bool same = true;
-    ForEachGbkPiece(*m_editor, [&](const std::string& piece, std::size_t) {
-        same = text.substr(at, piece.size()) == piece;
-        at += piece.size();
-        return same;
-    });
-    return same && at == text.size();
 }
 
 void CMultiLineEdit::WriteText(ByteWriter& out, CProgress& progress) const {
@@ -122,6 +176,25 @@ void CMultiLineEdit::WriteText(ByteWriter& out, CProgress& progress) const {
         progress.Step(done);
         return true;
     });
+}
+
+void CMultiLineEdit::WriteText(ByteWriter& out) const {
+    ForEachGbkPiece(*m_editor, [&](const std::string& piece, std::size_t) {
+        out.Write(piece.data(), piece.size());
+        return true;
+    });
+}
+
+bool CMultiLineEdit::IsModified() const {
+    return m_editor->IsModified();
+}
+
+void CMultiLineEdit::SetSavePoint() {
+    m_editor->SetSavePoint();
+}
+
+bool CMultiLineEdit::Find(const GbkText& text, bool matchCase, bool down) {
+    return m_editor->Find(GbkToUtf8(text.Bytes()), matchCase, down);
 }
 
 std::uint64_t CMultiLineEdit::TextSize() const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string_view>
 
+class CFile;
 class ByteWriter;
 class CDialog;
 template <class Id> class CDialogOf;
@@ -57,15 +58,27 @@ public:
 // at a time, in the program's GBK bytes, never as a second whole copy.
 class CMultiLineEdit : public CControl {
 public:
-    // Puts `text` into the edit as the program's, stepping `progress` through its bytes; undo
-    // starts from it. False when the user cancelled: the edit keeps the text it had.
-    bool LoadText(std::string_view text, CProgress& progress);
-    // Whether the edit holds exactly the bytes of `text`.
-    bool TextEquals(std::string_view text) const;
+    // Raises std::bad_alloc, reported as "内存不足。", when the text of a file of `bytes` bytes
+    // would not fit in the memory available now.
+    static void EnsureRoomFor(std::uint64_t bytes);
+
+    // Reads `file` to its end and closes it, a piece at a time into the edit as the text last
+    // saved, stepping `progress` from the first piece; undo starts from it. False when the user
+    // cancelled: the edit keeps the text it had, as it does when a read or the close fails.
+    bool LoadText(CFile& file, CProgress& progress);
     // Writes the edit's text to `out`, stepping `progress` through TextSize().
     void WriteText(ByteWriter& out, CProgress& progress) const;
+    void WriteText(ByteWriter& out) const;
     // The size of the work of WriteText.
     std::uint64_t TextSize() const;
+    // Whether the text differs from the text as last loaded or saved, as far as the edits since
+    // tell; an edit undone by hand still counts.
+    bool IsModified() const;
+    // The text as it is now has been saved.
+    void SetSavePoint();
+    // Selects the next place after the selection (`down`) or before it that holds `text`, with
+    // letters compared with or without their case, and shows it; false when there is none.
+    bool Find(const GbkText& text, bool matchCase, bool down);
 
 protected:
     friend class CDataExchange;

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "Dialog.h"
+#include "DialogWindow.h"
 
 void CDataExchange::Control(int id, CControl& control) {
     if (control.IsAttached())
@@ -35,4 +36,11 @@ void CDataExchange::ComboText(int id, GbkText& value) {
         value = m_dialog.GetDlgItemText(id);
     else
         combo.SelectString(value);
+}
+
+void CDataExchange::Check(int id, bool& value) {
+    if (m_bSaveAndValidate)
+        value = m_dialog.Window().IsChecked(id);
+    else
+        m_dialog.Window().SetChecked(id, value);
 }

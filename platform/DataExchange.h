@@ -25,6 +25,7 @@ private:
     void Text(int id, GbkText& value);
     void ListSelection(int id, GbkText& value);
     void ComboText(int id, GbkText& value);
+    void Check(int id, bool& value);
 
     CDialog& m_dialog;
 };
@@ -47,6 +48,9 @@ public:
     void ListSelection(Id id, GbkText& value) { m_exchange.ListSelection(IdNumber(id), value); }
     // A drop-down list: inward its shown text; outward the same prefix selection.
     void ComboText(Id id, GbkText& value) { m_exchange.ComboText(IdNumber(id), value); }
+    // A check box or radio button: whether it is checked. Checking a radio button unchecks
+    // the window's others.
+    void Check(Id id, bool& value) { m_exchange.Check(IdNumber(id), value); }
 
     const bool m_bSaveAndValidate;
 

@@ -14,6 +14,7 @@ enum ControlStyle : unsigned {
     kReadOnly = 1u << 2,
     kHidden = 1u << 3,
     kVScroll = 1u << 4,
+    kChecked = 1u << 5, // a check box or radio button checked to begin with
 };
 
 struct ControlTemplate {
@@ -36,6 +37,13 @@ struct MenuTemplate {
     std::vector<MenuItemTemplate> items;
 };
 
+// A key that gives a command, as Qt writes key sequences ("Ctrl+O"); a menu item shows the key
+// of its command.
+struct AcceleratorTemplate {
+    const char* keys;
+    int id;
+};
+
 struct DialogTemplate {
     int id;
     const char* caption;
@@ -45,4 +53,5 @@ struct DialogTemplate {
     const MenuTemplate* menu;
     bool minimizeBox; // also: a top-level window of its own, shown on the task bar
     std::vector<ControlTemplate> controls;
+    std::vector<AcceleratorTemplate> accelerators = {};
 };

@@ -10,6 +10,8 @@
 #include "TextEditorPlugin.h"
 #include "TextListModel.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
@@ -22,6 +24,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
@@ -222,6 +225,12 @@ Made NewGroupBox(const ControlTemplate& control, const Site& site) {
     return group;
 }
 
+template <typename Button> Made NewCheckable(const ControlTemplate& control, const Site& site) {
+    auto* button = new Button(Text(control.text), site.face);
+    button->setChecked(control.style & kChecked);
+    return button;
+}
+
 Made NewControl(const ControlTemplate& control, const Site& site) {
     switch (control.kind) {
     case Kind::Edit:
@@ -239,6 +248,10 @@ Made NewControl(const ControlTemplate& control, const Site& site) {
         return NewLabel(control, site);
     case Kind::GroupBox:
         return NewGroupBox(control, site);
+    case Kind::CheckBox:
+        return NewCheckable<QCheckBox>(control, site);
+    case Kind::RadioButton:
+        return NewCheckable<QRadioButton>(control, site);
     }
     throw std::logic_error("a control template of no known kind");
 }
@@ -264,14 +277,47 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate,
     setFont(DialogFont(dialogTemplate));
     const DialogUnits units(font());
     const int width = units.X(dialogTemplate.cx);
-    const int menuHeight = dialogTemplate.menu ? BuildMenu(*dialogTemplate.menu, width) : 0;
+    const int menuHeight = dialogTemplate.menu
+                               ? BuildMenu(*dialogTemplate.menu, dialogTemplate.accelerators, width)
+                               : 0;
     auto* face = new QWidget(this);
     face->setGeometry(0, menuHeight, width, units.Y(dialogTemplate.cy));
     BuildControls(dialogTemplate, units, face);
+    BuildAccelerators(dialogTemplate);
     setFixedSize(width, menuHeight + units.Y(dialogTemplate.cy));
 }
 
-int DialogWindow::BuildMenu(const MenuTemplate& menu, int width) {
+namespace {
+
+const AcceleratorTemplate* KeyOf(const std::vector<AcceleratorTemplate>& keys, int id) {
+    for (const AcceleratorTemplate& key : keys)
+        if (key.id == id)
+            return &key;
+    return nullptr;
+}
+
+} // namespace
+
+void DialogWindow::BuildAccelerators(const DialogTemplate& dialogTemplate) {
+    for (const AcceleratorTemplate& key : dialogTemplate.accelerators) {
+        const int id = key.id;
+        const bool inMenu =
+            dialogTemplate.menu &&
+            std::any_of(dialogTemplate.menu->items.begin(), dialogTemplate.menu->items.end(),
+                        [id](const MenuItemTemplate& item) { return item.id == id; });
+        if (inMenu)
+            continue;
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(Text(key.keys)));
+        action->setObjectName(QString::number(id));
+        addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, id] { m_owner.Dispatch(Notify::Command, id); });
+    }
+}
+
+int DialogWindow::BuildMenu(const MenuTemplate& menu, const std::vector<AcceleratorTemplate>& keys,
+                            int width) {
     auto* bar = new QMenuBar(this);
     QMenu* popup = bar->addMenu(Text(menu.popupText));
     for (const MenuItemTemplate& item : menu.items) {
@@ -282,6 +328,8 @@ int DialogWindow::BuildMenu(const MenuTemplate& menu, int width) {
         const int id = item.id;
         QAction* action = popup->addAction(Text(item.text));
         action->setObjectName(QString::number(id));
+        if (const AcceleratorTemplate* key = KeyOf(keys, id))
+            action->setShortcut(QKeySequence(Text(key->keys)));
         connect(action, &QAction::triggered, this,
                 [this, id] { m_owner.Dispatch(Notify::Command, id); });
     }
@@ -372,6 +420,9 @@ QString DialogWindow::ItemText(int id) const {
         return static_cast<QLabel*>(item.widget)->text();
     case Kind::GroupBox:
         return static_cast<QGroupBox*>(item.widget)->title();
+    case Kind::CheckBox:
+    case Kind::RadioButton:
+        return static_cast<QAbstractButton*>(item.widget)->text();
     case Kind::ListBox:
         break;
     }
@@ -401,6 +452,9 @@ void DialogWindow::SetItemText(int id, const QString& text) {
         return static_cast<QLabel*>(item.widget)->setText(text);
     case Kind::GroupBox:
         return static_cast<QGroupBox*>(item.widget)->setTitle(text);
+    case Kind::CheckBox:
+    case Kind::RadioButton:
+        return static_cast<QAbstractButton*>(item.widget)->setText(text);
     case Kind::ListBox:
     case Kind::DropDownList:
         break;
@@ -446,6 +500,20 @@ QString DialogWindow::SelectedText(int id) const {
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     throw NotFor(id, item.kind, "text to select");
+}
+
+bool DialogWindow::IsChecked(int id) const {
+    const Item& item = ItemOf(id);
+    if (item.kind != Kind::CheckBox && item.kind != Kind::RadioButton)
+        throw NotFor(id, item.kind, "check");
+    return static_cast<QAbstractButton*>(item.widget)->isChecked();
+}
+
+void DialogWindow::SetChecked(int id, bool checked) {
+    const Item& item = ItemOf(id);
+    if (item.kind != Kind::CheckBox && item.kind != Kind::RadioButton)
+        throw NotFor(id, item.kind, "check");
+    static_cast<QAbstractButton*>(item.widget)->setChecked(checked);
 }
 
 TextListModel& DialogWindow::ListModel(int id) const {

@@ -7,12 +7,14 @@
 #include <QDialog>
 #include <functional>
 #include <map>
+#include <vector>
 
 class CDialog;
 class QEventLoop;
 class DialogUnits;
 struct DialogTemplate;
 struct MenuTemplate;
+struct AcceleratorTemplate;
 class TextEditor;
 class TextListModel;
 
@@ -46,6 +48,11 @@ public:
     void SelectAllText(int id);
     // The selected text, whole or in part.
     QString SelectedText(int id) const;
+
+    // Check boxes and radio buttons.
+    bool IsChecked(int id) const;
+    // Checking a radio button unchecks the window's others.
+    void SetChecked(int id, bool checked);
 
     // List boxes.
     TextListModel& ListModel(int id) const;
@@ -94,8 +101,11 @@ private:
         TextEditor* editor; // a multi-line edit's
     };
 
-    // Returns the menu bar's height.
-    int BuildMenu(const MenuTemplate& menu, int width);
+    // Returns the menu bar's height. A menu item shows the key of its command.
+    int BuildMenu(const MenuTemplate& menu, const std::vector<AcceleratorTemplate>& keys,
+                  int width);
+    // The keys of commands that have no menu item.
+    void BuildAccelerators(const DialogTemplate& dialogTemplate);
     void BuildControls(const DialogTemplate& dialogTemplate, const DialogUnits& units,
                        QWidget* face);
 

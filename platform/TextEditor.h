@@ -1,8 +1,11 @@
 #pragma once
 // The multi-line edit: a text engine made for large text, built into a plugin that the program
 // loads the first time a window has one, so that starting the program does not load it.
-// Its text is UTF-8, line breaks as they were put in (CR LF, LF or CR); Enter types CR LF.
+// Its text is UTF-8, line breaks as they were put in (CR LF, LF or CR); Enter types the break
+// the text's first line ends with (CR LF when it has none). It takes the keys of a plain text
+// field and no others: the rest (Esc, the window's shortcuts) go on to its window.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,18 +19,31 @@ public:
 
     // The editor as a widget; its parent owns it.
     virtual QWidget& Widget() = 0;
-    // `changed` is called after every change of the text.
+    // `changed` is called when the text comes to differ from the text as last saved, and when
+    // it comes back to it by undo or redo.
     virtual void SetChangeHandler(std::function<void()> changed) = 0;
     virtual void SetReadOnly(bool readOnly) = 0;
     virtual void SetTextFont(const QFont& font) = 0;
 
-    // Replaces the text and forgets what undo would take back.
+    // Replaces the whole text, as the user would by selecting all and typing: undo takes it back.
     virtual void SetText(std::string_view utf8) = 0;
-    // Replaces the text by one taken a piece at a time: `next` puts the next piece into its
-    // argument, an empty one when there is no more, and returns false to stop. A stopped load
-    // leaves the editor as it was and returns false. Raises std::bad_alloc when memory runs
-    // out, the editor as it was.
-    virtual bool Load(const std::function<bool(std::string& piece)>& next) = 0;
+    // Replaces the text by one taken a piece at a time, as the text last saved, with nothing to
+    // undo: `next` puts the next piece into its argument, an empty one when there is no more,
+    // and returns false to stop. `expected` is about how many bytes the text will take. A
+    // stopped load leaves the editor as it was and returns false. Raises std::bad_alloc when
+    // memory runs out, the editor as it was.
+    virtual bool Load(std::uint64_t expected,
+                      const std::function<bool(std::string& piece)>& next) = 0;
+
+    // Whether the text differs from the text as last saved (or loaded), as far as the edits
+    // since tell: an edit typed back by hand still counts.
+    virtual bool IsModified() const = 0;
+    // The text as it is now is the text as last saved.
+    virtual void SetSavePoint() = 0;
+
+    // Selects the next place, after the selection (`down`) or before it, that holds `utf8`,
+    // letters compared with or without their case, and shows it; false when there is none.
+    virtual bool Find(std::string_view utf8, bool matchCase, bool down) = 0;
 
     // The text's length in bytes.
     virtual std::size_t Length() const = 0;

@@ -11,6 +11,7 @@ constexpr int IDD_MAIN = 102;
 constexpr int IDD_ABOUT = 130;
 constexpr int IDD_SAVE_RECORD = 137;
 constexpr int IDD_RECORD_MANAGER = 139;
+constexpr int IDD_FIND = 143;
 
 // The main window, with its menu.
 enum class MainWindowId {
@@ -72,4 +73,18 @@ enum class RecordManagerId {
     // The menu.
     Open = 32776,
     Save = 32777,
+    // Keys without a menu item: Ctrl+F and F3.
+    Find = 32778,
+    FindNext = 32779,
+};
+
+// The record manager's find box; Ok is "查找下一个".
+enum class FindId {
+    Ok = IDOK,
+    Cancel = IDCANCEL,
+    Help = ID_HELP,
+    What = 1100,
+    MatchCase = 1101,
+    Up = 1102,
+    Down = 1103,
 };

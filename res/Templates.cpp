@@ -136,6 +136,33 @@ const DialogTemplate kRecordManagerDialog = {
         {IdNumber(RecordManagerId::Text), K::MultiLineEdit, "", 0, 0, 345, 240, kVScroll,
          "利息记录"},
     },
+    {
+        {"Ctrl+O", IdNumber(RecordManagerId::Open)},
+        {"Ctrl+S", IdNumber(RecordManagerId::Save)},
+        {"Ctrl+F", IdNumber(RecordManagerId::Find)},
+        {"F3", IdNumber(RecordManagerId::FindNext)},
+    },
+};
+
+const DialogTemplate kFindDialog = {
+    IDD_FIND,
+    "查找",
+    "宋体",
+    9,
+    252,
+    64,
+    nullptr,
+    false,
+    {
+        {kNoId, K::Label, "查找内容：", 6, 9, 44, 8},
+        {IdNumber(FindId::What), K::Edit, "", 52, 7, 130, 13, kAutoHScroll, "查找内容"},
+        {IdNumber(FindId::MatchCase), K::CheckBox, "区分大小写(&C)", 6, 44, 76, 12},
+        {kNoId, K::GroupBox, "方向", 90, 26, 92, 32},
+        {IdNumber(FindId::Up), K::RadioButton, "向上(&U)", 96, 40, 40, 12},
+        {IdNumber(FindId::Down), K::RadioButton, "向下(&D)", 138, 40, 40, 12, kChecked},
+        {IdNumber(FindId::Ok), K::DefaultPushButton, "查找下一个(&F)", 188, 6, 58, 14},
+        {IdNumber(FindId::Cancel), K::PushButton, "取消", 188, 24, 58, 14},
+    },
 };
 
 // The toolkit's build compiles the icon into the program under this name.

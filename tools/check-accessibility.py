@@ -2,7 +2,8 @@
 
 Run by tools/check-accessibility, which starts the bus, a display and the program. Each window
 is opened from the keyboard (menu mnemonics, Esc), then every control in it must have a name and
-the expected controls must be there with their names and roles. Names that change with what a
+the expected controls must be there with their names and roles; the record manager's find box
+is opened with Ctrl+F and the manager closed with Esc. Names that change with what a
 window shows are read after the change: the save-record dialog after a calculation, the add
 button in modify mode, and the record manager's text and caption after the user typed into it.
 Prints each window's tree and exits non-zero on the first window that
@@ -42,6 +43,11 @@ COMPUTE_RESULT = ("计算利息", [("label", "利息：350.00，共 3 位数")])
 RECORD_MANAGER = ("records.tavo - 利息记录管理器", [
     ("menu item", "文件(F)"), ("menu item", "打开(O)"), ("menu item", "保存(S)"),
     ("menu item", "关闭(C)"), ("text", "利息记录"),
+])
+# The record manager's find box, opened with Ctrl+F.
+FIND = ("查找", [
+    ("text", "查找内容"), ("check box", "区分大小写(C)"), ("radio button", "向上(U)"),
+    ("radio button", "向下(D)"), ("push button", "查找下一个(F)"), ("push button", "取消"),
 ])
 ABOUT = ("关于 Corvel", [("push button", "确定")])
 
@@ -182,7 +188,13 @@ def main():
     key("Return")
     check(app, RECORD_MANAGER)
     check_record_text(app)
-    key("alt+f", "c")
+    key("ctrl+f")
+    check(app, FIND)
+    key("Escape")
+    # Typed into and taken back by hand, the text is unlike the text last saved: "*" stays.
+    focus(r"records\.tavo\* - 利息记录管理器")
+    # Esc in the text is the manager's Cancel; the text is as the file holds it: no question.
+    key("Escape")
     focus(MAIN[0])
     # The About box has no mnemonic; a screen reader presses its button through the bus.
     main_window = window(app, MAIN[0])

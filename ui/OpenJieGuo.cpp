@@ -2,6 +2,7 @@
 
 #include "DataExchange.h"
 #include "File.h"
+#include "FindDlg.h"
 #include "Progress.h"
 #include "RecordFiles.h"
 #include "Resource.h"
@@ -21,13 +22,14 @@ const CCommandTable<COpenJieGuo> COpenJieGuo::kCommands = {
     {Notify::Command, RecordManagerId::Open, &COpenJieGuo::OnOpenFile},
     {Notify::Command, RecordManagerId::Save, &COpenJieGuo::OnSaveFile},
     {Notify::Change, RecordManagerId::Text, &COpenJieGuo::OnTextChange},
+    {Notify::Command, RecordManagerId::Find, &COpenJieGuo::OnFind},
+    {Notify::Command, RecordManagerId::FindNext, &COpenJieGuo::OnFindNext},
 };
 
 COpenJieGuo::COpenJieGuo(CDialog* parent, RecordFile file, std::filesystem::path path,
                          GbkText title)
     : CDialogOf(kRecordManagerDialog, parent), m_strTitle(std::move(title)),
-      m_strPath(std::move(path)), m_strFileText(std::move(file.bytes)),
-      m_fileVersion(FileVersion::Of(file.version)) {}
+      m_strPath(std::move(path)), m_file(std::move(file)) {}
 
 bool COpenJieGuo::OnNotify(Notify notify, Id id) {
     return kCommands.Dispatch(*this, notify, id);
@@ -40,7 +42,16 @@ void COpenJieGuo::DoDataExchange(CDataExchangeOf<Id>& dx) {
 bool COpenJieGuo::OnInitDialog() {
     CDialog::OnInitDialog();
     m_strFileName = m_strTitle;
-    if (!ShowText(std::move(m_strFileText), m_strFileName)) {
+    // A file that cannot be read whole, or whose opening is cancelled, opens no manager.
+    bool shown = false;
+    try {
+        shown = ShowText(m_file, m_strFileName);
+    } catch (...) {
+        EndDialog(IDCANCEL);
+        throw;
+    }
+    m_file.file.reset();
+    if (!shown) {
         EndDialog(IDCANCEL);
         return false;
     }
@@ -50,20 +61,17 @@ bool COpenJieGuo::OnInitDialog() {
     return true;
 }
 
-bool COpenJieGuo::ShowText(std::string bytes, const GbkText& name) {
-    CProgress progress(this, Texts::OpeningProgress(name), bytes.size(), kLongText,
+bool COpenJieGuo::ShowText(RecordFile& file, const GbkText& name) {
+    CProgress progress(this, Texts::OpeningProgress(name), file.file->ExpectedSize(), kLongText,
                        CProgress::Cancel::Offered);
-    if (!m_editText.LoadText(bytes, progress))
+    if (!m_editText.LoadText(*file.file, progress))
         return false;
-    m_strLoadedText = std::move(bytes);
-    m_bEdited = false;
+    m_fileVersion = FileVersion::Of(file.version);
     return true;
 }
 
 void COpenJieGuo::OnTextChange() {
-    SetWindowText(m_strTitleModified);
-    m_bSaved = 0;
-    m_bEdited = true;
+    SetWindowText(m_editText.IsModified() ? m_strTitleModified : m_strTitle);
 }
 
 void COpenJieGuo::OnOpenFile() {
@@ -74,11 +82,10 @@ void COpenJieGuo::OnOpenFile() {
         return;
     // Read first: a file that cannot be read, or whose opening is cancelled, leaves the manager
     // as it was.
-    RecordFile file = ReadRecordFile(chooser.GetFileName());
+    RecordFile file = OpenRecordFile(chooser.GetFileName());
     const GbkText name = DisplayName(chooser.GetFileName());
-    if (!ShowText(std::move(file.bytes), name))
+    if (!ShowText(file, name))
         return;
-    m_fileVersion = FileVersion::Of(file.version);
     m_strPath = chooser.GetPathName();
     m_strFileName = name;
     m_strTitle = Texts::ManagerCaption(name);
@@ -99,19 +106,37 @@ void COpenJieGuo::OnSaveFile() {
     m_fileVersion = FileVersion::Unknown();
     const CReplaceFile::Committed committed = file.Commit();
     m_fileVersion = committed.version;
+    m_editText.SetSavePoint();
     SetWindowText(m_strTitle);
-    m_bSaved = 1;
     if (!committed.keptAside.empty())
         MessageBox(Texts::RecordChangedElsewhereSaved(m_strFileName, committed.keptAside),
                    Texts::NoticeCaption(), MB_ICONINFORMATION);
 }
 
+void COpenJieGuo::OnFind() {
+    CFindDlg find(this, m_editText, m_findRequest);
+    find.DoModal();
+}
+
+void COpenJieGuo::OnFindNext() {
+    if (m_findRequest.m_strWhat.empty())
+        OnFind();
+    else
+        FindNext(*this, m_editText, m_findRequest);
+}
+
+bool COpenJieGuo::FileHoldsText() const {
+    CFileComparison comparison(m_strPath);
+    if (!m_fileVersion.Is(comparison.Identity()))
+        return false;
+    m_editText.WriteText(comparison);
+    return comparison.Holds();
+}
+
 bool COpenJieGuo::LetTextGo() {
-    if (m_bSaved == 1 || !m_bEdited)
-        return true;
-    // Compared with the text as loaded, not as last saved, as the manager always has: edits
-    // undone by hand need no saving, even after a save in between.
-    if (m_editText.TextEquals(m_strLoadedText))
+    // Unsaved is unlike the file as last saved, or as loaded when never saved: edits undone
+    // need no saving, nor a text edited back by hand to what the file still holds.
+    if (!m_editText.IsModified() || FileHoldsText())
         return true;
     switch (MessageBox(Texts::SaveChangesQuestion(), Texts::NoticeCaption(),
                        MB_ICONQUESTION | MB_YESNOCANCEL)) {

@@ -3,6 +3,7 @@
 // "利息记录管理器" asks before unsaved changes are lost.
 #include "Controls.h"
 #include "Dialog.h"
+#include "FindDlg.h"
 #include "GbkText.h"
 #include "RecordFiles.h"
 #include "ResourceIds.h"
@@ -17,18 +18,17 @@ public:
     // window's template.
     static const CCommandTable<COpenJieGuo> kCommands;
 
-    // `file` is the record file as read, `path` its full path, `title` its name as shown.
+    // `file` is the record file opened to be read, `path` its full path, `title` its name as
+    // shown.
     COpenJieGuo(CDialog* parent, RecordFile file, std::filesystem::path path, GbkText title);
 
     GbkText m_strTitle;
     std::filesystem::path m_strPath;
     // Edit 1017, which holds the text: it gives it back a piece at a time to be compared or
-    // saved, as a record file may be hundreds of megabytes.
+    // saved, as a record file may be hundreds of megabytes, and tells whether it was changed
+    // since it was loaded or saved.
     CMultiLineEdit m_editText;
     GbkText m_strTitleModified;
-    // The text as it was last loaded from a file, the one copy of it beside the edit's.
-    std::string m_strLoadedText;
-    int m_bSaved = 0;
 
 protected:
     void DoDataExchange(CDataExchangeOf<Id>& dx) override;
@@ -43,23 +43,26 @@ private:
     void OnOpenFile();
     void OnSaveFile();
     void OnTextChange();
+    // Ctrl+F: the find box. F3: finds again what was last looked for.
+    void OnFind();
+    void OnFindNext();
 
-    // Puts the text of the file `name` into the edit as the text to compare with, showing its
-    // progress. Every byte is kept, line breaks as they are: a zero byte or a byte that is no
-    // GBK character shows as a mark and is written back unchanged. False when the user
-    // cancelled: nothing changed.
-    bool ShowText(std::string bytes, const GbkText& name);
+    // Reads the file `name` into the edit as the text last saved, showing its progress. Every
+    // byte is kept, line breaks as they are: a zero byte or a byte that is no GBK character
+    // shows as a mark and is written back unchanged. False when the user cancelled: nothing
+    // changed.
+    bool ShowText(RecordFile& file, const GbkText& name);
+    // Whether the file is still the version last loaded or saved and holds exactly the text.
+    bool FileHoldsText() const;
     // Whether the current text may go: it has no unsaved changes, or the user had it saved or
     // chose to drop it. False when the user cancelled.
     bool LetTextGo();
 
-    // The file's bytes until the edit has taken them in.
-    std::string m_strFileText;
+    // The file until the edit has read it.
+    RecordFile m_file;
     // The version of the file that the text was loaded from or last saved to: a save finds
     // out from it whether another program has written the file since.
     FileVersion m_fileVersion = FileVersion::Unknown();
     GbkText m_strFileName;
-    // Whether the user changed the text since it was loaded; a text never changed needs no
-    // comparing, however large.
-    bool m_bEdited = false;
+    FindRequest m_findRequest;
 };

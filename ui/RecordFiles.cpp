@@ -1,5 +1,6 @@
 #include "RecordFiles.h"
 
+#include "Controls.h"
 #include "File.h"
 #include "FileKinds.h"
 #include "Texts.h"
@@ -9,13 +10,12 @@ CRecordOpenDialog::CRecordOpenDialog(CDialog* parent)
     m_strTitle = Texts::OpenRecordTitle();
 }
 
-RecordFile ReadRecordFile(const std::filesystem::path& fileName) {
+RecordFile OpenRecordFile(const std::filesystem::path& fileName) {
     // A save the program was killed in leaves its scratch file beside the record file, which
     // stays whole; opening the file again clears it away.
     RemoveStaleScratchFiles(fileName);
-    CFile file(fileName, CFile::modeRead);
-    const FileIdentity version = file.Identity();
-    RecordFile read{file.ReadAll(), version};
-    file.Close();
-    return read;
+    auto file = std::make_unique<CFile>(fileName, CFile::modeRead);
+    CMultiLineEdit::EnsureRoomFor(file->GetLength());
+    const FileIdentity version = file->Identity();
+    return {std::move(file), version};
 }

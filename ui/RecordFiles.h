@@ -1,11 +1,12 @@
 #pragma once
-// What the record windows share about record files: how one is chosen and read whole.
+// What the record windows share about record files: how one is chosen and opened to be read.
 #include "File.h"
 #include "FileDialog.h"
 
 #include "GbkText.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 // "打开利息记录": the chooser for a record file to show.
@@ -14,12 +15,12 @@ public:
     explicit CRecordOpenDialog(CDialog* parent);
 };
 
-// A record file as it was read: its bytes, all of them, and the version of the file they are.
+// A record file opened to be read, and the version of the file it is.
 struct RecordFile {
-    std::string bytes;
+    std::unique_ptr<CFile> file;
     FileIdentity version;
 };
 
-// Reads the file whole, in pieces: memory follows the bytes read, not the length the file
-// claims. A file too large for memory raises std::bad_alloc, reported as "内存不足。".
-RecordFile ReadRecordFile(const std::filesystem::path& fileName);
+// Opens the file to be read. A file whose text could not fit in the memory available raises
+// std::bad_alloc, reported as "内存不足。", before anything is read.
+RecordFile OpenRecordFile(const std::filesystem::path& fileName);

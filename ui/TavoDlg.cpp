@@ -264,7 +264,7 @@ void CTavoDlg::OnOpenRecord() {
 
 void CTavoDlg::OpenRecord(const std::filesystem::path& name,
                           const std::filesystem::path& fullPath) {
-    COpenJieGuo manager(this, ReadRecordFile(name), fullPath, DisplayName(name.filename()));
+    COpenJieGuo manager(this, OpenRecordFile(name), fullPath, DisplayName(name.filename()));
     manager.DoModal();
 }
 

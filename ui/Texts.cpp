@@ -235,4 +235,8 @@ const GbkText& SaveChangesQuestion() {
     return "当前内容尚未保存，是否要保存？"_gbk;
 }
 
+GbkText TextNotFound(const GbkText& text) {
+    return "找不到“"_gbk + text + "”"_gbk;
+}
+
 } // namespace Texts

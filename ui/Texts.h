@@ -75,5 +75,7 @@ GbkText ManagerModifiedCaption(const GbkText& name);
 GbkText RecordChangedElsewhereSaved(const GbkText& name, const std::filesystem::path& aside);
 GbkText RecordChangedAfterChoiceSaved(const GbkText& name, const std::filesystem::path& aside);
 const GbkText& SaveChangesQuestion();
+// The record manager's find box found no more of `text`.
+GbkText TextNotFound(const GbkText& text);
 
 } // namespace Texts

@@ -6,14 +6,72 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
 
 namespace {
+
+using Command = QsciCommand::Command;
+
+constexpr int Keys(QKeyCombination keys) {
+    return keys.toCombined();
+}
+
+// The keys of Qt's own plain text fields on this desktop, and the commands they are bound to:
+// moving, selecting, deleting, undo and the clipboard. Home and End keep to the row shown.
+struct KeyBinding {
+    Command command;
+    int key;
+    int alternateKey = 0;
+};
+const KeyBinding kPlainEditKeys[] = {
+    {Command::CharLeft, Keys(Qt::Key_Left)},
+    {Command::CharLeftExtend, Keys(Qt::SHIFT | Qt::Key_Left)},
+    {Command::CharRight, Keys(Qt::Key_Right)},
+    {Command::CharRightExtend, Keys(Qt::SHIFT | Qt::Key_Right)},
+    {Command::WordLeft, Keys(Qt::CTRL | Qt::Key_Left)},
+    {Command::WordLeftExtend, Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)},
+    {Command::WordRight, Keys(Qt::CTRL | Qt::Key_Right)},
+    {Command::WordRightExtend, Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Right)},
+    {Command::LineUp, Keys(Qt::Key_Up)},
+    {Command::LineUpExtend, Keys(Qt::SHIFT | Qt::Key_Up)},
+    {Command::LineDown, Keys(Qt::Key_Down)},
+    {Command::LineDownExtend, Keys(Qt::SHIFT | Qt::Key_Down)},
+    {Command::PageUp, Keys(Qt::Key_PageUp)},
+    {Command::PageUpExtend, Keys(Qt::SHIFT | Qt::Key_PageUp)},
+    {Command::PageDown, Keys(Qt::Key_PageDown)},
+    {Command::PageDownExtend, Keys(Qt::SHIFT | Qt::Key_PageDown)},
+    {Command::HomeDisplay, Keys(Qt::Key_Home)},
+    {Command::HomeDisplayExtend, Keys(Qt::SHIFT | Qt::Key_Home)},
+    {Command::LineEndDisplay, Keys(Qt::Key_End)},
+    {Command::LineEndDisplayExtend, Keys(Qt::SHIFT | Qt::Key_End)},
+    {Command::DocumentStart, Keys(Qt::CTRL | Qt::Key_Home)},
+    {Command::DocumentStartExtend, Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Home)},
+    {Command::DocumentEnd, Keys(Qt::CTRL | Qt::Key_End)},
+    {Command::DocumentEndExtend, Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_End)},
+    {Command::SelectAll, Keys(Qt::CTRL | Qt::Key_A)},
+    {Command::Delete, Keys(Qt::Key_Delete)},
+    {Command::DeleteBack, Keys(Qt::Key_Backspace), Keys(Qt::SHIFT | Qt::Key_Backspace)},
+    {Command::DeleteWordLeft, Keys(Qt::CTRL | Qt::Key_Backspace)},
+    {Command::DeleteWordRight, Keys(Qt::CTRL | Qt::Key_Delete)},
+    {Command::Undo, Keys(Qt::CTRL | Qt::Key_Z)},
+    {Command::Redo, Keys(Qt::CTRL | Qt::Key_Y), Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+    {Command::SelectionCut, Keys(Qt::CTRL | Qt::Key_X), Keys(Qt::SHIFT | Qt::Key_Delete)},
+    {Command::SelectionCopy, Keys(Qt::CTRL | Qt::Key_C), Keys(Qt::CTRL | Qt::Key_Insert)},
+    {Command::Paste, Keys(Qt::CTRL | Qt::Key_V), Keys(Qt::SHIFT | Qt::Key_Insert)},
+    {Command::Newline, Keys(Qt::Key_Return), Keys(Qt::SHIFT | Qt::Key_Return)},
+};
 
 // The words of the edit's menu, as Qt's own text edits say them in the program's language.
 QString Word(const char* english) {
@@ -35,24 +93,35 @@ public:
         setCaretLineVisible(false);
         setBraceMatching(NoBraceMatch);
         setAutoIndent(false);
+        BindPlainEditKeys();
         SendScintilla(SCI_SETHSCROLLBAR, 0UL);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        // Long lines wrap at a word's end, as in an edit without horizontal scrolling.
-        setWrapMode(WrapWord);
+        // Long lines wrap at a word's end, as in an edit without horizontal scrolling; a text
+        // whose lines all fit is not wrapped (SetWrapping).
         // Scintilla lays out only the lines it draws, and keeps the layout of the caret's line
         // alone: a long line is not measured again at every blink and every key (a 2 MiB line
         // took 8 s a key without it, 1.4 s with it), and a large text holds no layouts.
         SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_CARET));
         SetDocumentRules();
         // No detailed notice of each change: QScintilla would convert the text up to the change
-        // for screen readers, a walk through a large text at every key typed. A change is told
-        // by leaving the save point instead, which is set again at once for the next change.
+        // for screen readers, a walk through a large text at every key typed. What the window
+        // needs to know is whether the text is as last saved: the save point tells it.
         SendScintilla(SCI_SETMODEVENTMASK, 0UL);
-        connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] {
-            SendScintilla(SCI_SETSAVEPOINT);
-            if (m_changed)
-                m_changed();
+        for (const auto signal :
+             {&QsciScintillaBase::SCN_SAVEPOINTLEFT, &QsciScintillaBase::SCN_SAVEPOINTREACHED})
+            connect(this, signal, this, [this] {
+                if (m_changed)
+                    m_changed();
+            });
+        // A line typed or pasted wider than the view starts the wrapping.
+        connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+            const long caretLine = CurrentLine();
+            if ((updated & SC_UPDATE_CONTENT) && !m_bWrapping &&
+                HasLongLine(*this, std::min(m_nCaretLine, caretLine),
+                            std::max(m_nCaretLine, caretLine)))
+                SetWrapping(true);
+            m_nCaretLine = caretLine;
         });
     }
 
@@ -92,17 +161,32 @@ public:
     }
 
     void SetText(std::string_view utf8) override {
+        SendScintilla(SCI_BEGINUNDOACTION);
         SendScintilla(SCI_CLEARALL);
         SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
-        SendScintilla(SCI_EMPTYUNDOBUFFER);
-        SendScintilla(SCI_SETSAVEPOINT);
+        SendScintilla(SCI_ENDUNDOACTION);
         SendScintilla(SCI_GOTOPOS, 0UL);
+        if (!m_bWrapping && HasLongLine(*this, 0, LineCount(*this) - 1))
+            SetWrapping(true);
     }
 
-    bool Load(const std::function<bool(std::string& piece)>& next) override {
+    bool Load(std::uint64_t expected,
+              const std::function<bool(std::string& piece)>& next) override {
         // The text goes into a document of its own, in a view that is never shown, and takes
-        // the shown one's place only once it is whole.
+        // the shown one's place only once it is whole. The document keeps no style bytes: the
+        // text is never styled.
+        const unsigned long room = static_cast<unsigned long>(
+            std::min<std::uint64_t>(expected, std::numeric_limits<int>::max()));
+        long options = SC_DOCUMENTOPTION_STYLES_NONE;
+        if (expected >= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            options |= SC_DOCUMENTOPTION_TEXT_LARGE;
+        void* document = reinterpret_cast<void*>(
+            static_cast<std::intptr_t>(SendScintilla(SCI_CREATEDOCUMENT, room, options)));
+        if (!document)
+            throw std::bad_alloc();
         QsciScintillaBase loading;
+        loading.SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
         loading.SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(SC_CP_UTF8));
         loading.SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
         loading.SendScintilla(SCI_SETMODEVENTMASK, 0UL);
@@ -119,10 +203,35 @@ public:
                 throw std::bad_alloc();
         }
         loading.SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
-        void* document = loading.SendScintillaPtrResult(SCI_GETDOCPOINTER);
+        loading.SendScintilla(SCI_SETSAVEPOINT);
+        // Wrapping is set before the text is shown, so that a text that needs none is never
+        // wrapped.
+        SetWrapping(HasLongLine(loading, 0, LineCount(loading) - 1));
         SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-        SendScintilla(SCI_SETSAVEPOINT);
         SetDocumentRules();
+        m_nCaretLine = 0;
+        return true;
+    }
+
+    bool IsModified() const override { return SendScintilla(SCI_GETMODIFY) != 0; }
+
+    void SetSavePoint() override { SendScintilla(SCI_SETSAVEPOINT); }
+
+    bool Find(std::string_view utf8, bool matchCase, bool down) override {
+        const long from = SendScintilla(down ? SCI_GETSELECTIONEND : SCI_GETSELECTIONSTART);
+        const long to = down ? static_cast<long>(Length()) : 0;
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+        SendScintilla(SCI_SETSEARCHFLAGS,
+                      matchCase ? static_cast<unsigned long>(SCFIND_MATCHCASE) : 0UL);
+        if (SendScintilla(SCI_SEARCHINTARGET, static_cast<uintptr_t>(utf8.size()), utf8.data()) < 0)
+            return false;
+        const long start = SendScintilla(SCI_GETTARGETSTART);
+        const long end = SendScintilla(SCI_GETTARGETEND);
+        // The caret goes to the end the search moves on from, and is brought into view.
+        if (down)
+            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), end);
+        else
+            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(end), start);
         return true;
     }
 
@@ -146,14 +255,40 @@ public:
     }
 
 protected:
-    // Tab types a tab in place of the selection, as in a plain edit; Scintilla's own Tab would
-    // indent every line of a selection of several.
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier && !isReadOnly()) {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        // Tab types a tab in place of the selection, as in a plain edit; Scintilla's own Tab
+        // would indent every line of a selection of several.
+        if (event->key() == Qt::Key_Tab && modifiers == Qt::NoModifier && !isReadOnly()) {
             replaceSelectedText(QStringLiteral("\t"));
             return;
         }
+        // A key bound to none of the plain edit's commands is typed only when it is a
+        // character typed with no Ctrl or Alt; any other (Esc, Insert, Ctrl with a key) goes
+        // on to the window, whose Cancel or shortcut it may be, and never types a character.
+        const bool bound = standardCommands()->boundTo(
+                               Keys(QKeyCombination(modifiers, Qt::Key(event->key())))) != nullptr;
+        const bool typed =
+            event->key() < Qt::Key_Escape &&
+            !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (!bound && !typed) {
+            event->ignore();
+            return;
+        }
         QsciScintilla::keyPressEvent(event);
+    }
+
+    // The wheel scrolls, with or without Ctrl: a plain edit's text does not zoom.
+    void wheelEvent(QWheelEvent* event) override {
+        if (event->modifiers() & Qt::ControlModifier) {
+            QWheelEvent plain(event->position(), event->globalPosition(), event->pixelDelta(),
+                              event->angleDelta(), event->buttons(),
+                              event->modifiers() & ~Qt::ControlModifier, event->phase(),
+                              event->inverted());
+            QsciScintilla::wheelEvent(&plain);
+            return;
+        }
+        QsciScintilla::wheelEvent(event);
     }
 
     // The menu of a plain edit, in the program's language.
@@ -183,15 +318,91 @@ private:
         QObject::connect(item, &QAction::triggered, &menu, action);
     }
 
-    // What a document carries of its own, set again for each new one: it is UTF-8 text whose
-    // new lines end in CR LF.
+    // The engine's own keys are all cleared; only a plain edit's are bound.
+    void BindPlainEditKeys() {
+        SendScintilla(SCI_CLEARALLCMDKEYS);
+        QsciCommandSet& commands = *standardCommands();
+        commands.clearKeys();
+        commands.clearAlternateKeys();
+        for (const KeyBinding& binding : kPlainEditKeys) {
+            QsciCommand* command = commands.find(binding.command);
+            command->setKey(binding.key);
+            command->setAlternateKey(binding.alternateKey);
+        }
+    }
+
+    // What a document carries of its own, set again for each new one: it is UTF-8 text, and a
+    // new line ends as its first line does (CR LF when it has a single line).
     void SetDocumentRules() {
         setUtf8(true);
-        setEolMode(EolWindows);
         setEolVisibility(false);
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, 0UL);
+        const long length = static_cast<long>(Length());
+        int mode = SC_EOL_CRLF;
+        if (end < length) {
+            const bool crlf = end + 1 < length && CharAt(end) == '\r' && CharAt(end + 1) == '\n';
+            mode = crlf ? SC_EOL_CRLF : CharAt(end) == '\r' ? SC_EOL_CR : SC_EOL_LF;
+        }
+        SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(mode));
+    }
+
+    char CharAt(long position) const {
+        return static_cast<char>(
+            SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(position)));
+    }
+
+    long CurrentLine() const {
+        return SendScintilla(SCI_LINEFROMPOSITION,
+                             static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS)));
+    }
+
+    static long LineCount(const QsciScintillaBase& view) {
+        return view.SendScintilla(SCI_GETLINECOUNT);
+    }
+
+    // Whether a line from `first` to `last` of `view`'s text may be wider than this view,
+    // judged from its bytes: a tab is as wide as eight of the widest characters, a control
+    // character's mark as four, any other byte as one at most (a character of several bytes is
+    // never wider than that many).
+    bool HasLongLine(const QsciScintillaBase& view, long first, long last) const {
+        const QFontMetrics metrics(QsciScintilla::font());
+        int widest = metrics.horizontalAdvance(QChar(0x4E2D)) / 2 + 1;
+        for (char c = ' '; c <= '~'; ++c)
+            widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(c)));
+        // The view's own width, which its template set: its inner part is laid out only once
+        // the window is shown, and the text is loaded before.
+        const int inner = contentsRect().width() - verticalScrollBar()->sizeHint().width() - 8;
+        const long fits = std::max(1, inner) / widest;
+        constexpr long kTabWeight = 8;
+        for (long line = first; line <= last; ++line) {
+            const long length =
+                view.SendScintilla(SCI_LINELENGTH, static_cast<unsigned long>(line));
+            if (length * kTabWeight <= fits)
+                continue;
+            const long start =
+                view.SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+            const auto* bytes = reinterpret_cast<const unsigned char*>(
+                static_cast<std::intptr_t>(view.SendScintilla(
+                    SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), length)));
+            long weight = 0;
+            for (long i = 0; i < length && weight <= fits; ++i)
+                weight += bytes[i] == '\t'                                          ? kTabWeight
+                          : bytes[i] < 0x20 && bytes[i] != '\r' && bytes[i] != '\n' ? 4
+                                                                                    : 1;
+            if (weight > fits)
+                return true;
+        }
+        return false;
+    }
+
+    void SetWrapping(bool wrap) {
+        m_bWrapping = wrap;
+        setWrapMode(wrap ? WrapWord : WrapNone);
     }
 
     std::function<void()> m_changed;
+    bool m_bWrapping = false;
+    long m_nCaretLine = 0;
 };
 
 // What screen readers read of the editor: an editable text of many lines, with its text, caret

@@ -1,6 +1,7 @@
 #include "Gbk.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <string>
 
@@ -45,6 +46,44 @@ TEST(Gbk, EveryByteSequenceComesBackUnchanged) {
             all += static_cast<char>(second);
         }
     EXPECT_EQ(Utf8ToGbk(GbkToUtf8(all)), all);
+}
+
+// Every character of the Basic Multilingual Plane that code page 936 holds is written as the C
+// library writes it, alone and within one text of them all.
+TEST(Gbk, EveryCharacterOfThePlaneIsWrittenAsTheCLibraryWritesIt) {
+    const iconv_t cd = iconv_open("CP936", "UTF-8");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string all;
+    std::string expected;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0xF700 && c <= 0xF7FF))
+            continue;
+        std::string utf8;
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | c >> 6);
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | c >> 12);
+            utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        char out[8];
+        char* src = utf8.data();
+        char* dst = out;
+        std::size_t srcLeft = utf8.size();
+        std::size_t dstLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != 0 || srcLeft != 0)
+            continue;
+        const std::string gbk(out, sizeof out - dstLeft);
+        ASSERT_EQ(Utf8ToGbk(utf8), gbk) << "U+" << std::hex << static_cast<unsigned>(c);
+        all += utf8;
+        expected += gbk;
+    }
+    iconv_close(cd);
+    EXPECT_EQ(Utf8ToGbk(all), expected);
 }
 
 TEST(Gbk, WhatIsNoUtf8AndWideTextGbkLacksBecomeQuestionMarks) {

@@ -13,7 +13,18 @@
 
 namespace {
 
-enum class KindsId { kEdit = 10, kText, kButton, kDefaultButton, kList, kDropDown, kLabel, kGroup };
+enum class KindsId {
+    kEdit = 10,
+    kText,
+    kButton,
+    kDefaultButton,
+    kList,
+    kDropDown,
+    kLabel,
+    kGroup,
+    kCheck,
+    kRadio,
+};
 using enum KindsId;
 
 using KindsDialog = CDialogOf<KindsId>;
@@ -36,12 +47,14 @@ const DialogTemplate kKindsDialog = {
         {IdNumber(kDropDown), ControlKind::DropDownList, "", 100, 50, 80, 60},
         {IdNumber(kLabel), ControlKind::Label, "L", 5, 90, 40, 8},
         {IdNumber(kGroup), ControlKind::GroupBox, "G", 100, 120, 80, 40},
+        {IdNumber(kCheck), ControlKind::CheckBox, "C", 5, 170, 40, 12},
+        {IdNumber(kRadio), ControlKind::RadioButton, "R", 50, 170, 40, 12},
     },
 };
 
 TEST(ControlKind, AnOperationRaisesOnEveryKindButItsOwn) {
-    const std::set<KindsId> all = {kEdit, kText,     kButton, kDefaultButton,
-                                   kList, kDropDown, kLabel,  kGroup};
+    const std::set<KindsId> all = {kEdit,     kText,  kButton, kDefaultButton, kList,
+                                   kDropDown, kLabel, kGroup,  kCheck,         kRadio};
     const std::set<KindsId> edits = {kEdit, kText};
     struct Case {
         const char* operation;
@@ -51,10 +64,16 @@ TEST(ControlKind, AnOperationRaisesOnEveryKindButItsOwn) {
     const Case cases[] = {
         {"GetDlgItemText",
          [](KindsDialog& d, KindsId id) { d.GetDlgItemText(id); },
-         {kEdit, kText, kButton, kDefaultButton, kDropDown, kLabel, kGroup}},
+         {kEdit, kText, kButton, kDefaultButton, kDropDown, kLabel, kGroup, kCheck, kRadio}},
         {"SetDlgItemText",
          [](KindsDialog& d, KindsId id) { d.SetDlgItemText(id, "x"_gbk); },
-         {kEdit, kText, kButton, kDefaultButton, kLabel, kGroup}},
+         {kEdit, kText, kButton, kDefaultButton, kLabel, kGroup, kCheck, kRadio}},
+        {"IsChecked",
+         [](KindsDialog& d, KindsId id) { d.Window().IsChecked(IdNumber(id)); },
+         {kCheck, kRadio}},
+        {"SetChecked",
+         [](KindsDialog& d, KindsId id) { d.Window().SetChecked(IdNumber(id), true); },
+         {kCheck, kRadio}},
         {"Editor", [](KindsDialog& d, KindsId id) { d.Window().Editor(IdNumber(id)); }, {kText}},
         {"SelectAllText", [](KindsDialog& d, KindsId id) { d.SelectAllText(id); }, edits},
         {"GetSelectedText", [](KindsDialog& d, KindsId id) { d.GetSelectedText(id); }, edits},

@@ -3,9 +3,9 @@
 // are cleaned up only when their writer is gone, and names are bytes.
 #include "Failures.h"
 #include "File.h"
-#include "RateListFiles.h"
 #include "Gbk.h"
 #include "ProgramFolder.h"
+#include "RateListFiles.h"
 #include "ScopedSystemCalls.h"
 
 #include <algorithm>

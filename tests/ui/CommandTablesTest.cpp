@@ -46,6 +46,10 @@ bool TemplateSends(const DialogTemplate& dialogTemplate, Notify notify, int id) 
         for (const MenuItemTemplate& item : dialogTemplate.menu->items)
             if (item.id == id)
                 return true;
+    if (notify == Notify::Command)
+        for (const AcceleratorTemplate& key : dialogTemplate.accelerators)
+            if (key.id == id)
+                return true;
     return false;
 }
 
@@ -62,6 +66,7 @@ std::vector<WindowCase> Windows() {
         {"about box", kAboutDialog, {}},
         {"save-record dialog", kSaveRecordDialog, HandledBy(CSaveJieGuoDlg::kCommands)},
         {"record manager", kRecordManagerDialog, HandledBy(COpenJieGuo::kCommands)},
+        {"find box", kFindDialog, {}},
     };
 }
 
@@ -89,6 +94,8 @@ TEST(CommandTables, EveryButtonAndMenuItemHasAHandler) {
             for (const MenuItemTemplate& item : window.dialogTemplate.menu->items)
                 if (item.id != kNoId)
                     commands.emplace_back(item.id, item.text);
+        for (const AcceleratorTemplate& key : window.dialogTemplate.accelerators)
+            commands.emplace_back(key.id, key.keys);
         for (const auto& [id, text] : commands)
             EXPECT_TRUE(IsToolkitCommand(id) || HasHandler(window.handled, id))
                 << "\"" << text << "\" (" << id << ") has no handler";

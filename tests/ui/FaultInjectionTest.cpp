@@ -223,7 +223,7 @@ private:
             return modals.moments.size() == shown + 1 &&
                    modals.moments.back() == "chooser 追加利息信息" && target.IsWindowVisible();
         case IDD_RECORD_MANAGER:
-            dynamic_cast<COpenJieGuo&>(target).SendNotify(Notify::Change, RecordManagerId::Text);
+            TypeInto(dynamic_cast<COpenJieGuo&>(target), RecordManagerId::Text, "x");
             return GbkToUtf8(target.GetWindowText()).ends_with("* - 利息记录管理器");
         default:
             ADD_FAILURE() << "no harmless command known for dialog " << target.TemplateId();

@@ -1,8 +1,10 @@
 // The record manager, opened from the real main window on a record file.
 #include "Constants.h"
 #include "DialogWindow.h"
+#include "FailureReporter.h"
 #include "FileDialog.h"
 #include "FileKinds.h"
+#include "FindDlg.h"
 #include "Gbk.h"
 #include "MainWindowFixture.h"
 #include "OpenJieGuo.h"
@@ -10,8 +12,10 @@
 #include "RecordFiles.h"
 #include "ResourceIds.h"
 #include "ScopedSystemCalls.h"
+#include "ScreenReader.h"
 #include "UserInput.h"
 
+#include <QAbstractButton>
 #include <QTest>
 #include <fcntl.h>
 #include <filesystem>
@@ -180,18 +184,180 @@ TEST_F(RecordManager, TextEditedBackToItsLoadedFormClosesWithoutAQuestion) {
     });
 }
 
-// The comparison is with the text as loaded, not as last saved: after a save, editing back to
-// the loaded text closes without a question and leaves the saved text on disk.
-TEST_F(RecordManager, ClosingComparesWithTheTextAsLoadedNotAsSaved) {
+// The user's keys, typed into the edit itself.
+QWidget& TextEdit(COpenJieGuo& manager) {
+    return manager.Window().ItemOrThrow(IdNumber(RecordManagerId::Text));
+}
+
+void Press(COpenJieGuo& manager, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&TextEdit(manager), key, modifiers);
+}
+
+// Unsaved means unlike the file as last saved: an edit made after a save and then taken back
+// by hand still differs from the file, and is asked about; an edit undone back to the save
+// is not, and the caption follows the same rule.
+TEST_F(RecordManager, ClosingComparesWithTheTextAsLastSaved) {
     RunManager(kFirst, [&](COpenJieGuo& manager) {
-        Edit(manager, "保存过的\r\n");
+        Press(manager, Qt::Key_End, Qt::ControlModifier);
+        Press(manager, Qt::Key_X);
         manager.SendCommand(RecordManagerId::Save);
-        Edit(manager, kFirstShown);
+        EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
+        Press(manager, Qt::Key_Backspace);
+        EXPECT_EQ(Shown(manager), kFirstShown);
         EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
+        ExpectQuestion(IDCANCEL);
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_FALSE(manager.IsEnded());
+
+        Press(manager, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Shown(manager), kFirstShown + "x");
+        EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded()) << "undone back to the text saved: no question";
+    });
+    EXPECT_EQ(OnDisk(kFirst), kFirstText + "x");
+
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
+        Press(manager, Qt::Key_End, Qt::ControlModifier);
+        Press(manager, Qt::Key_Y);
+        manager.SendCommand(RecordManagerId::Save);
+        Press(manager, Qt::Key_Backspace);
+        ExpectQuestion(IDNO);
         manager.SendCommand(RecordManagerId::Cancel);
         EXPECT_TRUE(manager.IsEnded());
     });
-    EXPECT_EQ(OnDisk(kFirst), "保存过的\r\n");
+    EXPECT_EQ(OnDisk(kFirst), kFirstText + "xy");
+}
+
+// The manager's text takes the keys of a plain edit and no others: the engine's own commands do
+// nothing, Insert does not switch to overtype, and Ctrl with a character types nothing.
+TEST_F(RecordManager, TheTextTakesOnlyAPlainEditsKeys) {
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"Ctrl+L, the engine's line cut", Qt::Key_L, Qt::ControlModifier},
+        {"Ctrl+D, line duplicate", Qt::Key_D, Qt::ControlModifier},
+        {"Ctrl+U, lower case", Qt::Key_U, Qt::ControlModifier},
+        {"Ctrl+Shift+U, upper case", Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier},
+        {"Ctrl+T, line swap", Qt::Key_T, Qt::ControlModifier},
+        {"Ctrl++, zoom", Qt::Key_Plus, Qt::ControlModifier},
+        {"Ctrl+=", Qt::Key_Equal, Qt::ControlModifier},
+        {"Ctrl+-, zoom", Qt::Key_Minus, Qt::ControlModifier},
+        {"Ctrl+Shift+T, line copy", Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier},
+        {"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier},
+        {"Ctrl+Shift+Delete, delete to the line's end", Qt::Key_Delete,
+         Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    folder.Write("样本.tavo", "Ab\r\ncD\r\n");
+    RunManager("样本.tavo", [&](COpenJieGuo& manager) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            Press(manager, Qt::Key_Home, Qt::ControlModifier);
+            Press(manager, Qt::Key_End, Qt::ShiftModifier);
+            Press(manager, c.key, c.modifiers);
+            EXPECT_EQ(Shown(manager), "Ab\r\ncD\r\n");
+            EXPECT_EQ(Caption(manager), "样本.tavo - 利息记录管理器");
+        }
+        // Insert, then typing: the character goes in before the next, overwriting nothing.
+        Press(manager, Qt::Key_Home, Qt::ControlModifier);
+        Press(manager, Qt::Key_Insert);
+        Press(manager, Qt::Key_X);
+        EXPECT_EQ(Shown(manager), "xAb\r\ncD\r\n");
+        // A plain edit's own: select a word, cut it, paste it back twice, undo, redo.
+        Press(manager, Qt::Key_Home, Qt::ControlModifier);
+        Press(manager, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        Press(manager, Qt::Key_X, Qt::ControlModifier);
+        Press(manager, Qt::Key_V, Qt::ControlModifier);
+        Press(manager, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Shown(manager), "xAbxAb\r\ncD\r\n");
+        Press(manager, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Shown(manager), "xAb\r\ncD\r\n");
+        Press(manager, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Shown(manager), "xAbxAb\r\ncD\r\n");
+        Press(manager, Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i)
+            Press(manager, Qt::Key_Backspace);
+        EXPECT_EQ(Shown(manager), "xAbxAb\r\n");
+        ExpectQuestion(IDNO);
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+}
+
+// Esc while the text has the focus is the manager's Cancel, as "关闭(&C)" and the close box
+// are: it closes an unchanged text at once and asks first about a changed one.
+TEST_F(RecordManager, EscClosesThroughCancel) {
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
+        TextEdit(manager).setFocus();
+        Press(manager, Qt::Key_Escape);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
+        Press(manager, Qt::Key_X);
+        ExpectQuestion(IDCANCEL);
+        Press(manager, Qt::Key_Escape);
+        EXPECT_FALSE(manager.IsEnded());
+        ExpectQuestion(IDNO);
+        Press(manager, Qt::Key_Escape);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+    EXPECT_EQ(OnDisk(kFirst), kFirstText);
+}
+
+// Home and End keep to the row shown of a line that wraps, as in a plain edit; Ctrl+Home and
+// Ctrl+End go to the ends of the text.
+TEST_F(RecordManager, HomeAndEndKeepToTheRowShown) {
+    std::string line;
+    while (line.size() < 2000)
+        line += "word ";
+    folder.Write("长.tavo", line + "\r\nnext\r\n");
+    RunManager("长.tavo", [&](COpenJieGuo& manager) {
+        static_cast<void>(manager.Window().grab());
+        Press(manager, Qt::Key_Home, Qt::ControlModifier);
+        Press(manager, Qt::Key_End, Qt::ShiftModifier);
+        const std::string row =
+            manager.Window().SelectedText(IdNumber(RecordManagerId::Text)).toStdString();
+        EXPECT_FALSE(row.empty());
+        EXPECT_LT(row.size(), 300u) << "End went past the row shown";
+        EXPECT_TRUE(line.starts_with(row));
+        // End, then typing: the character goes in at the end of the first row.
+        Press(manager, Qt::Key_Home, Qt::ControlModifier);
+        Press(manager, Qt::Key_End);
+        Press(manager, Qt::Key_Z);
+        EXPECT_EQ(Shown(manager).substr(0, row.size() + 1), row + "z");
+        // Down, Home, then typing: at the start of the second row.
+        Press(manager, Qt::Key_Down);
+        Press(manager, Qt::Key_Home);
+        Press(manager, Qt::Key_Q);
+        EXPECT_NE(Shown(manager).find("q"), std::string::npos);
+        EXPECT_GT(Shown(manager).find("q"), row.size());
+        EXPECT_LT(Shown(manager).find("q"), 2 * row.size() + 1);
+        ExpectQuestion(IDNO);
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+}
+
+// Ctrl+O and Ctrl+S are the keys of "打开(&O)" and "保存(&S)", also while the text has the focus.
+TEST_F(RecordManager, CtrlOAndCtrlSOpenAndSave) {
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
+        manager.Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&manager.Window()));
+        TextEdit(manager).setFocus();
+        Press(manager, Qt::Key_End, Qt::ControlModifier);
+        Press(manager, Qt::Key_X);
+        Press(manager, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(OnDisk(kFirst), kFirstText + "x");
+        EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
+        modals.ExpectChooserChoosing(folder.PathText(kSecond));
+        Press(manager, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(Shown(manager), kSecondText);
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded());
+    });
 }
 
 TEST_F(RecordManager, SavingWritesTheTextAndDropsTheStar) {
@@ -380,6 +546,88 @@ TEST_F(RecordManager, NamesOutsideGbkAreReadAndShownAsTheyAre) {
     }
 }
 
+// A file whose text could not fit in the memory available is refused before it is read, with
+// "内存不足。": from the main window no manager opens; in the manager nothing changes.
+TEST_F(RecordManager, AFileTooLargeForMemoryIsRefusedBeforeItIsRead) {
+    const std::string huge = "巨大.tavo";
+    folder.Write(huge, "");
+    fs::resize_file(folder / huge, std::uintmax_t{1} << 40); // a terabyte, holding no blocks
+    const auto expectOutOfMemory = [&] {
+        modals.ExpectChooserChoosing(folder.PathText(huge));
+        modals.ExpectMessage(GbkToUtf8(ProgramName()), "内存不足。",
+                             MB_ICONEXCLAMATION | MB_TOPMOST | MB_OK);
+    };
+    expectOutOfMemory();
+    m_dialog->SendCommand(MainWindowId::OpenRecord);
+    modals.VerifyDone();
+
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
+        Edit(manager, "改过的\r\n");
+        ExpectQuestion(IDNO);
+        expectOutOfMemory();
+        manager.SendCommand(RecordManagerId::Open);
+        EXPECT_EQ(Shown(manager), "改过的\r\n");
+        EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
+        manager.SendCommand(RecordManagerId::Save);
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+    EXPECT_EQ(OnDisk(kFirst), "改过的\r\n");
+}
+
+// Ctrl+F opens "查找", whose every control a screen reader can name; "查找下一个" selects the next
+// place that holds the text, down or up, with or without the letters' case, and says when there
+// is no more; the box stays open until closed. F3 then finds again what was looked for.
+TEST_F(RecordManager, FindSelectsEachPlaceThatHoldsTheText) {
+    folder.Write("样本.tavo", Utf8ToGbk("利率 Abc\r\n利率 abc\r\n利率 ABC\r\n"));
+    RunManager("样本.tavo", [&](COpenJieGuo& manager) {
+        const auto selected = [&] {
+            return manager.Window().SelectedText(IdNumber(RecordManagerId::Text)).toStdString();
+        };
+        manager.Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&manager.Window()));
+        TextEdit(manager).setFocus();
+        modals.ExpectDialog<CFindDlg>(IDD_FIND, [&](CFindDlg& find) {
+            EXPECT_EQ(GbkToUtf8(find.GetWindowText()), "查找");
+            for (const FindId id : {FindId::What, FindId::MatchCase, FindId::Up, FindId::Down,
+                                    FindId::Ok, FindId::Cancel})
+                EXPECT_FALSE(AccessibleName(find, id).empty()) << IdNumber(id);
+            EXPECT_EQ(AccessibleName(find, FindId::What), "查找内容");
+            const auto click = [&](FindId id) {
+                QTest::mouseClick(&find.Window().ItemOrThrow(IdNumber(id)), Qt::LeftButton);
+            };
+            find.SetDlgItemText(FindId::What, "abc"_gbk);
+            for (const std::string expected : {"Abc", "abc", "ABC"}) {
+                find.SendCommand(FindId::Ok);
+                EXPECT_EQ(selected(), expected);
+            }
+            modals.ExpectMessage("提示", "找不到“abc”", MB_ICONINFORMATION, IDOK);
+            find.SendCommand(FindId::Ok);
+            EXPECT_EQ(selected(), "ABC") << "a miss keeps the selection";
+
+            click(FindId::MatchCase);
+            click(FindId::Up);
+            find.SendCommand(FindId::Ok);
+            EXPECT_EQ(selected(), "abc");
+            modals.ExpectMessage("提示", "找不到“abc”", MB_ICONINFORMATION, IDOK);
+            find.SendCommand(FindId::Ok);
+            EXPECT_FALSE(find.IsEnded());
+            click(FindId::MatchCase);
+            find.SendCommand(FindId::Ok);
+            EXPECT_EQ(selected(), "Abc");
+            find.SendCommand(FindId::Cancel);
+        });
+        Press(manager, Qt::Key_F, Qt::ControlModifier);
+        modals.VerifyDone();
+        EXPECT_EQ(selected(), "Abc");
+        Press(manager, Qt::Key_End, Qt::ControlModifier);
+        Press(manager, Qt::Key_F3);
+        EXPECT_EQ(selected(), "ABC") << "up from the end, letters in either case";
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+}
+
 // `line` repeated until the text holds `bytes` bytes; the last copy may be cut short.
 std::string Repeated(const std::string& line, std::size_t bytes) {
     std::string text;
@@ -439,7 +687,8 @@ void TypeAtLine(COpenJieGuo& manager, int down, const std::string& keys) {
 }
 
 // A file is its bytes: opened, edited in one line and saved, it holds exactly the old bytes with
-// that one line changed. Untouched lines keep their own breaks; a line typed ends in CR LF.
+// that one line changed. Untouched lines keep their own breaks; a line typed ends as the file's
+// first line does.
 TEST_F(RecordManager, EditingOneLineChangesOnlyThatLineOnDisk) {
     struct Case {
         const char* what;
@@ -455,7 +704,7 @@ TEST_F(RecordManager, EditingOneLineChangesOnlyThatLineOnDisk) {
         {"LF alone", "a\nb\nc\n", 1, "X", "a\nXb\nc\n"},
         {"CR alone", "a\rb\rc\r", 2, "X", "a\rb\rXc\r"},
         {"mixed", "a\r\nb\nc\rd", 3, "X", "a\r\nb\nc\rXd"},
-        {"a new line typed", "a\nb\rc", 1, "X\r", "a\nX\r\nb\rc"},
+        {"a new line typed", "a\nb\rc", 1, "X\r", "a\nX\nb\rc"},
         {"a tab typed", "a\nb\n", 1, "\tX", "a\n\tXb\n"},
         {"a zero byte", std::string("a\0b\n", 4) + "c\r", 1, "X",
          std::string("a\0b\n", 4) + "Xc\r"},
@@ -469,6 +718,35 @@ TEST_F(RecordManager, EditingOneLineChangesOnlyThatLineOnDisk) {
         RunManager("样本.tavo", [&](COpenJieGuo& manager) {
             TypeAtLine(manager, c.line, c.keys);
             EXPECT_EQ(Caption(manager), "样本.tavo* - 利息记录管理器");
+            manager.SendCommand(RecordManagerId::Save);
+            manager.SendCommand(RecordManagerId::Cancel);
+            EXPECT_TRUE(manager.IsEnded());
+        });
+        EXPECT_TRUE(folder.Read("样本.tavo") == c.saved)
+            << testing::PrintToString(folder.Read("样本.tavo"));
+    }
+}
+
+// Enter types the line break the file's lines already use: the first one in the file, or CR LF
+// in a file without one.
+TEST_F(RecordManager, EnterTypesTheFilesOwnLineBreak) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"LF", "a\nb\r\n", "X\na\nb\r\n"},
+        {"CR LF", "a\r\nb\n", "X\r\na\r\nb\n"},
+        {"CR", "a\rb\n", "X\ra\rb\n"},
+        {"no break", "ab", "X\r\nab"},
+        {"empty", "", "X\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("样本.tavo", c.bytes);
+        RunManager("样本.tavo", [&](COpenJieGuo& manager) {
+            TypeAtLine(manager, 0, "X\r");
             manager.SendCommand(RecordManagerId::Save);
             manager.SendCommand(RecordManagerId::Cancel);
             EXPECT_TRUE(manager.IsEnded());
@@ -548,9 +826,10 @@ TEST(RecordFileReading, TakesMemoryForTheBytesReadNotForTheLengthClaimed) {
         };
         rusage before{}, after{};
         getrusage(RUSAGE_SELF, &before);
-        const RecordFile read = ReadRecordFile("sparse.tavo");
+        CFile file("sparse.tavo", CFile::modeRead);
+        const std::string read = file.ReadAll();
         getrusage(RUSAGE_SELF, &after);
-        _exit(read.bytes == "record" && after.ru_maxrss - before.ru_maxrss < (64 << 10) ? 0 : 1);
+        _exit(read == "record" && after.ru_maxrss - before.ru_maxrss < (64 << 10) ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
