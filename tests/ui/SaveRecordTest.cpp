@@ -3,6 +3,7 @@
 #include "FileDialog.h"
 #include "MainWindowFixture.h"
 #include "MyFileDialog.h"
+#include "RateListFiles.h"
 #include "ResourceIds.h"
 #include "SaveJieGuoDlg.h"
 #include "ScopedSystemCalls.h"
@@ -11,10 +12,12 @@
 #include "UserInput.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -383,6 +386,53 @@ TEST_F(SaveRecord, AFailedWriteLeavesTheFileAsItWas) {
         });
         EXPECT_EQ(folder.Read(name), old);
     }
+}
+
+// Another program writes the chosen file while the record is being saved over it: its version is
+// not lost under the record but copied beside it, and the user told where, before the save's
+// own box.
+TEST_F(SaveRecord, AVersionWrittenMeanwhileIsCopiedAsideAndTold) {
+    const std::string name = "记录.tavo";
+    // What the other program writes, and where: the seam takes only plain functions.
+    static std::string theirs, target;
+    theirs = Utf8ToGbk("别处写的\r\n");
+    target = folder.PathText(name);
+    folder.Write(name, Utf8ToGbk("旧的内容\r\n"));
+    ComputeWorkedExample();
+    RunDialog([&](CSaveJieGuoDlg& dialog) {
+        ChooseUnit(dialog, kYear);
+        modals.ExpectChooserChoosing(target);
+        modals.ExpectComposedMessage(
+            "提示",
+            [&] {
+                const std::vector<std::string> kept = KeptAside(folder.Path(), name);
+                return "记录文件“" + name +
+                       "”在您选择后已被另一个窗口或其他程序修改，修改后的版本" +
+                       SavedAs(folder.Path(), kept.empty() ? std::string() : kept[0]) + "\n“" +
+                       name + "”现在保存的是这次的利息信息。";
+            },
+            MB_ICONINFORMATION);
+        modals.ExpectMessage("存储完成", "已保存到“" + name + "”文件中", MB_ICONINFORMATION);
+        {
+            ScopedSystemCalls meanwhile;
+            meanwhile.Calls().write = [](int fd, const void* bytes, size_t count) {
+                static bool written = false;
+                if (!std::exchange(written, true)) {
+                    const int other = ::open(target.c_str(), O_WRONLY | O_TRUNC);
+                    EXPECT_EQ(::write(other, theirs.data(), theirs.size()),
+                              static_cast<ssize_t>(theirs.size()));
+                    ::close(other);
+                }
+                return SystemCalls::System().write(fd, bytes, count);
+            };
+            dialog.SendCommand(SaveRecordId::Ok);
+        }
+        EXPECT_TRUE(dialog.IsEnded());
+    });
+    EXPECT_EQ(folder.Read(name), WorkedExample());
+    const std::vector<std::string> kept = KeptAside(folder.Path(), name);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(folder.Read(kept[0]), theirs);
 }
 
 } // namespace
