@@ -1,14 +1,15 @@
 #include "CommandLine.h"
 
+#include "File.h"
 #include "ToolkitTexts.h"
 
-#include <QDir>
 #include <QLibraryInfo>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -56,9 +57,9 @@ bool NamesPlatform(int argc, char** argv) {
 
 // Qt's Wayland plugin is a package of its own (qt6-wayland), which a desktop without X needs.
 bool HasWaylandPlugin() {
-    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                         QStringLiteral("/platforms"));
-    return !platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty();
+    const std::filesystem::path platforms =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms";
+    return NameTaken(platforms / "libqwayland-generic.so");
 }
 
 // What Qt was given to reach a display, as the user would set it.
