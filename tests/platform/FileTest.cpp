@@ -102,15 +102,8 @@ TEST(File, AFailedAppendLeavesTheFileAsItWas) {
     ProgramFolder folder;
     folder.Write("a.tavo", "first block\r\n");
     CFile file("a.tavo", CFile::modeWrite);
-    FailingCall failing([](SystemCalls& calls) {
-        // The first piece goes to disk, then the disk is full.
-        calls.write = [](int fd, const void* buffer, size_t count) -> ssize_t {
-            if (count > 4)
-                return SystemCalls::System().write(fd, buffer, 4);
-            errno = ENOSPC;
-            return -1;
-        };
-    });
+    // The first piece goes to disk, then the disk is full.
+    FullDisk full(FullDisk::Meets::EveryWrite, 4);
     const auto failure = CaughtFrom([&] { file.Append("second block\r\n", 14); });
     EXPECT_EQ(failure.m_cause, CFileException::diskFull);
     EXPECT_EQ(folder.Read("a.tavo"), "first block\r\n");

@@ -4,6 +4,7 @@
 // fails on its way there.
 #include "SystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -22,19 +23,42 @@ private:
     SystemCalls m_saved;
 };
 
-// A new file's scratch copy (".corvel-…") meets a full disk while it is written; every other
-// write, a copy kept aside among them, fits.
-class ScratchFilesMeetAFullDisk : public ScopedSystemCalls {
+// A full disk for the scope. Each write it meets stores what room is left (none unless given)
+// and, once that is used, fails with ENOSPC; the writes it does not meet go to disk.
+class FullDisk : public ScopedSystemCalls {
 public:
-    ScratchFilesMeetAFullDisk() {
-        Calls().write = [](int fd, const void* buffer, size_t count) -> ssize_t {
-            const std::filesystem::path written =
-                std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd));
-            if (written.filename().native().find(".corvel-") != std::string::npos) {
-                errno = ENOSPC;
-                return -1;
-            }
-            return SystemCalls::System().write(fd, buffer, count);
-        };
+    enum class Meets {
+        EveryWrite,
+        // Only the writes into a new file's scratch copy (".corvel-…"): a copy kept aside, or
+        // a file written in place, still fits.
+        ScratchCopies,
+    };
+
+    explicit FullDisk(Meets meets = Meets::EveryWrite, size_t room = 0) {
+        s_meets = meets;
+        s_room = room;
+        Calls().write = &Write;
     }
+
+private:
+    static ssize_t Write(int fd, const void* buffer, size_t count) {
+        if (s_meets == Meets::ScratchCopies && !IsScratchCopy(fd))
+            return SystemCalls::System().write(fd, buffer, count);
+        if (s_room == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const ssize_t stored = SystemCalls::System().write(fd, buffer, std::min(count, s_room));
+        if (stored > 0)
+            s_room -= static_cast<size_t>(stored);
+        return stored;
+    }
+    static bool IsScratchCopy(int fd) {
+        const std::filesystem::path written =
+            std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd));
+        return written.filename().native().find(".corvel-") != std::string::npos;
+    }
+
+    static inline Meets s_meets = Meets::EveryWrite;
+    static inline size_t s_room = 0;
 };

@@ -58,6 +58,12 @@ void ScriptedModals::VerifyDone() {
     m_expected.clear();
 }
 
+std::vector<ScriptedModals::Message> ScriptedModals::TakeKeptMessages() {
+    std::vector<Message> kept = m_kept.value_or(std::vector<Message>());
+    m_kept.reset();
+    return kept;
+}
+
 std::optional<ScriptedModals::Moment> ScriptedModals::Next(const std::string& came) {
     if (m_expected.empty()) {
         ADD_FAILURE() << "unexpected: " << came;
@@ -174,6 +180,10 @@ ScriptedModals::ExpectShellOpen(std::function<bool(const std::filesystem::path&,
 
 int ScriptedModals::MessageBox(CDialog*, const GbkText& text, const GbkText& caption,
                                unsigned type) {
+    if (m_kept) {
+        m_kept->push_back({GbkToUtf8(caption), GbkToUtf8(text), type});
+        return IDOK;
+    }
     const std::string came = "message box \"" + GbkToUtf8(caption) + "\": " + GbkToUtf8(text);
     const auto moment = Next(came);
     if (!moment)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ScriptedModals : public ModalHost {
 public:
@@ -50,6 +51,16 @@ public:
     // Fails the test for every expected moment that has not come yet.
     void VerifyDone();
 
+    // A message box as it came.
+    struct Message {
+        std::string caption, text;
+        unsigned type;
+    };
+    // From here on, every message box is answered with OK and kept, for texts only known after
+    // the fact, until TakeKeptMessages; the other moments still keep to the script.
+    void KeepMessages() { m_kept.emplace(); }
+    std::vector<Message> TakeKeptMessages();
+
     int MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
                    unsigned type) override;
     int RunFileDialog(CFileDialog& chooser) override;
@@ -71,5 +82,6 @@ private:
     ScriptedModals& ExpectAnyDialog(int templateId, std::function<void(CDialog&)> drive);
 
     std::deque<Moment> m_expected;
+    std::optional<std::vector<Message>> m_kept;
     ScopedModalHost m_scope;
 };

@@ -164,11 +164,7 @@ TEST_F(MainWindow, AWriteFailureLeavesTheOldListWhole) {
     Type(MainWindowId::RateEntry, "0.02 两年");
     dialog.SendCommand(MainWindowId::AddRate);
     {
-        ScopedSystemCalls patched;
-        patched.Calls().write = [](int, const void*, size_t) -> ssize_t {
-            errno = ENOSPC;
-            return -1;
-        };
+        FullDisk full;
         modals.ExpectFailure("在存取 " + ListPath() + " 时磁盘已满。");
         dialog.SendCommand(MainWindowId::Cancel);
     }
@@ -207,8 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MainWindow, NoFlagFileMeansNoReadMeAndNoReport) {
+    WriteList({"0.035 一年定期"});
     Open();
-    EXPECT_FALSE(folder.Exists(CRateListKeeper::kFirstStartFlag));
+    // No read-me and no box came (the modals fail on either); the start went on to the list,
+    // which a flag that could not be read would have skipped.
+    modals.VerifyDone();
+    EXPECT_EQ(ListShown(), std::vector<std::string>{"0.035 一年定期"});
+    EXPECT_FALSE(folder.Exists(CRateListKeeper::kFirstStartFlag)) << "no flag is made";
 }
 
 TEST_F(MainWindow, AFailedFlagReadIsReportedWithoutANameAndSkipsTheList) {

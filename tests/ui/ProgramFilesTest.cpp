@@ -2,7 +2,6 @@
 // not be read, a closing with nothing to write, and scratch files a killed run left behind.
 #include "Gbk.h"
 #include "MainWindowFixture.h"
-#include "ModalHost.h"
 #include "RateListKeeper.h"
 #include "ResourceIds.h"
 #include "ScopedSystemCalls.h"
@@ -73,41 +72,6 @@ std::vector<std::string> MovedAside(const ProgramFolder& folder) {
     return KeptAside(folder / "App");
 }
 
-// Answers every message box of its scope with OK and keeps it, for a text only known after
-// the fact; any other modal moment fails the test.
-class KeptMessages : public ModalHost {
-public:
-    struct Message {
-        std::string caption, text;
-        unsigned type;
-    };
-
-    KeptMessages() : m_scope(*this) {}
-
-    int MessageBox(CDialog*, const GbkText& text, const GbkText& caption, unsigned type) override {
-        shown.push_back({GbkToUtf8(caption), GbkToUtf8(text), type});
-        return IDOK;
-    }
-    int RunFileDialog(CFileDialog&) override {
-        ADD_FAILURE() << "unexpected file chooser";
-        return IDCANCEL;
-    }
-    int RunDialog(CDialog& dialog) override {
-        ADD_FAILURE() << "unexpected dialog " << dialog.TemplateId();
-        dialog.EndDialog(IDCANCEL);
-        return IDCANCEL;
-    }
-    bool ShellOpen(CDialog*, const fs::path& path, int) override {
-        ADD_FAILURE() << "unexpected shell open of " << path;
-        return false;
-    }
-
-    std::vector<Message> shown;
-
-private:
-    ScopedModalHost m_scope;
-};
-
 class ProgramFiles : public MainWindowFixture {
 protected:
     ~ProgramFiles() override {
@@ -127,10 +91,10 @@ protected:
         ASSERT_EQ(RateListBox().GetCount(), 0);
     }
     // Esc, with the message boxes it shows.
-    std::vector<KeptMessages::Message> Escape() {
-        KeptMessages kept;
+    std::vector<ScriptedModals::Message> Escape() {
+        modals.KeepMessages();
         m_dialog->SendCommand(MainWindowId::Cancel);
-        return kept.shown;
+        return modals.TakeKeptMessages();
     }
 
     bool m_bMounted = false;
@@ -356,7 +320,7 @@ TEST_F(ProgramFiles, AListFileIsKeptAsideOnlyWhenTheWriteGoesThrough) {
         const std::string full = "在存取 " + ListPath() + " 时磁盘已满。";
         {
             // Only the new list's own file meets the full disk.
-            ScratchFilesMeetAFullDisk scratchFull;
+            FullDisk scratchFull(FullDisk::Meets::ScratchCopies);
             modals.ExpectFailure(full);
             m_dialog->SendCommand(MainWindowId::Cancel);
             modals.VerifyDone();

@@ -206,7 +206,7 @@ TEST_F(RateListKeeper, AfterAFailedClosingTheNextOneAsksUntilAWriteGoesThrough) 
     const CRateList list = LoadedAnd("0.02 两年");
     GbkText failure;
     {
-        ScratchFilesMeetAFullDisk full;
+        FullDisk full(FullDisk::Meets::ScratchCopies);
         try {
             keeper.SaveRateListForClosing(list, nullptr);
             ADD_FAILURE() << "the first failed closing raised nothing";
@@ -234,7 +234,7 @@ TEST_F(RateListKeeper, AfterAFailedClosingTheNextOneAsksUntilAWriteGoesThrough) 
 
     // The write went through: a later failure is raised again, not asked about.
     const CRateList more = LoadedAnd("0.03 三年");
-    ScratchFilesMeetAFullDisk full;
+    FullDisk full(FullDisk::Meets::ScratchCopies);
     EXPECT_THROW(keeper.SaveRateListForClosing(more, nullptr), CException);
     modals.VerifyDone();
 }

@@ -452,7 +452,7 @@ TEST_F(RecordManager, AFailedSaveKeepsAnotherProgramsVersionInPlaceAndCopiesNoth
         Edit(manager, "改了");
         modals.ExpectFailure("在存取 " + folder.PathText(kFirst) + " 时磁盘已满。");
         {
-            ScratchFilesMeetAFullDisk full;
+            FullDisk full(FullDisk::Meets::ScratchCopies);
             manager.SendCommand(RecordManagerId::Save);
         }
         modals.VerifyDone();

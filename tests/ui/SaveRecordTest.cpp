@@ -55,17 +55,6 @@ void ExpectFields(const CSaveJieGuoDlg& dialog, const Fields& expected) {
         EXPECT_EQ(Shown(dialog, id), text) << "control " << IdNumber(id);
 }
 
-// Makes writes fail as on a full disk while it lives.
-class FullDisk : public ScopedSystemCalls {
-public:
-    FullDisk() {
-        Calls().write = [](int, const void*, size_t) -> ssize_t {
-            errno = ENOSPC;
-            return -1;
-        };
-    }
-};
-
 class SaveRecord : public MainWindowFixture {
 protected:
     void SetUp() override {
