@@ -26,6 +26,18 @@ std::set<QProcess*>& Running() {
     return *running;
 }
 
+// The document as the opener is given it. A name whose bytes are not UTF-8 would not survive
+// the trip through text to the opener's argument: it goes as a file URL, its bytes
+// percent-encoded, which the opener decodes back to the same bytes.
+QString ArgumentFor(const std::filesystem::path& path) {
+    const QByteArray bytes(path.c_str());
+    const QString name = QFile::decodeName(bytes);
+    if (QFile::encodeName(name) == bytes)
+        return name;
+    return QStringLiteral("file://") +
+           QString::fromLatin1(QByteArray(FullPathOf(path).c_str()).toPercentEncoding("/"));
+}
+
 void Finish(QProcess* process) {
     Running().erase(process);
     process->deleteLater();
@@ -42,7 +54,7 @@ QProcess* OpenWithDesktop(CDialog* owner, const std::filesystem::path& path, con
     auto* process = new QProcess;
     Running().insert(process);
     process->setProgram(QFile::decodeName(opener));
-    process->setArguments({QFile::decodeName(path.c_str())});
+    process->setArguments({ArgumentFor(path)});
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::finished,

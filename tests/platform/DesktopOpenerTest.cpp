@@ -55,4 +55,24 @@ TEST(DesktopOpener, TellsTheUserWhenNothingCouldOpenTheDocument) {
     }
 }
 
+// The opener gets the document's own bytes back, whatever script its name is in.
+TEST(DesktopOpener, GivesTheOpenerTheDocumentsOwnBytes) {
+    ProgramFolder folder;
+    const std::string opener = (folder / "opener").string();
+    folder.Write("opener", "#!/bin/sh\nprintf '%s' \"$1\" >given\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    const fs::path utf8 = folder / "Help/用前必读.txt";
+    // "测试" in GBK, as a folder made by an older program may be named.
+    const fs::path gbk = folder.Path() / "\xB2\xE2\xCA\xD4" / "a b%.txt";
+    const std::string gbkUrl = "file://" + folder.Path().string() + "/%B2%E2%CA%D4/a%20b%25.txt";
+    const std::pair<fs::path, std::string> cases[] = {{utf8, utf8.string()}, {gbk, gbkUrl}};
+    for (const auto& [document, given] : cases) {
+        SCOPED_TRACE(document.string());
+        ScriptedModals modals;
+        const QPointer<QProcess> process = OpenWithDesktop(nullptr, document, opener.c_str());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return process.isNull(); }, 10000));
+        EXPECT_EQ(folder.Read("given"), given);
+    }
+}
+
 } // namespace
