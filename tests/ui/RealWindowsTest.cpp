@@ -21,12 +21,23 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 bool IsMainWindow(QWidget& window) {
     return window.windowTitle() == QStringLiteral("Corvel V1.0");
+}
+
+// A step taken on the main window once it is the modal window; another window is not its turn.
+std::function<bool(QWidget&)> OnMainWindow(std::function<void(QWidget&)> act) {
+    return [act = std::move(act)](QWidget& window) {
+        if (!IsMainWindow(window))
+            return false;
+        act(window);
+        return true;
+    };
 }
 
 QLineEdit& Edit(QWidget& window, MainWindowId id) {
@@ -49,12 +60,9 @@ auto AnswerMessage(const QString& text, std::string* seen = nullptr) {
 
 // Picks the main window's menu command `command` once the main window shows.
 auto ChooseMenuCommand(MainWindowId command) {
-    return [command](QWidget& window) {
-        if (!IsMainWindow(window))
-            return false;
+    return OnMainWindow([command](QWidget& window) {
         window.findChild<QAction*>(QString::number(IdNumber(command)))->trigger();
-        return true;
-    };
+    });
 }
 
 // Types `path` into the file chooser's name box and presses Enter; the chooser's title is
@@ -85,44 +93,30 @@ protected:
 TEST_F(RealWindows, ComputeByKeyboardThenCloseWithEscape) {
     ModalWatcher watcher;
     watcher
-        .Then([](QWidget& window) {
-            if (!IsMainWindow(window))
-                return false;
+        .Then(OnMainWindow([](QWidget& window) {
             QTest::keyClicks(&Edit(window, MainWindowId::Principal),
                              QStringLiteral("0000")); // after the shown 0
             Edit(window, MainWindowId::Rate).clear();
             QTest::keyClicks(&Edit(window, MainWindowId::Rate), QStringLiteral("0.035"));
             QTest::keyClick(&Edit(window, MainWindowId::Rate), Qt::Key_Return);
-            return true;
-        })
+        }))
         .Then(AnswerMessage(QStringLiteral("利息：0.00，共 1 位数")))
-        .Then([](QWidget& window) {
-            if (!IsMainWindow(window))
-                return false;
+        .Then(OnMainWindow([](QWidget& window) {
             // The keyboard is back with the main window, so its menu's shortcuts work.
             EXPECT_EQ(QApplication::activeWindow(), &window);
             Edit(window, MainWindowId::Time).setText(QStringLiteral("1"));
             QTest::keyClick(
                 window.findChild<QPushButton*>(QString::number(IdNumber(MainWindowId::Compute))),
                 Qt::Key_Space);
-            return true;
-        })
+        }))
         .Then(AnswerMessage(QStringLiteral("利息：0.00，共 1 位数")))
-        .Then([](QWidget& window) {
-            if (!IsMainWindow(window))
-                return false;
+        .Then(OnMainWindow([](QWidget& window) {
             // The edits are bound at the next exchange; typing replaced the principal's 0.
             Edit(window, MainWindowId::Principal).setText(QStringLiteral("10000"));
             QTest::keyClick(&Edit(window, MainWindowId::Time), Qt::Key_Enter);
-            return true;
-        })
+        }))
         .Then(AnswerMessage(QStringLiteral("利息：350.00，共 3 位数")))
-        .Then([](QWidget& window) {
-            if (!IsMainWindow(window))
-                return false;
-            QTest::keyClick(&window, Qt::Key_Escape);
-            return true;
-        });
+        .Then(OnMainWindow([](QWidget& window) { QTest::keyClick(&window, Qt::Key_Escape); }));
     CRateListKeeper keeper;
     CTavoDlg dialog(keeper);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -177,12 +171,7 @@ TEST_F(RealWindows, ARateTableFromOutsideAsksBeforeReplacingTheList) {
                     QTest::keyClick(box, Qt::Key_Return);
                 return true;
             })
-            .Then([](QWidget& window) {
-                if (!IsMainWindow(window))
-                    return false;
-                QTest::keyClick(&window, Qt::Key_Escape);
-                return true;
-            });
+            .Then(OnMainWindow([](QWidget& window) { QTest::keyClick(&window, Qt::Key_Escape); }));
         CRateListKeeper keeper;
         CTavoDlg dialog(keeper, folder / "共享 利率.lilv");
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -196,9 +185,7 @@ TEST_F(RealWindows, AProgressWindowCarriesItsOwnersCaption) {
     CTavoDlg dialog(keeper);
     QString caption;
     ModalWatcher watcher;
-    watcher.Then([&](QWidget& window) {
-        if (!IsMainWindow(window))
-            return false;
+    watcher.Then(OnMainWindow([&](QWidget& window) {
         {
             QtModalHost host;
             const auto progress = host.BeginProgress(&dialog, "正在打开 表.lilv……"_gbk, true);
@@ -206,8 +193,7 @@ TEST_F(RealWindows, AProgressWindowCarriesItsOwnersCaption) {
                 caption = shown->windowTitle();
         }
         QTest::keyClick(&window, Qt::Key_Escape);
-        return true;
-    });
+    }));
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(caption, QStringLiteral("Corvel V1.0"));
 }
@@ -226,12 +212,9 @@ TEST_F(RealWindows, AFailureShowsARealStopBoxAndTheAboutBoxNests) {
             QTest::keyClick(box, Qt::Key_Return);
             return true;
         })
-        .Then([](QWidget& window) {
-            if (!IsMainWindow(window))
-                return false;
+        .Then(OnMainWindow([](QWidget& window) {
             QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("3")), Qt::LeftButton);
-            return true;
-        })
+        }))
         .Then([](QWidget& window) {
             if (window.windowTitle() != QStringLiteral("关于 Corvel"))
                 return false;
@@ -240,12 +223,7 @@ TEST_F(RealWindows, AFailureShowsARealStopBoxAndTheAboutBoxNests) {
             QTest::keyClick(&window, Qt::Key_Return);
             return true;
         })
-        .Then([](QWidget& window) {
-            if (!IsMainWindow(window))
-                return false;
-            window.close();
-            return true;
-        });
+        .Then(OnMainWindow([](QWidget& window) { window.close(); }));
     CRateListKeeper keeper;
     CTavoDlg dialog(keeper);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -313,13 +291,10 @@ TEST_F(RealWindows, TheKeyboardComesBackAfterAChooserAndAStopBox) {
     watcher.Then(ChooseMenuCommand(MainWindowId::OpenRecord))
         .Then(ChooseFile(path))
         .Then(AnswerMessage(QStringLiteral("没有找到 不在.tavo。")))
-        .Then([](QWidget& window) {
-            if (!IsMainWindow(window))
-                return false;
+        .Then(OnMainWindow([](QWidget& window) {
             EXPECT_EQ(QApplication::activeWindow(), &window);
             window.close();
-            return true;
-        });
+        }));
     CRateListKeeper keeper;
     CTavoDlg dialog(keeper);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
