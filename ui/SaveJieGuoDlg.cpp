@@ -52,7 +52,6 @@ void CSaveJieGuoDlg::DoDataExchange(CDataExchangeOf<Id>& dx) {
     dx.Text(SaveRecordId::Rate, m_strRate);
     dx.Text(SaveRecordId::Time, m_strTime);
     dx.Text(SaveRecordId::InterestDigits, m_strInterestDigits);
-    dx.ComboText(SaveRecordId::TimeUnit, m_strUnit);
     dx.Text(SaveRecordId::PrincipalDigits, m_strPrincipalDigits);
 }
 
@@ -68,17 +67,23 @@ bool CSaveJieGuoDlg::OnInitDialog() {
     m_strInterestDigits = DigitLabel(m_calculation.interestDigits);
     UpdateData(false);
     m_strTimeNumber = m_strTime;
-    m_comboUnit.AddString(NoTimeUnit());
-    m_comboUnit.AddString(YearUnit());
-    m_comboUnit.AddString(MonthUnit());
-    m_comboUnit.AddString(DayUnit());
+    for (const TimeUnit unit : kTimeUnits)
+        m_comboUnit.AddString(TimeUnitWord(unit));
     m_comboUnit.SetCurSel(0);
     return true;
 }
 
-void CSaveJieGuoDlg::OnUnitChange() {
+void CSaveJieGuoDlg::TakeFields() {
     UpdateData(true);
-    if (m_strUnit == NoTimeUnit()) {
+    const int chosen = m_comboUnit.GetCurSel();
+    m_unit = chosen >= 0 && chosen < static_cast<int>(kTimeUnits.size())
+                 ? kTimeUnits[static_cast<std::size_t>(chosen)]
+                 : TimeUnit::None;
+}
+
+void CSaveJieGuoDlg::OnUnitChange() {
+    TakeFields();
+    if (m_unit == TimeUnit::None) {
         if (m_strTime != m_strTimeNumber) {
             m_strTime = m_strTimeNumber;
             UpdateData(false);
@@ -87,13 +92,13 @@ void CSaveJieGuoDlg::OnUnitChange() {
     }
     ShowDlgItem(SaveRecordId::TimeUnitHint, false);
     // Always the bare time, never one that already carries a unit.
-    m_strTime = TimeWithUnit(m_strTimeNumber, m_strUnit);
+    m_strTime = TimeWithUnit(m_strTimeNumber, m_unit);
     UpdateData(false);
 }
 
 bool CSaveJieGuoDlg::TakeFieldsWithUnit() {
-    UpdateData(true);
-    if (m_strUnit != NoTimeUnit())
+    TakeFields();
+    if (m_unit != TimeUnit::None)
         return true;
     ShowDlgItem(SaveRecordId::TimeUnitHint, true);
     MessageBox(Texts::UnitMissing(), Texts::NoticeCaption(), MB_ICONEXCLAMATION);

@@ -6,6 +6,7 @@
 #include "GbkText.h"
 #include "HintHidingEdit.h"
 #include "ResourceIds.h"
+#include "TimeUnit.h"
 
 class CSaveJieGuoDlg : public CDialogOf<SaveRecordId> {
 public:
@@ -26,6 +27,8 @@ private:
     void OnAppend();
     void OnUnitChange();
 
+    // Exchanges inward, the unit as the drop-down list's choice.
+    void TakeFields();
     // Exchanges inward; while no unit is chosen, shows the unit hint and says so, and is false.
     bool TakeFieldsWithUnit();
     GbkText Block() const;
@@ -39,7 +42,7 @@ private:
     GbkText m_strRate;
     GbkText m_strTime;
     GbkText m_strInterestDigits;
-    GbkText m_strUnit;
+    TimeUnit m_unit = TimeUnit::None;
     GbkText m_strPrincipalDigits;
     GbkText m_strTimeNumber;
 };
