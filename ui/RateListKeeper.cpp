@@ -11,7 +11,7 @@
 void CRateListKeeper::Start(CHeldFolder programFolder, CDialog* owner) {
     m_programFolder = std::move(programFolder);
     const std::filesystem::path& folder = m_programFolder.Path();
-    m_strListPath = folder / kListFile;
+    m_listFile = CVersionedFile(folder / kListFile, FileVersion::Unknown());
     m_strSessionEndNote = folder / kSessionEndNote;
     RemoveStaleScratchFiles(m_strSessionEndNote);
     CFile flag;
@@ -30,14 +30,15 @@ void CRateListKeeper::Start(CHeldFolder programFolder, CDialog* owner) {
 }
 
 void CRateListKeeper::Load(CRateList& items) {
-    RemoveStaleScratchFiles(m_strListPath);
+    const std::filesystem::path& name = m_listFile.Name();
+    RemoveStaleScratchFiles(name);
     // Nothing at all at that name (not even a link) stands for an empty list. What cannot be
     // read is kept aside before the list is written over it.
-    const bool taken = NameTaken(m_strListPath);
+    const bool taken = NameTaken(name);
     m_listFileAside = taken ? std::optional(AsideReason::Unread) : std::nullopt;
-    m_listFileVersion = taken ? FileVersion::Unknown() : FileVersion::NoFile();
-    CFile file(m_strListPath, CFile::modeRead);
-    m_listFileVersion = FileVersion::Of(file.Identity());
+    m_listFile.StandsFor(taken ? FileVersion::Unknown() : FileVersion::NoFile());
+    CFile file(name, CFile::modeRead);
+    m_listFile.StandsFor(FileVersion::Of(file.Identity()));
     const RateTableFit fit = DecodeRateTable(file, items);
     file.Close();
     m_listFileAside = fit == RateTableFit::Exact     ? std::nullopt
@@ -68,10 +69,10 @@ std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDial
         return {};
     // Comparing with the file and writing it are one piece of work, which stopping would lose.
     const std::uint64_t size = EncodedRateTableSize(list);
-    CProgress progress(owner, Texts::SavingProgress(DisplayName(m_strListPath.filename())),
+    CProgress progress(owner, Texts::SavingProgress(DisplayName(m_listFile.Name().filename())),
                        2 * size, kLongRateWork, CProgress::Cancel::NotOffered);
     // Compared piece by piece as it is encoded: a list of millions is never held twice.
-    CFileComparison held(m_strListPath);
+    CFileComparison held(m_listFile.Name());
     {
         CProgressWriter comparing(held, progress);
         EncodeRateTable(list, comparing);
@@ -80,28 +81,24 @@ std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDial
         progress.Step(progress.Total());
         // Whoever wrote it, the file stands for the list now.
         m_bListChanged = false;
-        m_listFileVersion = FileVersion::Of(held.Identity());
+        m_listFile.StandsFor(FileVersion::Of(held.Identity()));
         m_listFileAside.reset();
         return {};
     }
     // The version loaded is kept aside when the list does not stand for it whole, and any other
     // version found at the name (another program wrote it) always is.
-    CReplaceFile file(m_strListPath, m_listFileVersion,
-                      m_listFileAside ? CReplaceFile::Loaded::keptAside
-                                      : CReplaceFile::Loaded::replaced);
-    CProgressWriter writing(file, progress);
-    EncodeRateTable(list, writing);
-    // Until the commit tells what it wrote, the version is not known: a commit that fails after
-    // putting the list in place must not make the next save see another program's change.
-    m_listFileVersion = FileVersion::Unknown();
-    const CReplaceFile::Committed committed = file.Commit();
+    const CReplaceFile::Committed committed = m_listFile.Rewrite(
+        [&](ByteWriter& file) {
+            CProgressWriter writing(file, progress);
+            EncodeRateTable(list, writing);
+        },
+        m_listFileAside ? CReplaceFile::Loaded::keptAside : CReplaceFile::Loaded::replaced);
     if (!committed.keptAside.empty())
         m_untoldAsides.push_back(AsideSentence(
             committed.keptAnotherVersion ? AsideReason::ChangedElsewhere
                                          : m_listFileAside.value_or(AsideReason::ChangedElsewhere),
             committed.keptAside));
     // The version just written is the one the list stands for from now on.
-    m_listFileVersion = committed.version;
     m_listFileAside.reset();
     m_bListChanged = false;
     return committed.keptAside;
