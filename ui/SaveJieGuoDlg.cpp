@@ -4,6 +4,7 @@
 #include "File.h"
 #include "FileKinds.h"
 #include "MyFileDialog.h"
+#include "RecordBlockFile.h"
 #include "RecordText.h"
 #include "Resource.h"
 #include "Texts.h"
@@ -124,10 +125,7 @@ void CSaveJieGuoDlg::OnOK() {
         return;
     // The old content is replaced only once the new one is wholly written; what another program
     // puts there after the choice is kept beside it, and the user told.
-    CReplaceFile file(chooser.GetFileName());
-    const GbkText block = Block();
-    file.Write(block.Bytes().data(), block.size());
-    const CReplaceFile::Committed committed = file.Commit();
+    const CReplaceFile::Committed committed = SaveRecordBlock(chooser.GetFileName(), Block());
     if (!committed.keptAside.empty())
         MessageBox(Texts::RecordChangedAfterChoiceSaved(DisplayName(chooser.GetFileName()),
                                                         committed.keptAside),
@@ -147,17 +145,7 @@ void CSaveJieGuoDlg::OnAppend() {
     if (chooser.DoModal() != IDOK)
         return;
     UpdateData(true);
-    CFile file(chooser.GetFileName(), CFile::modeReadWrite);
-    std::optional<char> lastByte;
-    if (file.GetLength() > 0) {
-        char last = 0;
-        file.Seek(-1, CFile::end);
-        if (file.Read(&last, 1) == 1)
-            lastByte = last;
-    }
-    const GbkText block = BlockToAppend(Block(), lastByte);
-    // A failed write leaves the file as it was, without part of the block.
-    file.Append(block.Bytes().data(), block.size());
+    AppendRecordBlock(chooser.GetFileName(), Block());
     MessageBox(Texts::AppendedTo(DisplayName(chooser.GetFileName())), Texts::AppendedCaption(),
                MB_ICONINFORMATION);
     EndDialog(IDCANCEL);

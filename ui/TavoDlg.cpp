@@ -12,6 +12,7 @@
 #include "OpenJieGuo.h"
 #include "Progress.h"
 #include "RateTable.h"
+#include "RateTableFile.h"
 #include "RecordFiles.h"
 #include "RecordText.h"
 #include "Resource.h"
@@ -306,9 +307,7 @@ void CTavoDlg::OnSaveRateTable() {
     CRateTableDialog chooser(ChooserAction::Save, Texts::SaveRateTableTitle(), this);
     if (chooser.DoModal() != IDOK)
         return;
-    CReplaceFile file(chooser.GetFileName());
-    EncodeRateTable(m_rates.Entries(), file);
-    file.Commit();
+    SaveRateTable(chooser.GetFileName(), m_rates.Entries());
 }
 
 void CTavoDlg::OnOpenRateTable() {
