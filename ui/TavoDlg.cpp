@@ -186,28 +186,26 @@ void CTavoDlg::ShowAddCaption() {
 }
 
 void CTavoDlg::Tell(RateListOutcome outcome) {
-    switch (outcome) {
-    case RateListOutcome::NothingTyped:
-        MessageBox(Texts::NothingTyped(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
-        return;
-    case RateListOutcome::NoSelection:
-        MessageBox(Texts::NoSelectionWarning(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
-        return;
-    case RateListOutcome::AlreadyEditing:
-        MessageBox(Texts::AlreadyEditing(), Texts::NoticeCaption(), MB_ICONEXCLAMATION);
-        return;
-    case RateListOutcome::DeletingEdited:
-        MessageBox(Texts::DeletingEdited(), Texts::NoticeCaption(), MB_ICONEXCLAMATION);
-        return;
-    case RateListOutcome::Modified:
-        MessageBox(Texts::ModifiedDone(), Texts::NoticeCaption(), MB_ICONINFORMATION);
-        return;
-    case RateListOutcome::Added:
-    case RateListOutcome::ModifyBegun:
-    case RateListOutcome::Deleted:
-    case RateListOutcome::Replaced:
-        return;
-    }
+    // The outcomes a box tells; the others show in the list itself.
+    static const struct {
+        RateListOutcome outcome;
+        const GbkText& (*text)();
+        const GbkText& (*caption)();
+        decltype(MB_ICONEXCLAMATION) icon;
+    } kBoxes[] = {
+        {RateListOutcome::NothingTyped, Texts::NothingTyped, Texts::WarningCaption,
+         MB_ICONEXCLAMATION},
+        {RateListOutcome::NoSelection, Texts::NoSelectionWarning, Texts::WarningCaption,
+         MB_ICONEXCLAMATION},
+        {RateListOutcome::AlreadyEditing, Texts::AlreadyEditing, Texts::NoticeCaption,
+         MB_ICONEXCLAMATION},
+        {RateListOutcome::DeletingEdited, Texts::DeletingEdited, Texts::NoticeCaption,
+         MB_ICONEXCLAMATION},
+        {RateListOutcome::Modified, Texts::ModifiedDone, Texts::NoticeCaption, MB_ICONINFORMATION},
+    };
+    for (const auto& box : kBoxes)
+        if (box.outcome == outcome)
+            MessageBox(box.text(), box.caption(), box.icon);
 }
 
 void CTavoDlg::OnAddOrConfirm() {
