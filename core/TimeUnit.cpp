@@ -13,3 +13,10 @@ const GbkText& TimeUnitWord(TimeUnit unit) {
     }
     return "请选择"_gbk;
 }
+
+TimeUnit TimeUnitOfWord(const GbkText& word) {
+    for (const TimeUnit unit : kTimeUnits)
+        if (TimeUnitWord(unit) == word)
+            return unit;
+    return TimeUnit::None;
+}

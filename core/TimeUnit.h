@@ -12,3 +12,5 @@ inline constexpr std::array kTimeUnits = {TimeUnit::None, TimeUnit::Year, TimeUn
 
 // "请选择" for none, "年", "月" and "天".
 const GbkText& TimeUnitWord(TimeUnit unit);
+// The unit whose word `word` is; none for any other text.
+TimeUnit TimeUnitOfWord(const GbkText& word);

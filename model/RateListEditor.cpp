@@ -12,14 +12,14 @@ std::optional<std::size_t> CRateListEditor::Selection(std::optional<std::size_t>
 RateListOutcome CRateListEditor::Enter(const GbkText& typed) {
     if (typed.empty())
         return RateListOutcome::NothingTyped;
-    if (!m_edited) {
+    if (!m_nEditIndex) {
         m_entries.push_back(typed.Bytes());
         return RateListOutcome::Added;
     }
 
     // A text the list's cap refuses leaves the old one in place. Putting it back needs no room:
     // erasing it freed what it took.
-    const std::size_t edited = *m_edited;
+    const std::size_t edited = *m_nEditIndex;
     const std::string old(m_entries[edited]);
     m_entries.erase(edited);
     try {
@@ -28,7 +28,7 @@ RateListOutcome CRateListEditor::Enter(const GbkText& typed) {
         m_entries.insert(edited, old);
         throw;
     }
-    m_edited.reset();
+    m_nEditIndex.reset();
     return RateListOutcome::Modified;
 }
 
@@ -38,7 +38,7 @@ RateListOutcome CRateListEditor::BeginModify(std::optional<std::size_t> selected
         return RateListOutcome::NoSelection;
     if (Editing())
         return RateListOutcome::AlreadyEditing;
-    m_edited = selected;
+    m_nEditIndex = selected;
     return RateListOutcome::ModifyBegun;
 }
 
@@ -46,16 +46,16 @@ RateListOutcome CRateListEditor::Delete(std::optional<std::size_t> selected) {
     selected = Selection(selected);
     if (!selected)
         return RateListOutcome::NoSelection;
-    if (selected == m_edited)
+    if (selected == m_nEditIndex)
         return RateListOutcome::DeletingEdited;
     m_entries.erase(*selected);
-    if (m_edited && *selected < *m_edited)
-        --*m_edited;
+    if (m_nEditIndex && *selected < *m_nEditIndex)
+        --*m_nEditIndex;
     return RateListOutcome::Deleted;
 }
 
 RateListOutcome CRateListEditor::Replace(CRateList entries) {
     m_entries = std::move(entries);
-    m_edited.reset();
+    m_nEditIndex.reset();
     return RateListOutcome::Replaced;
 }

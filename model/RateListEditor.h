@@ -25,8 +25,8 @@ class CRateListEditor {
 public:
     const CRateList& Entries() const { return m_entries; }
     // The entry under modification, where it stands now; none when no entry is.
-    std::optional<std::size_t> Edited() const { return m_edited; }
-    bool Editing() const { return m_edited.has_value(); }
+    std::optional<std::size_t> Edited() const { return m_nEditIndex; }
+    bool Editing() const { return m_nEditIndex.has_value(); }
 
     // Appends what `fill` appends to the entries; what it appended stays when it raises.
     void Load(const std::function<void(CRateList&)>& fill) { fill(m_entries); }
@@ -47,5 +47,6 @@ private:
     std::optional<std::size_t> Selection(std::optional<std::size_t> selected) const;
 
     CRateList m_entries;
-    std::optional<std::size_t> m_edited;
+    // The entry under modification, followed as entries before it go.
+    std::optional<std::size_t> m_nEditIndex;
 };

@@ -1,37 +1,25 @@
 #pragma once
-// A file that the program loaded and writes back whole: its name, and the version of it that what
-// the program holds stands for (the one loaded, or last written). A rewrite finds out from it
-// whether another program wrote the file since, and keeps that version aside.
+// A file that the program loaded and writes back whole, and the version of it that what the
+// program holds stands for (the one loaded, or last written). A rewrite finds out from that
+// version whether another program wrote the file since, and keeps what it wrote aside.
 #include "ByteStream.h"
 #include "File.h"
 
 #include <filesystem>
 #include <functional>
-#include <utility>
 
-class CVersionedFile {
-public:
-    // Writes the content of the file to the writer given.
-    using Content = std::function<void(ByteWriter&)>;
+// Writes a file's content to the writer given.
+using FileContent = std::function<void(ByteWriter&)>;
 
-    CVersionedFile() = default;
-    CVersionedFile(std::filesystem::path name, FileVersion version)
-        : m_name(std::move(name)), m_version(version) {}
+// Puts what `content` writes in place of the file `name` once it is wholly written. Another
+// version than `version` found at the name is kept aside, and `version` too when `held` says
+// so. `version` becomes the version written; until the commit tells it, it is unknown, so that a
+// commit that fails after putting the content in place does not make the next rewrite see
+// another program's change.
+CReplaceFile::Committed RewriteVersion(const std::filesystem::path& name, FileVersion& version,
+                                       const FileContent& content,
+                                       CReplaceFile::Loaded held = CReplaceFile::Loaded::replaced);
 
-    const std::filesystem::path& Name() const { return m_name; }
-    const FileVersion& Version() const { return m_version; }
-    // What the program holds stands for `version` of the file from now on.
-    void StandsFor(FileVersion version) { m_version = version; }
-
-    // Puts what `content` writes in place of the file once it is wholly written. Another version
-    // found at the name is kept aside, and so is the version held when `held` says so; the
-    // version written is held from then on.
-    CReplaceFile::Committed Rewrite(const Content& content,
-                                    CReplaceFile::Loaded held = CReplaceFile::Loaded::replaced);
-    // Whether the file is still the version held, and holds exactly what `content` writes.
-    bool Holds(const Content& content) const;
-
-private:
-    std::filesystem::path m_name;
-    FileVersion m_version = FileVersion::Unknown();
-};
+// Whether the file `name` is still `version` and holds exactly what `content` writes.
+bool HoldsVersion(const std::filesystem::path& name, const FileVersion& version,
+                  const FileContent& content);

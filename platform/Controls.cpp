@@ -258,10 +258,6 @@ int CComboBox::AddString(const GbkText& text) {
     return m_pDialog->Window().AddComboItem(m_nId, ToQt(text));
 }
 
-int CComboBox::GetCurSel() const {
-    return m_pDialog->Window().ComboIndex(m_nId);
-}
-
 void CComboBox::SetCurSel(int index) {
     m_pDialog->Window().SetComboIndex(m_nId, index);
 }

@@ -123,8 +123,6 @@ private:
 class CComboBox : public CControl {
 public:
     int AddString(const GbkText& text);
-    // The index of the item shown, or -1.
-    int GetCurSel() const;
     void SetCurSel(int index);
     // The same prefix selection as the list box's.
     int SelectString(const GbkText& prefix);

@@ -551,10 +551,6 @@ QStringList DialogWindow::ComboItems(int id) const {
     return items;
 }
 
-int DialogWindow::ComboIndex(int id) const {
-    return As<QComboBox>(id, Kind::DropDownList, "items").currentIndex();
-}
-
 void DialogWindow::SetComboIndex(int id, int index) {
     As<QComboBox>(id, Kind::DropDownList, "items").setCurrentIndex(index);
 }

@@ -65,8 +65,6 @@ public:
     // Appends an item; returns its index.
     int AddComboItem(int id, const QString& text);
     QStringList ComboItems(int id) const;
-    // The index of the item shown, or -1.
-    int ComboIndex(int id) const;
     // Shows the item at `index`; -1 shows none.
     void SetComboIndex(int id, int index);
 

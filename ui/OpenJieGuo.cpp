@@ -56,7 +56,7 @@ bool COpenJieGuo::OnInitDialog() {
         return false;
     }
     m_document.Loaded(FileVersion::Of(m_file.version));
-    ShowCaption();
+    ShowDocumentName();
     return true;
 }
 
@@ -66,13 +66,14 @@ bool COpenJieGuo::ShowText(RecordFile& file, const GbkText& name) {
     return m_editText.LoadText(*file.file, progress);
 }
 
-void COpenJieGuo::ShowCaption() {
-    SetWindowText(m_editText.IsModified() ? Texts::ManagerModifiedCaption(m_document.Name())
-                                          : Texts::ManagerCaption(m_document.Name()));
+void COpenJieGuo::ShowDocumentName() {
+    m_strTitle = Texts::ManagerCaption(m_document.Name());
+    m_strTitleModified = Texts::ManagerModifiedCaption(m_document.Name());
+    SetWindowText(m_strTitle);
 }
 
 void COpenJieGuo::OnTextChange() {
-    ShowCaption();
+    SetWindowText(m_editText.IsModified() ? m_strTitleModified : m_strTitle);
 }
 
 void COpenJieGuo::OnOpenFile() {
@@ -88,7 +89,7 @@ void COpenJieGuo::OnOpenFile() {
     if (!ShowText(file, name))
         return;
     m_document = CRecordDocument(chooser.GetPathName(), name, FileVersion::Of(file.version));
-    ShowCaption();
+    ShowDocumentName();
 }
 
 void COpenJieGuo::OnSaveFile() {
@@ -101,7 +102,7 @@ void COpenJieGuo::OnSaveFile() {
         m_editText.WriteText(out, *progress);
     });
     m_editText.SetSavePoint();
-    ShowCaption();
+    SetWindowText(m_strTitle);
     if (!committed.keptAside.empty())
         MessageBox(Texts::RecordChangedElsewhereSaved(m_document.Name(), committed.keptAside),
                    Texts::NoticeCaption(), MB_ICONINFORMATION);

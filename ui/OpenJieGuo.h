@@ -23,6 +23,9 @@ public:
     // shown.
     COpenJieGuo(CDialog* parent, RecordFile file, std::filesystem::path path, GbkText title);
 
+    // The captions: the file's name, and the name marked while the text has unsaved edits.
+    GbkText m_strTitle;
+    GbkText m_strTitleModified;
     // Edit 1017, which holds the text: it gives it back a piece at a time to be compared or
     // saved, as a record file may be hundreds of megabytes, and tells whether it was changed
     // since it was loaded or saved.
@@ -50,8 +53,8 @@ private:
     // shows as a mark and is written back unchanged. False when the user cancelled: nothing
     // changed.
     bool ShowText(RecordFile& file, const GbkText& name);
-    // The caption: the file's name, marked while the text has unsaved edits.
-    void ShowCaption();
+    // Shows the document's name in the caption, unmarked.
+    void ShowDocumentName();
     // Whether the current text may go: it has no unsaved changes, or the user had it saved or
     // chose to drop it. False when the user cancelled.
     bool LetTextGo();

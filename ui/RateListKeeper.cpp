@@ -7,11 +7,12 @@
 #include "RateTable.h"
 #include "Shell.h"
 #include "Texts.h"
+#include "VersionedFile.h"
 
 void CRateListKeeper::Start(CHeldFolder programFolder, CDialog* owner) {
     m_programFolder = std::move(programFolder);
     const std::filesystem::path& folder = m_programFolder.Path();
-    m_listFile = CVersionedFile(folder / kListFile, FileVersion::Unknown());
+    m_strListPath = folder / kListFile;
     m_strSessionEndNote = folder / kSessionEndNote;
     RemoveStaleScratchFiles(m_strSessionEndNote);
     CFile flag;
@@ -30,15 +31,14 @@ void CRateListKeeper::Start(CHeldFolder programFolder, CDialog* owner) {
 }
 
 void CRateListKeeper::Load(CRateList& items) {
-    const std::filesystem::path& name = m_listFile.Name();
-    RemoveStaleScratchFiles(name);
+    RemoveStaleScratchFiles(m_strListPath);
     // Nothing at all at that name (not even a link) stands for an empty list. What cannot be
     // read is kept aside before the list is written over it.
-    const bool taken = NameTaken(name);
+    const bool taken = NameTaken(m_strListPath);
     m_listFileAside = taken ? std::optional(AsideReason::Unread) : std::nullopt;
-    m_listFile.StandsFor(taken ? FileVersion::Unknown() : FileVersion::NoFile());
-    CFile file(name, CFile::modeRead);
-    m_listFile.StandsFor(FileVersion::Of(file.Identity()));
+    m_listFileVersion = taken ? FileVersion::Unknown() : FileVersion::NoFile();
+    CFile file(m_strListPath, CFile::modeRead);
+    m_listFileVersion = FileVersion::Of(file.Identity());
     const RateTableFit fit = DecodeRateTable(file, items);
     file.Close();
     m_listFileAside = fit == RateTableFit::Exact     ? std::nullopt
@@ -69,10 +69,10 @@ std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDial
         return {};
     // Comparing with the file and writing it are one piece of work, which stopping would lose.
     const std::uint64_t size = EncodedRateTableSize(list);
-    CProgress progress(owner, Texts::SavingProgress(DisplayName(m_listFile.Name().filename())),
+    CProgress progress(owner, Texts::SavingProgress(DisplayName(m_strListPath.filename())),
                        2 * size, kLongRateWork, CProgress::Cancel::NotOffered);
     // Compared piece by piece as it is encoded: a list of millions is never held twice.
-    CFileComparison held(m_listFile.Name());
+    CFileComparison held(m_strListPath);
     {
         CProgressWriter comparing(held, progress);
         EncodeRateTable(list, comparing);
@@ -81,13 +81,14 @@ std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDial
         progress.Step(progress.Total());
         // Whoever wrote it, the file stands for the list now.
         m_bListChanged = false;
-        m_listFile.StandsFor(FileVersion::Of(held.Identity()));
+        m_listFileVersion = FileVersion::Of(held.Identity());
         m_listFileAside.reset();
         return {};
     }
     // The version loaded is kept aside when the list does not stand for it whole, and any other
     // version found at the name (another program wrote it) always is.
-    const CReplaceFile::Committed committed = m_listFile.Rewrite(
+    const CReplaceFile::Committed committed = RewriteVersion(
+        m_strListPath, m_listFileVersion,
         [&](ByteWriter& file) {
             CProgressWriter writing(file, progress);
             EncodeRateTable(list, writing);

@@ -6,7 +6,6 @@
 #include "File.h"
 #include "GbkText.h"
 #include "RateList.h"
-#include "VersionedFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -84,12 +83,12 @@ private:
     void NoteUntoldAsides() const;
 
     CHeldFolder m_programFolder;
+    std::filesystem::path m_strListPath;
     std::filesystem::path m_strSessionEndNote;
-    // The list file, with the version of it the list was loaded from (unknown: none could be
-    // opened) or last written to.
-    CVersionedFile m_listFile;
-    // How the list stands for that version (a start that failed before the load read nothing of
-    // it): why it is to be kept aside when the list is written over it; none when writing
+    // The version of the list file the list was loaded from (unknown: none could be opened),
+    // and how the list stands for it; a start that failed before the load read nothing of it.
+    FileVersion m_listFileVersion = FileVersion::Unknown();
+    // Why that version is to be kept aside when the list is written over it; none when writing
     // the list back gives that file, when there was none, or when it is kept aside already.
     std::optional<AsideReason> m_listFileAside = AsideReason::Unread;
     // Whether the list has changed since it was loaded or written. An unchanged list is never

@@ -53,6 +53,7 @@ void CSaveJieGuoDlg::DoDataExchange(CDataExchangeOf<Id>& dx) {
     dx.Text(SaveRecordId::Rate, m_strRate);
     dx.Text(SaveRecordId::Time, m_strTime);
     dx.Text(SaveRecordId::InterestDigits, m_strInterestDigits);
+    dx.ComboText(SaveRecordId::TimeUnit, m_strUnit);
     dx.Text(SaveRecordId::PrincipalDigits, m_strPrincipalDigits);
 }
 
@@ -74,17 +75,10 @@ bool CSaveJieGuoDlg::OnInitDialog() {
     return true;
 }
 
-void CSaveJieGuoDlg::TakeFields() {
-    UpdateData(true);
-    const int chosen = m_comboUnit.GetCurSel();
-    m_unit = chosen >= 0 && chosen < static_cast<int>(kTimeUnits.size())
-                 ? kTimeUnits[static_cast<std::size_t>(chosen)]
-                 : TimeUnit::None;
-}
-
 void CSaveJieGuoDlg::OnUnitChange() {
-    TakeFields();
-    if (m_unit == TimeUnit::None) {
+    UpdateData(true);
+    const TimeUnit unit = TimeUnitOfWord(m_strUnit);
+    if (unit == TimeUnit::None) {
         if (m_strTime != m_strTimeNumber) {
             m_strTime = m_strTimeNumber;
             UpdateData(false);
@@ -93,13 +87,13 @@ void CSaveJieGuoDlg::OnUnitChange() {
     }
     ShowDlgItem(SaveRecordId::TimeUnitHint, false);
     // Always the bare time, never one that already carries a unit.
-    m_strTime = TimeWithUnit(m_strTimeNumber, m_unit);
+    m_strTime = TimeWithUnit(m_strTimeNumber, unit);
     UpdateData(false);
 }
 
 bool CSaveJieGuoDlg::TakeFieldsWithUnit() {
-    TakeFields();
-    if (m_unit != TimeUnit::None)
+    UpdateData(true);
+    if (TimeUnitOfWord(m_strUnit) != TimeUnit::None)
         return true;
     ShowDlgItem(SaveRecordId::TimeUnitHint, true);
     MessageBox(Texts::UnitMissing(), Texts::NoticeCaption(), MB_ICONEXCLAMATION);

@@ -27,8 +27,6 @@ private:
     void OnAppend();
     void OnUnitChange();
 
-    // Exchanges inward, the unit as the drop-down list's choice.
-    void TakeFields();
     // Exchanges inward; while no unit is chosen, shows the unit hint and says so, and is false.
     bool TakeFieldsWithUnit();
     GbkText Block() const;
@@ -42,7 +40,8 @@ private:
     GbkText m_strRate;
     GbkText m_strTime;
     GbkText m_strInterestDigits;
-    TimeUnit m_unit = TimeUnit::None;
+    // The unit's word as the drop-down list shows it (TimeUnitOfWord).
+    GbkText m_strUnit;
     GbkText m_strPrincipalDigits;
     GbkText m_strTimeNumber;
 };

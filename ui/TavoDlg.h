@@ -86,6 +86,7 @@ private:
 
     CRateListKeeper& m_keeper;
     CEditAddLiLv m_editAddLiLv;
+    // The preset-rate list and the entry under modification; the list box shows its rows.
     CRateListEditor m_rates;
     CRateRows m_rateRows{m_rates};
     CListBox m_listRates;

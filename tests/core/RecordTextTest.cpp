@@ -77,4 +77,9 @@ TEST(RecordTextTime, UnitWordsInTheOrderListed) {
     for (const TimeUnit unit : kTimeUnits)
         words.push_back(TimeUnitWord(unit));
     EXPECT_EQ(words, (std::vector{"请选择"_gbk, "年"_gbk, "月"_gbk, "天"_gbk}));
+    for (const TimeUnit unit : kTimeUnits)
+        EXPECT_EQ(TimeUnitOfWord(TimeUnitWord(unit)), unit);
+    // Any other text, a unit's word with more to it included, is no unit.
+    for (const GbkText& other : {"年份"_gbk, ""_gbk, "个月"_gbk, "Year"_gbk})
+        EXPECT_EQ(TimeUnitOfWord(other), TimeUnit::None) << GbkToUtf8(other);
 }

@@ -27,7 +27,7 @@ protected:
         CFile file(path, CFile::modeRead);
         return CRecordDocument(path, "记录.tavo"_gbk, FileVersion::Of(file.Identity()));
     }
-    static CVersionedFile::Content Text(const std::string& bytes) {
+    static FileContent Text(const std::string& bytes) {
         return [bytes](ByteWriter& out) { out.Write(bytes.data(), bytes.size()); };
     }
 
