@@ -29,7 +29,7 @@ std::string RecordText(long bytes) {
     const GbkText record = RecordBlock(RecordFields{.principal = "10000"_gbk,
                                                     .principalLabel = DigitLabel(5),
                                                     .rate = "0.035"_gbk,
-                                                    .time = TimeWithUnit("1"_gbk, "年"_gbk),
+                                                    .time = TimeWithUnit("1"_gbk, TimeUnit::Year),
                                                     .interest = "350.00"_gbk,
                                                     .interestLabel = DigitLabel(3)});
     const std::string& block = record.Bytes();

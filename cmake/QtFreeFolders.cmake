@@ -46,5 +46,5 @@ foreach(file IN LISTS FILES)
 endforeach()
 if(found)
   message(FATAL_ERROR "Only platform/ includes Qt's headers: the windows reach Qt through its "
-                      "toolkit, and the core does without. Qt included:${found}")
+                      "toolkit, and the core and the model do without. Qt included:${found}")
 endif()

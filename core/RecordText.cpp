@@ -37,26 +37,11 @@ int IntegerDigitCount(const GbkText& principal) {
     return static_cast<int>(std::min(principal.find("."_gbk), principal.size()));
 }
 
-const GbkText& NoTimeUnit() {
-    return "请选择"_gbk;
-}
-
-const GbkText& YearUnit() {
-    return "年"_gbk;
-}
-
-const GbkText& MonthUnit() {
-    return "月"_gbk;
-}
-
-const GbkText& DayUnit() {
-    return "天"_gbk;
-}
-
-GbkText TimeWithUnit(const GbkText& time, const GbkText& unit) {
-    if (unit == NoTimeUnit())
+GbkText TimeWithUnit(const GbkText& time, TimeUnit unit) {
+    if (unit == TimeUnit::None)
         return time;
-    return FillText(unit == MonthUnit() ? "%s 个%s"_gbk : "%s %s"_gbk, {time, unit});
+    return FillText(unit == TimeUnit::Month ? "%s 个%s"_gbk : "%s %s"_gbk,
+                    {time, TimeUnitWord(unit)});
 }
 
 GbkText RecordBlock(const RecordFields& fields) {

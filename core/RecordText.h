@@ -2,6 +2,7 @@
 // The five-line record block that the save-record dialog writes to record files, and the small
 // texts that fill it. All text is GBK.
 #include "GbkText.h"
+#include "TimeUnit.h"
 
 #include <optional>
 #include <string_view>
@@ -12,16 +13,9 @@ GbkText DigitLabel(int count);
 // Bytes before the first '.', or the whole length when there is none.
 int IntegerDigitCount(const GbkText& principal);
 
-// The units a record's time may carry, as the save-record dialog lists them, and the list's first
-// item, "请选择", which stands for none. The record text depends on these very words.
-const GbkText& NoTimeUnit();
-const GbkText& YearUnit();
-const GbkText& MonthUnit();
-const GbkText& DayUnit();
-
-// The time with its unit: "12 个月" for "月", "1 年" or "30 天" for any other unit, and the bare
-// time when no unit was chosen ("请选择").
-GbkText TimeWithUnit(const GbkText& time, const GbkText& unit);
+// The time with its unit: "12 个月" for months, "1 年" or "30 天" for any other unit, and the bare
+// time when no unit was chosen.
+GbkText TimeWithUnit(const GbkText& time, TimeUnit unit);
 
 // What one record block says, each text as it is written.
 struct RecordFields {

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const GbkText principal = GbkText::FromBytes(input.Piece(kSeparator));
     const GbkText rate = GbkText::FromBytes(input.Piece(kSeparator));
     const GbkText time = GbkText::FromBytes(input.Piece(kSeparator));
-    const GbkText unit = GbkText::FromBytes(input.Piece(kSeparator));
+    const GbkText unitWord = GbkText::FromBytes(input.Piece(kSeparator));
     const GbkText interest = GbkText::FromBytes(input.Piece(kSeparator));
     const GbkText rest = GbkText::FromBytes(input.Rest());
 
@@ -63,13 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(IntegerDigitCount(principal) ==
             static_cast<int>(point == std::string::npos ? principal.size() : point));
 
+    // The unit as the save-record dialog takes it, from the word its list shows.
+    const TimeUnit unit = TimeUnitOfWord(unitWord);
+    Require(unit == TimeUnit::None || TimeUnitWord(unit) == unitWord);
     const GbkText timed = TimeWithUnit(time, unit);
-    if (unit == "请选择"_gbk)
+    if (unit == TimeUnit::None)
         Require(timed == time);
-    else if (unit == "月"_gbk)
-        Require(timed == time + " 个"_gbk + unit);
+    else if (unit == TimeUnit::Month)
+        Require(timed == time + " 个"_gbk + unitWord);
     else
-        Require(timed == time + " "_gbk + unit);
+        Require(timed == time + " "_gbk + unitWord);
 
     const GbkText principalLabel = DigitLabel(IntegerDigitCount(principal));
     const GbkText block = RecordBlock(RecordFields{.principal = principal,

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -206,40 +207,34 @@ void CListBox::Attach(CDialog& dialog, int id) {
     m_model = &dialog.Window().ListModel(id);
 }
 
+void CListBox::ShowRows(const RowSource& rows) {
+    m_model->Show(rows);
+}
+
+void CListBox::RowInserted(int index) {
+    m_model->RowInserted(index);
+}
+
+void CListBox::RowRemoved(int index) {
+    m_model->RowRemoved(index);
+}
+
+void CListBox::RowChanged(int index) {
+    m_model->RowChanged(index);
+}
+
+void CListBox::RowsReplaced(const std::function<void()>& change) {
+    m_model->Reset(change);
+}
+
 int CListBox::GetCount() const {
-    return static_cast<int>(m_model->Items().size());
+    return m_model->rowCount();
 }
 
 std::string_view CListBox::GetText(int index) const {
-    return m_model->Items().at(static_cast<std::size_t>(index));
-}
-
-const CRateList& CListBox::Items() const {
-    return m_model->Items();
-}
-
-int CListBox::AddString(const GbkText& text) {
-    const int row = GetCount();
-    m_model->Insert(row, text.Bytes());
-    return row;
-}
-
-void CListBox::InsertString(int index, const GbkText& text) {
-    if (index >= 0 && index <= GetCount())
-        m_model->Insert(index, text.Bytes());
-}
-
-void CListBox::DeleteString(int index) {
-    if (index >= 0 && index < GetCount())
-        m_model->Remove(index);
-}
-
-void CListBox::ReplaceItems(CRateList items) {
-    m_model->Replace(std::move(items));
-}
-
-void CListBox::AppendItems(const std::function<void(CRateList&)>& fill) {
-    m_model->Append(fill);
+    if (index < 0 || index >= GetCount())
+        throw std::out_of_range("list box row");
+    return m_model->Rows()->RowText(static_cast<std::size_t>(index));
 }
 
 int CListBox::GetCurSel() const {
@@ -251,11 +246,10 @@ void CListBox::SetCurSel(int index) {
 }
 
 int CListBox::SelectString(const GbkText& prefix) {
-    const CRateList& items = m_model->Items();
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (StartsWithIgnoringCase(items[i], prefix.Bytes())) {
-            SetCurSel(static_cast<int>(i));
-            return static_cast<int>(i);
+    for (int i = 0; i < GetCount(); ++i)
+        if (StartsWithIgnoringCase(GetText(i), prefix.Bytes())) {
+            SetCurSel(i);
+            return i;
         }
     return -1;
 }

@@ -3,7 +3,7 @@
 // CDataExchange::Control, to use the control's own operations or answer its mouse.
 #include "ControlId.h"
 #include "GbkText.h"
-#include "RateList.h"
+#include "RowSource.h"
 
 #include <cstdint>
 #include <functional>
@@ -88,23 +88,23 @@ private:
     TextEditor* m_editor = nullptr;
 };
 
-// A list box over a list of texts that may be very long: it shows only the rows in view and
-// never copies the list row by row. Its items are the rate list's entries, GBK bytes that a
-// window takes as text (GbkText::FromBytes) one at a time.
+// A list box over a list of texts that may be very long: it shows the rows of a row source, only
+// those in view, and never copies them. Its owner changes the rows and then tells the list box
+// what changed. A row's text is GBK bytes, which a window takes as text (GbkText::FromBytes).
 class CListBox : public CControl {
 public:
+    // Shows `rows`, which outlive the window, from now on.
+    void ShowRows(const RowSource& rows);
+    // What the owner tells after changing the rows.
+    void RowInserted(int index);
+    void RowRemoved(int index);
+    void RowChanged(int index);
+    // Lets `change` change the rows at will; they are shown anew, also when it raises.
+    void RowsReplaced(const std::function<void()>& change);
+
     int GetCount() const;
-    // Valid until the list changes.
+    // Valid until the rows change.
     std::string_view GetText(int index) const;
-    const CRateList& Items() const;
-    // The text becomes an entry as its bytes.
-    int AddString(const GbkText& text);
-    void InsertString(int index, const GbkText& text);
-    void DeleteString(int index);
-    // Replaces every item at once.
-    void ReplaceItems(CRateList items);
-    // Lets `fill` append items; what it appended stays even when it raises a failure.
-    void AppendItems(const std::function<void(CRateList&)>& fill);
     int GetCurSel() const;
     void SetCurSel(int index);
     // Selects the first item that begins with `prefix` (letters compared without regard to

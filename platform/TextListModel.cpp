@@ -24,41 +24,49 @@ QString Shown(std::string_view item) {
 } // namespace
 
 int TextListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_items.size());
+    return parent.isValid() ? 0 : m_shown;
 }
 
 QVariant TextListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return {};
-    return Shown(m_items[static_cast<std::size_t>(index.row())]);
+    // A row being removed is already gone from the source.
+    const auto row = static_cast<std::size_t>(index.row());
+    if (m_rows == nullptr || row >= m_rows->RowCount())
+        return {};
+    return Shown(m_rows->RowText(row));
 }
 
-void TextListModel::Insert(int row, std::string_view text) {
-    // The view must not hear of a row that the cap then refuses.
-    m_items.RequireRoom(text.size());
+void TextListModel::Show(const RowSource& rows) {
+    Reset([&] { m_rows = &rows; });
+}
+
+void TextListModel::RowInserted(int row) {
     beginInsertRows({}, row, row);
-    m_items.insert(static_cast<std::size_t>(row), text);
+    ++m_shown;
     endInsertRows();
 }
 
-void TextListModel::Remove(int row) {
+void TextListModel::RowRemoved(int row) {
     beginRemoveRows({}, row, row);
-    m_items.erase(static_cast<std::size_t>(row));
+    --m_shown;
     endRemoveRows();
 }
 
-void TextListModel::Replace(CRateList items) {
-    beginResetModel();
-    m_items = std::move(items);
-    endResetModel();
+void TextListModel::RowChanged(int row) {
+    const QModelIndex changed = index(row);
+    dataChanged(changed, changed);
 }
 
-void TextListModel::Append(const std::function<void(CRateList&)>& fill) {
+void TextListModel::Reset(const std::function<void()>& change) {
     struct EndReset {
         TextListModel* model;
-        ~EndReset() { model->endResetModel(); }
+        ~EndReset() {
+            model->m_shown = model->m_rows ? static_cast<int>(model->m_rows->RowCount()) : 0;
+            model->endResetModel();
+        }
     };
     beginResetModel();
     EndReset end{this};
-    fill(m_items);
+    change();
 }

@@ -1,11 +1,11 @@
 #pragma once
-// The rows of a list box: the texts themselves, kept as one list of bytes, shown as they come
-// into view, each by its first 256 characters at most.
-#include "RateList.h"
+// The rows of a list box: the texts of its row source, shown as they come into view, each by its
+// first 256 characters at most. The source keeps the texts; the model only follows its count, as
+// the source's owner tells of each change after making it.
+#include "RowSource.h"
 
 #include <QAbstractListModel>
 #include <functional>
-#include <string_view>
 
 class TextListModel : public QAbstractListModel {
 public:
@@ -14,13 +14,17 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    const CRateList& Items() const { return m_items; }
-    void Insert(int row, std::string_view text);
-    void Remove(int row);
-    void Replace(CRateList items);
-    // Lets `fill` append to the items; what it appended stays when it raises.
-    void Append(const std::function<void(CRateList&)>& fill);
+    // The rows shown from now on; none until a source is given.
+    void Show(const RowSource& rows);
+    const RowSource* Rows() const { return m_rows; }
+    void RowInserted(int row);
+    void RowRemoved(int row);
+    void RowChanged(int row);
+    // Lets `change` change the rows at will; they are shown anew, also when it raises.
+    void Reset(const std::function<void()>& change);
 
 private:
-    CRateList m_items;
+    const RowSource* m_rows = nullptr;
+    // The number of rows the view knows of; it follows the source as changes are told.
+    int m_shown = 0;
 };

@@ -9,6 +9,7 @@
 #include "Texts.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -28,8 +29,8 @@ const CCommandTable<COpenJieGuo> COpenJieGuo::kCommands = {
 
 COpenJieGuo::COpenJieGuo(CDialog* parent, RecordFile file, std::filesystem::path path,
                          GbkText title)
-    : CDialogOf(kRecordManagerDialog, parent), m_strTitle(std::move(title)),
-      m_strPath(std::move(path)), m_file(std::move(file)) {}
+    : CDialogOf(kRecordManagerDialog, parent), m_file(std::move(file)),
+      m_document(std::move(path), std::move(title), FileVersion::Unknown()) {}
 
 bool COpenJieGuo::OnNotify(Notify notify, Id id) {
     return kCommands.Dispatch(*this, notify, id);
@@ -41,11 +42,10 @@ void COpenJieGuo::DoDataExchange(CDataExchangeOf<Id>& dx) {
 
 bool COpenJieGuo::OnInitDialog() {
     CDialog::OnInitDialog();
-    m_strFileName = m_strTitle;
     // A file that cannot be read whole, or whose opening is cancelled, opens no manager.
     bool shown = false;
     try {
-        shown = ShowText(m_file, m_strFileName);
+        shown = ShowText(m_file, m_document.Name());
     } catch (...) {
         EndDialog(IDCANCEL);
         throw;
@@ -55,19 +55,21 @@ bool COpenJieGuo::OnInitDialog() {
         EndDialog(IDCANCEL);
         return false;
     }
-    m_strTitleModified = Texts::ManagerModifiedCaption(m_strFileName);
-    m_strTitle = Texts::ManagerCaption(m_strFileName);
-    SetWindowText(m_strTitle);
+    m_document.Loaded(FileVersion::Of(m_file.version));
+    ShowDocumentName();
     return true;
 }
 
 bool COpenJieGuo::ShowText(RecordFile& file, const GbkText& name) {
     CProgress progress(this, Texts::OpeningProgress(name), file.file->ExpectedSize(), kLongText,
                        CProgress::Cancel::Offered);
-    if (!m_editText.LoadText(*file.file, progress))
-        return false;
-    m_fileVersion = FileVersion::Of(file.version);
-    return true;
+    return m_editText.LoadText(*file.file, progress);
+}
+
+void COpenJieGuo::ShowDocumentName() {
+    m_strTitle = Texts::ManagerCaption(m_document.Name());
+    m_strTitleModified = Texts::ManagerModifiedCaption(m_document.Name());
+    SetWindowText(m_strTitle);
 }
 
 void COpenJieGuo::OnTextChange() {
@@ -86,30 +88,23 @@ void COpenJieGuo::OnOpenFile() {
     const GbkText name = DisplayName(chooser.GetFileName());
     if (!ShowText(file, name))
         return;
-    m_strPath = chooser.GetPathName();
-    m_strFileName = name;
-    m_strTitle = Texts::ManagerCaption(name);
-    SetWindowText(m_strTitle);
-    m_strTitleModified = Texts::ManagerModifiedCaption(name);
+    m_document = CRecordDocument(chooser.GetPathName(), name, FileVersion::Of(file.version));
+    ShowDocumentName();
 }
 
 void COpenJieGuo::OnSaveFile() {
-    // The file is replaced only once the new text is wholly written; what another program wrote
-    // into it since the text was loaded (or saved here) is kept beside it, not lost under this
-    // text, and the user told.
-    CReplaceFile file(m_strPath, m_fileVersion);
-    CProgress progress(this, Texts::SavingProgress(m_strFileName), m_editText.TextSize(), kLongText,
-                       CProgress::Cancel::NotOffered);
-    m_editText.WriteText(file, progress);
-    // Until the commit tells what it wrote, the version is not known: a commit that fails after
-    // putting the text in place must not make the next save see another program's change.
-    m_fileVersion = FileVersion::Unknown();
-    const CReplaceFile::Committed committed = file.Commit();
-    m_fileVersion = committed.version;
+    // The progress shows once the file could be opened to be replaced, and stays through the
+    // commit.
+    std::optional<CProgress> progress;
+    const CReplaceFile::Committed committed = m_document.Save([&](ByteWriter& out) {
+        progress.emplace(this, Texts::SavingProgress(m_document.Name()), m_editText.TextSize(),
+                         kLongText, CProgress::Cancel::NotOffered);
+        m_editText.WriteText(out, *progress);
+    });
     m_editText.SetSavePoint();
     SetWindowText(m_strTitle);
     if (!committed.keptAside.empty())
-        MessageBox(Texts::RecordChangedElsewhereSaved(m_strFileName, committed.keptAside),
+        MessageBox(Texts::RecordChangedElsewhereSaved(m_document.Name(), committed.keptAside),
                    Texts::NoticeCaption(), MB_ICONINFORMATION);
 }
 
@@ -125,18 +120,9 @@ void COpenJieGuo::OnFindNext() {
         FindNext(*this, m_editText, m_findRequest);
 }
 
-bool COpenJieGuo::FileHoldsText() const {
-    CFileComparison comparison(m_strPath);
-    if (!m_fileVersion.Is(comparison.Identity()))
-        return false;
-    m_editText.WriteText(comparison);
-    return comparison.Holds();
-}
-
 bool COpenJieGuo::LetTextGo() {
-    // Unsaved is unlike the file as last saved, or as loaded when never saved: edits undone
-    // need no saving, nor a text edited back by hand to what the file still holds.
-    if (!m_editText.IsModified() || FileHoldsText())
+    if (!m_document.IsUnsaved(m_editText.IsModified(),
+                              [this](ByteWriter& out) { m_editText.WriteText(out); }))
         return true;
     switch (MessageBox(Texts::SaveChangesQuestion(), Texts::NoticeCaption(),
                        MB_ICONQUESTION | MB_YESNOCANCEL)) {

@@ -5,6 +5,7 @@
 #include "Dialog.h"
 #include "FindDlg.h"
 #include "GbkText.h"
+#include "RecordDocument.h"
 #include "RecordFiles.h"
 #include "ResourceIds.h"
 
@@ -22,13 +23,13 @@ public:
     // shown.
     COpenJieGuo(CDialog* parent, RecordFile file, std::filesystem::path path, GbkText title);
 
+    // The captions: the file's name, and the name marked while the text has unsaved edits.
     GbkText m_strTitle;
-    std::filesystem::path m_strPath;
+    GbkText m_strTitleModified;
     // Edit 1017, which holds the text: it gives it back a piece at a time to be compared or
     // saved, as a record file may be hundreds of megabytes, and tells whether it was changed
     // since it was loaded or saved.
     CMultiLineEdit m_editText;
-    GbkText m_strTitleModified;
 
 protected:
     void DoDataExchange(CDataExchangeOf<Id>& dx) override;
@@ -52,17 +53,15 @@ private:
     // shows as a mark and is written back unchanged. False when the user cancelled: nothing
     // changed.
     bool ShowText(RecordFile& file, const GbkText& name);
-    // Whether the file is still the version last loaded or saved and holds exactly the text.
-    bool FileHoldsText() const;
+    // Shows the document's name in the caption, unmarked.
+    void ShowDocumentName();
     // Whether the current text may go: it has no unsaved changes, or the user had it saved or
     // chose to drop it. False when the user cancelled.
     bool LetTextGo();
 
     // The file until the edit has read it.
     RecordFile m_file;
-    // The version of the file that the text was loaded from or last saved to: a save finds
-    // out from it whether another program has written the file since.
-    FileVersion m_fileVersion = FileVersion::Unknown();
-    GbkText m_strFileName;
+    // The file the text was loaded from, with the version the text stands for.
+    CRecordDocument m_document;
     FindRequest m_findRequest;
 };

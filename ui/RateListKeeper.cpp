@@ -7,6 +7,7 @@
 #include "RateTable.h"
 #include "Shell.h"
 #include "Texts.h"
+#include "VersionedFile.h"
 
 void CRateListKeeper::Start(CHeldFolder programFolder, CDialog* owner) {
     m_programFolder = std::move(programFolder);
@@ -86,22 +87,19 @@ std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDial
     }
     // The version loaded is kept aside when the list does not stand for it whole, and any other
     // version found at the name (another program wrote it) always is.
-    CReplaceFile file(m_strListPath, m_listFileVersion,
-                      m_listFileAside ? CReplaceFile::Loaded::keptAside
-                                      : CReplaceFile::Loaded::replaced);
-    CProgressWriter writing(file, progress);
-    EncodeRateTable(list, writing);
-    // Until the commit tells what it wrote, the version is not known: a commit that fails after
-    // putting the list in place must not make the next save see another program's change.
-    m_listFileVersion = FileVersion::Unknown();
-    const CReplaceFile::Committed committed = file.Commit();
+    const CReplaceFile::Committed committed = RewriteVersion(
+        m_strListPath, m_listFileVersion,
+        [&](ByteWriter& file) {
+            CProgressWriter writing(file, progress);
+            EncodeRateTable(list, writing);
+        },
+        m_listFileAside ? CReplaceFile::Loaded::keptAside : CReplaceFile::Loaded::replaced);
     if (!committed.keptAside.empty())
         m_untoldAsides.push_back(AsideSentence(
             committed.keptAnotherVersion ? AsideReason::ChangedElsewhere
                                          : m_listFileAside.value_or(AsideReason::ChangedElsewhere),
             committed.keptAside));
     // The version just written is the one the list stands for from now on.
-    m_listFileVersion = committed.version;
     m_listFileAside.reset();
     m_bListChanged = false;
     return committed.keptAside;

@@ -4,6 +4,7 @@
 #include "File.h"
 #include "FileKinds.h"
 #include "MyFileDialog.h"
+#include "RecordBlockFile.h"
 #include "RecordText.h"
 #include "Resource.h"
 #include "Texts.h"
@@ -68,17 +69,16 @@ bool CSaveJieGuoDlg::OnInitDialog() {
     m_strInterestDigits = DigitLabel(m_calculation.interestDigits);
     UpdateData(false);
     m_strTimeNumber = m_strTime;
-    m_comboUnit.AddString(NoTimeUnit());
-    m_comboUnit.AddString(YearUnit());
-    m_comboUnit.AddString(MonthUnit());
-    m_comboUnit.AddString(DayUnit());
+    for (const TimeUnit unit : kTimeUnits)
+        m_comboUnit.AddString(TimeUnitWord(unit));
     m_comboUnit.SetCurSel(0);
     return true;
 }
 
 void CSaveJieGuoDlg::OnUnitChange() {
     UpdateData(true);
-    if (m_strUnit == NoTimeUnit()) {
+    const TimeUnit unit = TimeUnitOfWord(m_strUnit);
+    if (unit == TimeUnit::None) {
         if (m_strTime != m_strTimeNumber) {
             m_strTime = m_strTimeNumber;
             UpdateData(false);
@@ -87,13 +87,13 @@ void CSaveJieGuoDlg::OnUnitChange() {
     }
     ShowDlgItem(SaveRecordId::TimeUnitHint, false);
     // Always the bare time, never one that already carries a unit.
-    m_strTime = TimeWithUnit(m_strTimeNumber, m_strUnit);
+    m_strTime = TimeWithUnit(m_strTimeNumber, unit);
     UpdateData(false);
 }
 
 bool CSaveJieGuoDlg::TakeFieldsWithUnit() {
     UpdateData(true);
-    if (m_strUnit != NoTimeUnit())
+    if (TimeUnitOfWord(m_strUnit) != TimeUnit::None)
         return true;
     ShowDlgItem(SaveRecordId::TimeUnitHint, true);
     MessageBox(Texts::UnitMissing(), Texts::NoticeCaption(), MB_ICONEXCLAMATION);
@@ -119,10 +119,7 @@ void CSaveJieGuoDlg::OnOK() {
         return;
     // The old content is replaced only once the new one is wholly written; what another program
     // puts there after the choice is kept beside it, and the user told.
-    CReplaceFile file(chooser.GetFileName());
-    const GbkText block = Block();
-    file.Write(block.Bytes().data(), block.size());
-    const CReplaceFile::Committed committed = file.Commit();
+    const CReplaceFile::Committed committed = SaveRecordBlock(chooser.GetFileName(), Block());
     if (!committed.keptAside.empty())
         MessageBox(Texts::RecordChangedAfterChoiceSaved(DisplayName(chooser.GetFileName()),
                                                         committed.keptAside),
@@ -142,17 +139,7 @@ void CSaveJieGuoDlg::OnAppend() {
     if (chooser.DoModal() != IDOK)
         return;
     UpdateData(true);
-    CFile file(chooser.GetFileName(), CFile::modeReadWrite);
-    std::optional<char> lastByte;
-    if (file.GetLength() > 0) {
-        char last = 0;
-        file.Seek(-1, CFile::end);
-        if (file.Read(&last, 1) == 1)
-            lastByte = last;
-    }
-    const GbkText block = BlockToAppend(Block(), lastByte);
-    // A failed write leaves the file as it was, without part of the block.
-    file.Append(block.Bytes().data(), block.size());
+    AppendRecordBlock(chooser.GetFileName(), Block());
     MessageBox(Texts::AppendedTo(DisplayName(chooser.GetFileName())), Texts::AppendedCaption(),
                MB_ICONINFORMATION);
     EndDialog(IDCANCEL);

@@ -6,6 +6,7 @@
 #include "GbkText.h"
 #include "HintHidingEdit.h"
 #include "ResourceIds.h"
+#include "TimeUnit.h"
 
 class CSaveJieGuoDlg : public CDialogOf<SaveRecordId> {
 public:
@@ -39,6 +40,7 @@ private:
     GbkText m_strRate;
     GbkText m_strTime;
     GbkText m_strInterestDigits;
+    // The unit's word as the drop-down list shows it (TimeUnitOfWord).
     GbkText m_strUnit;
     GbkText m_strPrincipalDigits;
     GbkText m_strTimeNumber;

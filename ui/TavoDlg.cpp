@@ -12,6 +12,7 @@
 #include "OpenJieGuo.h"
 #include "Progress.h"
 #include "RateTable.h"
+#include "RateTableFile.h"
 #include "RecordFiles.h"
 #include "RecordText.h"
 #include "Resource.h"
@@ -82,21 +83,21 @@ bool CTavoDlg::OnInitDialog() {
     CHeldFolder programFolder = CHeldFolder::WorkingDirectory();
     m_strHelpPath = programFolder.Path() / "Help" / u8"目录.html";
     m_keeper.Start(std::move(programFolder), this);
-    m_listRates.AppendItems([this](CRateList& items) { m_keeper.Load(items); });
+    m_listRates.ShowRows(m_rateRows);
+    m_listRates.RowsReplaced(
+        [this] { m_rates.Load([this](CRateList& entries) { m_keeper.Load(entries); }); });
     return true;
 }
 
 const CRateList& CTavoDlg::RatesShown() const {
-    // A session may end before the window has made its list: nothing is shown, or changed, yet.
-    static const CRateList kNone;
-    return m_listRates.IsAttached() ? m_listRates.Items() : kNone;
+    return m_rates.Entries();
 }
 
 bool CTavoDlg::SaveRateListForClosing() {
     // A question comes only when the last closing's failure stands: quitting without the list
     // is then the user's choice, and staying is the default.
     if (const std::optional<GbkText> question =
-            m_keeper.SaveRateListForClosing(m_listRates.Items(), this)) {
+            m_keeper.SaveRateListForClosing(m_rates.Entries(), this)) {
         if (MessageBox(*question, Texts::NoticeCaption(),
                        MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
             return false;
@@ -174,66 +175,85 @@ void CTavoDlg::OnSupport() {
     MessageBox(Texts::SupportInformation(), Texts::SupportCaption(), MB_OK);
 }
 
+std::optional<std::size_t> CTavoDlg::SelectedEntry() const {
+    const int selected = m_listRates.GetCurSel();
+    return selected < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(selected));
+}
+
+void CTavoDlg::ShowAddCaption() {
+    SetDlgItemText(MainWindowId::AddRate,
+                   m_rates.Editing() ? Texts::ConfirmCaption() : Texts::AddCaption());
+}
+
+void CTavoDlg::Tell(RateListOutcome outcome) {
+    // The outcomes a box tells; the others show in the list itself.
+    static const struct {
+        RateListOutcome outcome;
+        const GbkText& (*text)();
+        const GbkText& (*caption)();
+        decltype(MB_ICONEXCLAMATION) icon;
+    } kBoxes[] = {
+        {RateListOutcome::NothingTyped, Texts::NothingTyped, Texts::WarningCaption,
+         MB_ICONEXCLAMATION},
+        {RateListOutcome::NoSelection, Texts::NoSelectionWarning, Texts::WarningCaption,
+         MB_ICONEXCLAMATION},
+        {RateListOutcome::AlreadyEditing, Texts::AlreadyEditing, Texts::NoticeCaption,
+         MB_ICONEXCLAMATION},
+        {RateListOutcome::DeletingEdited, Texts::DeletingEdited, Texts::NoticeCaption,
+         MB_ICONEXCLAMATION},
+        {RateListOutcome::Modified, Texts::ModifiedDone, Texts::NoticeCaption, MB_ICONINFORMATION},
+    };
+    for (const auto& box : kBoxes)
+        if (box.outcome == outcome)
+            MessageBox(box.text(), box.caption(), box.icon);
+}
+
 void CTavoDlg::OnAddOrConfirm() {
-    const GbkText caption = GetDlgItemText(MainWindowId::AddRate);
     UpdateData(true);
-    if (m_strRateEntry.empty() || m_strRateEntry == Texts::RatePlaceholder()) {
-        MessageBox(Texts::NothingTyped(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
+    const std::optional<std::size_t> edited = m_rates.Edited();
+    // The placeholder is no entry.
+    const RateListOutcome outcome =
+        m_rates.Enter(m_strRateEntry == Texts::RatePlaceholder() ? GbkText() : m_strRateEntry);
+    if (outcome == RateListOutcome::NothingTyped) {
+        Tell(outcome);
         return;
     }
     m_keeper.ListChanged();
-    if (caption == Texts::AddCaption()) {
-        m_listRates.AddString(m_strRateEntry);
+    if (outcome == RateListOutcome::Added) {
+        m_listRates.RowInserted(m_listRates.GetCount());
         return;
     }
-    // The index follows the item: deletes before it move it, the item itself cannot be
-    // deleted, and replacing the list ends the modification.
-    m_listRates.DeleteString(m_nEditIndex);
-    m_listRates.InsertString(m_nEditIndex, m_strRateEntry);
+    m_listRates.RowChanged(static_cast<int>(*edited));
     m_listRates.SelectString(m_strRateEntry);
-    MessageBox(Texts::ModifiedDone(), Texts::NoticeCaption(), MB_ICONINFORMATION);
-    SetDlgItemText(MainWindowId::AddRate, Texts::AddCaption());
+    Tell(outcome);
+    ShowAddCaption();
     m_strRateEntry.clear();
     UpdateData(false);
 }
 
 void CTavoDlg::OnModify() {
     UpdateData(true);
-    if (m_strListSel.empty()) {
-        MessageBox(Texts::NoSelectionWarning(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
+    const RateListOutcome outcome = m_rates.BeginModify(SelectedEntry());
+    if (outcome != RateListOutcome::ModifyBegun) {
+        Tell(outcome);
         return;
     }
-    if (Editing()) {
-        MessageBox(Texts::AlreadyEditing(), Texts::NoticeCaption(), MB_ICONEXCLAMATION);
-        return;
-    }
-    m_nEditIndex = m_listRates.GetCurSel();
-    SetDlgItemText(MainWindowId::AddRate, Texts::ConfirmCaption());
-    m_strRateEntry = m_strListSel;
+    ShowAddCaption();
+    m_strRateEntry = GbkText::FromBytes(m_rates.Entries()[*m_rates.Edited()]);
     UpdateData(false);
     GotoDlgCtrl(MainWindowId::RateEntry);
     SelectAllText(MainWindowId::RateEntry);
 }
 
 void CTavoDlg::OnDelete() {
-    UpdateData(true);
-    if (m_strListSel.empty()) {
-        MessageBox(Texts::NoSelectionWarning(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
+    const std::optional<std::size_t> selected = SelectedEntry();
+    const RateListOutcome outcome = m_rates.Delete(selected);
+    if (outcome != RateListOutcome::Deleted) {
+        Tell(outcome);
         return;
     }
-    const int selected = m_listRates.GetCurSel();
-    if (selected == m_nEditIndex && Editing()) {
-        MessageBox(Texts::DeletingEdited(), Texts::NoticeCaption(), MB_ICONEXCLAMATION);
-        return;
-    }
-    m_listRates.DeleteString(selected);
+    m_listRates.RowRemoved(static_cast<int>(*selected));
     m_keeper.ListChanged();
-    if (selected < m_nEditIndex && Editing())
-        --m_nEditIndex;
-}
-
-bool CTavoDlg::Editing() const {
-    return GetDlgItemText(MainWindowId::AddRate) == Texts::ConfirmCaption();
 }
 
 void CTavoDlg::OnUseRate() {
@@ -278,16 +298,14 @@ void CTavoDlg::OpenFileGiven() {
 }
 
 void CTavoDlg::OnSaveRateTable() {
-    if (m_listRates.GetCount() == 0) {
+    if (m_rates.Entries().empty()) {
         MessageBox(Texts::RateListEmpty(), Texts::WarningCaption(), MB_ICONEXCLAMATION);
         return;
     }
     CRateTableDialog chooser(ChooserAction::Save, Texts::SaveRateTableTitle(), this);
     if (chooser.DoModal() != IDOK)
         return;
-    CReplaceFile file(chooser.GetFileName());
-    EncodeRateTable(m_listRates.Items(), file);
-    file.Commit();
+    SaveRateTable(chooser.GetFileName(), m_rates.Entries());
 }
 
 void CTavoDlg::OnOpenRateTable() {
@@ -335,10 +353,9 @@ bool CTavoDlg::AgreesToReplaceList(const GbkText& question) {
 }
 
 void CTavoDlg::ReplaceList(CRateList entries) {
-    m_listRates.ReplaceItems(std::move(entries));
+    m_listRates.RowsReplaced([&] { m_rates.Replace(std::move(entries)); });
     m_keeper.ListChanged();
-    // The item under modification is gone with the list it stood in: the modification ends,
-    // and what was typed stays in the entry, to be added to the new list or dropped.
-    if (Editing())
-        SetDlgItemText(MainWindowId::AddRate, Texts::AddCaption());
+    // The entry under modification is gone with the list it stood in: what was typed stays in
+    // the entry field, to be added to the new list or dropped.
+    ShowAddCaption();
 }

@@ -4,14 +4,18 @@
 #include "Calculation.h"
 #include "Dialog.h"
 #include "EditAddLiLv.h"
+#include "RateListEditor.h"
 #include "RateListKeeper.h"
+#include "RateRows.h"
 #include "ResourceIds.h"
 
 #include "GbkText.h"
 #include "RateList.h"
 #include "Texts.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 class CTavoDlg : public CDialogOf<MainWindowId> {
@@ -43,8 +47,13 @@ protected:
 private:
     // Writes the list before the window closes; false when the window is to stay.
     bool SaveRateListForClosing();
-    // Whether an item is under modification ("确认修改" on the add button).
-    bool Editing() const;
+    // The add button's caption as the list's editor stands: "确认修改" while an entry is under
+    // modification.
+    void ShowAddCaption();
+    // The entry selected in the list box, if any.
+    std::optional<std::size_t> SelectedEntry() const;
+    // Tells the user what came of an edit of the list, where a box tells it.
+    void Tell(RateListOutcome outcome);
     // Puts `entries` in place of the whole list, as "打开利率表" does.
     void ReplaceList(CRateList entries);
     // Whether the user answers Yes to `question`, which asks to replace the list; every way a
@@ -77,6 +86,9 @@ private:
 
     CRateListKeeper& m_keeper;
     CEditAddLiLv m_editAddLiLv;
+    // The preset-rate list and the entry under modification; the list box shows its rows.
+    CRateListEditor m_rates;
+    CRateRows m_rateRows{m_rates};
     CListBox m_listRates;
     GbkText m_strPrincipal = "0"_gbk;
     GbkText m_strRate = "0"_gbk;
@@ -88,6 +100,4 @@ private:
     std::filesystem::path m_strHelpPath;
     GbkText m_strInterest = "0"_gbk;
     int m_nInterestDigits = 1;
-    // The item under modification, followed as items before it go.
-    int m_nEditIndex = 0;
 };

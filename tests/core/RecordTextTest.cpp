@@ -26,15 +26,16 @@ TEST(RecordTextDigits, LabelIsGbk) {
 TEST(RecordTextTime, UnitPlacement) {
     const struct {
         const char* time;
-        const char* unit;
+        TimeUnit unit;
         const char* shown;
     } cases[] = {
-        {"12", "月", "12 个月"},  {"1", "年", "1 年"}, {"30", "天", "30 天"},
-        {"1.5", "请选择", "1.5"}, {"", "年", " 年"},
+        {"12", TimeUnit::Month, "12 个月"}, {"1", TimeUnit::Year, "1 年"},
+        {"30", TimeUnit::Day, "30 天"},     {"1.5", TimeUnit::None, "1.5"},
+        {"", TimeUnit::Year, " 年"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
-        EXPECT_EQ(TimeWithUnit(Gbk(c.time), Gbk(c.unit)), Gbk(c.shown));
+        EXPECT_EQ(TimeWithUnit(Gbk(c.time), c.unit), Gbk(c.shown));
     }
 }
 
@@ -43,7 +44,7 @@ TEST(RecordTextBlock, WorkedExampleBytes) {
         .principal = "10000"_gbk,
         .principalLabel = DigitLabel(IntegerDigitCount("10000"_gbk)),
         .rate = "0.035"_gbk,
-        .time = TimeWithUnit("1"_gbk, "年"_gbk),
+        .time = TimeWithUnit("1"_gbk, TimeUnit::Year),
         .interest = "350.00"_gbk,
         .interestLabel = DigitLabel(3),
     });
@@ -70,3 +71,15 @@ TEST(RecordTextBlock, TextsGoInOrderAndVerbatim) {
 }
 
 } // namespace
+
+TEST(RecordTextTime, UnitWordsInTheOrderListed) {
+    std::vector<GbkText> words;
+    for (const TimeUnit unit : kTimeUnits)
+        words.push_back(TimeUnitWord(unit));
+    EXPECT_EQ(words, (std::vector{"请选择"_gbk, "年"_gbk, "月"_gbk, "天"_gbk}));
+    for (const TimeUnit unit : kTimeUnits)
+        EXPECT_EQ(TimeUnitOfWord(TimeUnitWord(unit)), unit);
+    // Any other text, a unit's word with more to it included, is no unit.
+    for (const GbkText& other : {"年份"_gbk, ""_gbk, "个月"_gbk, "Year"_gbk})
+        EXPECT_EQ(TimeUnitOfWord(other), TimeUnit::None) << GbkToUtf8(other);
+}

@@ -22,8 +22,8 @@ CTavoDlg& MainWindowFixture::OpenWhileTheListFileCannotBeOpened(int error,
 
 std::vector<std::string> MainWindowFixture::ListShown() const {
     std::vector<std::string> entries;
-    for (const std::string_view entry : m_rateList.Items())
-        entries.push_back(GbkToUtf8(entry));
+    for (int row = 0; row < m_rateList.GetCount(); ++row)
+        entries.push_back(GbkToUtf8(m_rateList.GetText(row)));
     return entries;
 }
 

@@ -95,7 +95,7 @@ TEST_F(LargeListProgress, OnlyATableFromTheThresholdOnShowsItsOpening) {
             modals.ExpectProgress("正在打开 table.lilv……", true);
         dialog.SendCommand(MainWindowId::OpenRateTable);
         modals.VerifyDone();
-        EXPECT_TRUE(RateListBox().Items() == Decoded(table));
+        EXPECT_TRUE(dialog.RatesShown() == Decoded(table));
     }
 }
 

@@ -103,18 +103,10 @@ TEST_F(RateList, ModifyingReplacesTheItemInPlace) {
     EXPECT_EQ(Text(MainWindowId::RateEntry), "");
 }
 
-TEST_F(RateList, DeletingAnotherItemWhileModifyingIsAllowed) {
-    CTavoDlg& dialog = Open();
-    SelectItem(2);
-    dialog.SendCommand(MainWindowId::ModifyRate);
-    SelectItem(0);
-    dialog.SendCommand(MainWindowId::DeleteRate);
-    EXPECT_EQ(ListShown(), (Entries{"0.04 两年定期", "0.05三年"}));
-}
-
-// The item under modification is followed, not the index it had: deleting items before or after
-// it, and confirming, changes exactly that item. Replacing the list through "打开利率表" ends
-// the modification and keeps what was typed in the entry, where "添加到列表" adds it.
+// The window follows its list's editor (whose rules model_tests cover): after deletes before the
+// item under modification, confirming changes exactly that item, in the list box and in the
+// file. Replacing the list through "打开利率表" ends the modification and keeps what was typed
+// in the entry, where "添加到列表" adds it.
 struct EditCase {
     const char* what;
     std::vector<int> deleted; // rows deleted while item 2 is modified, in that order
@@ -127,14 +119,7 @@ TEST_F(RateList, TheItemUnderModificationIsFollowedAsTheListChanges) {
                           "0.02 五年"};
     const std::string typed = "0.0170 一年定期改";
     const EditCase cases[] = {
-        {"nothing deleted",
-         {},
-         false,
-         {"0.0035 活期存款", "0.011 三个月", typed, "0.0195 三年定期", "0.02 五年"}},
-        {"an item before it", {0}, false, {"0.011 三个月", typed, "0.0195 三年定期", "0.02 五年"}},
         {"two items before it", {1, 0}, false, {typed, "0.0195 三年定期", "0.02 五年"}},
-        {"an item after it", {3}, false, {"0.0035 活期存款", "0.011 三个月", typed, "0.02 五年"}},
-        {"items before and after it", {4, 0}, false, {"0.011 三个月", typed, "0.0195 三年定期"}},
         {"the list replaced", {0}, true, {"0.1 另一张表", "0.2 第二项", typed}},
     };
     folder.Write("other.lilv", EncodeRateList({"0.1 另一张表", "0.2 第二项"}));
@@ -165,23 +150,6 @@ TEST_F(RateList, TheItemUnderModificationIsFollowedAsTheListChanges) {
         Close();
         EXPECT_EQ(ListOnDisk(), c.after);
     }
-}
-
-// While an item moved by a delete is modified, the item now at its old index can be deleted,
-// and the moved one cannot.
-TEST_F(RateList, DeletingIsRefusedForTheItemUnderModificationWhereverItMoved) {
-    CTavoDlg& dialog = Open();
-    SelectItem(2);
-    dialog.SendCommand(MainWindowId::ModifyRate);
-    SelectItem(0);
-    dialog.SendCommand(MainWindowId::DeleteRate);
-    ExpectNote("此条目正在编辑中无法进行删除！");
-    SelectItem(1);
-    dialog.SendCommand(MainWindowId::DeleteRate);
-    modals.VerifyDone();
-    SelectItem(0);
-    dialog.SendCommand(MainWindowId::DeleteRate);
-    EXPECT_EQ(ListShown(), Entries{"0.05三年"});
 }
 
 TEST_F(RateList, ModifyAndDeleteNeedASelection) {
@@ -295,11 +263,11 @@ TEST_F(RateList, PrefixSelectionFoldsTheCaseOfEveryLetter) {
         {"Ａ", "a", false},     // full-width and ASCII letters differ
         {"short", "shorter", false},
     };
-    CTavoDlg& dialog = Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix);
         // In the list box.
-        RateListBox().ReplaceItems({"0.09 other", Utf8ToGbk(c.item)});
+        WriteList({"0.09 other", c.item});
+        CTavoDlg& dialog = Open();
         EXPECT_EQ(RateListBox().SelectString(Gbk(c.prefix)), c.matches ? 1 : -1);
         EXPECT_EQ(RateListBox().GetCurSel(), c.matches ? 1 : -1);
         // In a drop-down list, by the outward exchange: the item goes after the save-record

@@ -73,10 +73,16 @@ TEST(TwoInstances, ClosingAtTheSameMomentLeavesOneWholeListNeverAMix) {
     CListBox oneList, otherList;
     oneList.SubclassDlgItem(MainWindowId::RateList, one);
     otherList.SubclassDlgItem(MainWindowId::RateList, other);
-    oneList.ReplaceItems(CRateList(std::vector<std::string>(first.size(), Utf8ToGbk(first[0]))));
-    otherList.ReplaceItems(
-        CRateList(std::vector<std::string>(second.size(), Utf8ToGbk(second[0]))));
     const std::string whole[] = {EncodeRateList(first), EncodeRateList(second)};
+    // Each copy's list comes from a table it opens, as the user's would.
+    folder.Write("first.lilv", whole[0]);
+    folder.Write("second.lilv", whole[1]);
+    for (const auto& [window, table] : {std::pair<CTavoDlg*, const char*>{&one, "first.lilv"},
+                                        std::pair<CTavoDlg*, const char*>{&other, "second.lilv"}}) {
+        modals.ExpectChooserChoosing(folder.PathText(table));
+        window->SendCommand(MainWindowId::OpenRateTable);
+        modals.VerifyDone();
+    }
 
     // Each save finds the other copy's list in the file, and keeps it aside before writing.
     const auto saveRepeatedly = [](CTavoDlg& window, CRateListKeeper& keeper, CListBox& list) {
