@@ -17,7 +17,7 @@ public:
     const std::filesystem::path& Path() const { return m_strPath; }
     const GbkText& Name() const { return m_strFileName; }
     // The text has been loaded from `version` of the file.
-    void Loaded(FileVersion version) { m_fileVersion = version; }
+    void TextLoadedFrom(FileVersion version) { m_fileVersion = version; }
 
     // Whether the text, which `modified` says has been edited, is unsaved: it is unlike the file
     // as last saved, or as loaded when never saved. Edits undone need no saving, nor a text

@@ -55,7 +55,7 @@ bool COpenJieGuo::OnInitDialog() {
         EndDialog(IDCANCEL);
         return false;
     }
-    m_document.Loaded(FileVersion::Of(m_file.version));
+    m_document.TextLoadedFrom(FileVersion::Of(m_file.version));
     ShowDocumentName();
     return true;
 }
