@@ -827,7 +827,8 @@ TEST_F(RealFailures, AFullFileSystemKeepsEveryOldFileWhole) {
     EXPECT_FALSE(folder.Exists("App/利率.lilv"));
 
     InSaveRecordDialog([&](CSaveJieGuoDlg& dialog) {
-        for (const SaveRecordId command : {SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
+        for (const SaveRecordId command :
+             std::initializer_list<SaveRecordId>{SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
             SCOPED_TRACE(IdNumber(command));
             modals.ExpectChooserChoosing(folder.PathText("App/记录.tavo"));
             modals.ExpectFailure("在存取 " + folder.PathText("App/记录.tavo") + " 时磁盘已满。");

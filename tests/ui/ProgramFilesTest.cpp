@@ -501,7 +501,8 @@ TEST_F(ProgramFiles, TheHelpPageFromAVeryDeepFolderIsNamedForTheOpener) {
 
     Open();
     const std::string pidFolder = "/proc/" + std::to_string(getpid()) + "/";
-    for (const MainWindowId command : {MainWindowId::HelpPage, MainWindowId::Help}) {
+    for (const MainWindowId command :
+         std::initializer_list<MainWindowId>{MainWindowId::HelpPage, MainWindowId::Help}) {
         modals.ExpectShellOpen(
             [&](const fs::path& path, int) {
                 EXPECT_EQ(path.native().rfind(pidFolder, 0), 0u) << path;
