@@ -1,16 +1,12 @@
 #pragma once
-// A window class's command table: which handler answers which notification of which of its
-// own controls and commands (`Window::Id`, the class of the window's IDs), each entry with the
-// notification that its control's kind sends.
+// A window class's command table: which handler answers which of its own controls and commands
+// (`Window::Id`, the class of the window's IDs). An entry answers what its control's kind sends
+// (a button's press, a list box's double click, an edit's change) or its command.
 #include "ControlId.h"
 
 #include <initializer_list>
 #include <type_traits>
 #include <vector>
-
-// Reached only by a command-table entry whose notification its control's kind never sends;
-// not constexpr, so such an entry does not compile.
-void NotificationNotSentByTheControlsKind();
 
 template <class Window> class CCommandTable {
 public:
@@ -18,12 +14,10 @@ public:
 
     struct Entry {
         template <class Source>
-        consteval Entry(Notify answered, Source source, void (Window::*run)())
-            : notify(answered), id(source), handler(run) {
+        Entry(Source source, void (Window::*run)())
+            : notify(Sends(source)), id(source), handler(run) {
             static_assert(std::is_base_of_v<WindowIds<Id>, Source>,
                           "a window names only its own controls");
-            if (answered != Sends(source))
-                NotificationNotSentByTheControlsKind();
         }
 
         Notify notify;

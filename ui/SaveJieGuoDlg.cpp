@@ -32,8 +32,8 @@ private:
 } // namespace
 
 const CCommandTable<CSaveJieGuoDlg> CSaveJieGuoDlg::kCommands = {
-    {Notify::Command, SaveRecordId::AppendRecord, &CSaveJieGuoDlg::OnAppend},
-    {Notify::SelChange, SaveRecordId::TimeUnit, &CSaveJieGuoDlg::OnUnitChange},
+    {SaveRecordId::AppendRecord, &CSaveJieGuoDlg::OnAppend},
+    {SaveRecordId::TimeUnit, &CSaveJieGuoDlg::OnUnitChange},
 };
 
 CSaveJieGuoDlg::CSaveJieGuoDlg(CDialog* parent, Calculation calculation)

@@ -1,30 +1,15 @@
-// A command-table entry answers the notification its control's kind sends: the preset list is a
-// list box, which sends a double click, so binding it to a command must not compile.
-#include "Dialog.h"
-#include "Resource.h"
+// A list box gives no command: it sends its window a double click, which its command-table entry
+// answers. A menu item that gives the preset list's ID as its command must not compile.
+#include "DialogTemplate.h"
 #include "ResourceIds.h"
 
-class MainWindowLike : public CDialogOf<MainWindowId> {
-public:
-    MainWindowLike() : CDialogOf(kMainDialog, nullptr) {}
-
-    void OnUseRate() {}
-
-    static const CCommandTable<MainWindowLike> kCommands;
-
-protected:
-    bool OnNotify(Notify notify, Id id) override { return kCommands.Dispatch(*this, notify, id); }
-};
-
-const CCommandTable<MainWindowLike> MainWindowLike::kCommands = {
+const MenuTemplateOf<MainWindowId> kRatesMenu = {
+    "利率(&L)",
+    {
 #ifdef CORVEL_MISTAKE
-    {Notify::Command, MainWindowId::RateList, &MainWindowLike::OnUseRate},
+        {MainWindowId::RateList, "使用利率(&U)"},
 #else
-    {Notify::DoubleClick, MainWindowId::RateList, &MainWindowLike::OnUseRate},
+        {MainWindowId::OpenRateTable, "打开利率表(&L)"},
 #endif
+    },
 };
-
-int main() {
-    MainWindowLike dialog;
-    return dialog.IsEnded() ? 1 : 0;
-}
