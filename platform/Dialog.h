@@ -43,7 +43,8 @@ public:
 
     bool UpdateData(bool saveAndValidate = true);
     void EndDialog(int endCode);
-    int MessageBox(const GbkText& text, const GbkText& caption, unsigned type = MB_OK);
+    MessageAnswer MessageBox(const GbkText& text, const GbkText& caption,
+                             MessageStyle type = MB_OK);
 
     // The window's icon, large and small, from the path of a PNG resource.
     void SetIcon(const char* iconResource);

@@ -72,8 +72,8 @@ public:
         std::printf("%s\n", qPrintable(path));
     }
 
-    int MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
-                   unsigned type) override {
+    MessageAnswer MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
+                             MessageStyle type) override {
         QTimer::singleShot(kSettleMs, [this] {
             QWidget* box = QApplication::activeModalWidget();
             Save(*box);

@@ -84,7 +84,8 @@ class RecordingModals : public ModalHost {
 public:
     RecordingModals() : m_scope(*this) {}
 
-    int MessageBox(CDialog*, const GbkText& text, const GbkText& caption, unsigned type) override {
+    MessageAnswer MessageBox(CDialog*, const GbkText& text, const GbkText& caption,
+                             MessageStyle type) override {
         moments.push_back("box " + GbkToUtf8(caption) + ": " + GbkToUtf8(text));
         if (type == (MB_ICONSTOP | MB_OK))
             failures.push_back(GbkToUtf8(text));
@@ -121,7 +122,7 @@ public:
     std::vector<std::string> moments;
     std::vector<std::string> failures;
     std::optional<std::string> choice;
-    int answer = IDYES;
+    MessageAnswer answer = IDYES;
     std::map<int, std::function<void(CDialog&)>> drivers;
 
 private:

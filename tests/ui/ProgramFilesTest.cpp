@@ -79,12 +79,13 @@ class KeptMessages : public ModalHost {
 public:
     struct Message {
         std::string caption, text;
-        unsigned type;
+        MessageStyle type;
     };
 
     KeptMessages() : m_scope(*this) {}
 
-    int MessageBox(CDialog*, const GbkText& text, const GbkText& caption, unsigned type) override {
+    MessageAnswer MessageBox(CDialog*, const GbkText& text, const GbkText& caption,
+                             MessageStyle type) override {
         shown.push_back({GbkToUtf8(caption), GbkToUtf8(text), type});
         return IDOK;
     }
@@ -272,7 +273,7 @@ TEST_P(UnreadList, IsKeptWholeUnderANewNameWhenTheListIsWritten) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].caption, "提示");
         EXPECT_EQ(shown[0].text, file.why + SavedAs(folder / file.keptIn, aside[0]));
-        EXPECT_EQ(shown[0].type, static_cast<unsigned>(MB_ICONINFORMATION));
+        EXPECT_EQ(shown[0].type, MB_ICONINFORMATION);
     }
     EXPECT_EQ(NamesIn(folder / "App"), inApp);
     EXPECT_EQ(OutsideApp(folder.Path()), expectedOutside);
@@ -338,7 +339,7 @@ TEST_F(ProgramFiles, AListThatCannotBeWrittenBackExactlyIsKeptAsideBeforeItsFirs
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, "原有的利率列表文件中有本程序不能原样保存的内容，" +
                                      SavedAs(folder / "App", aside[0]));
-        EXPECT_EQ(shown[0].type, static_cast<unsigned>(MB_ICONINFORMATION));
+        EXPECT_EQ(shown[0].type, MB_ICONINFORMATION);
         fs::remove(folder / "App" / aside[0]);
     }
 }
