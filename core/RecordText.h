@@ -2,6 +2,7 @@
 // The five-line record block that the save-record dialog writes to record files, and the small
 // texts that fill it. All text is GBK.
 #include "GbkText.h"
+#include "TextOf.h"
 
 #include <optional>
 #include <string_view>
@@ -23,12 +24,17 @@ const GbkText& DayUnit();
 // time when no unit was chosen ("请选择").
 GbkText TimeWithUnit(const GbkText& time, const GbkText& unit);
 
+// The three texts a calculation is made of, as the user typed them.
+using PrincipalText = TextOf<struct Principal>;
+using RateText = TextOf<struct Rate>;
+using TimeText = TextOf<struct Time>;
+
 // What one record block says, each text as it is written.
 struct RecordFields {
-    GbkText principal;
+    PrincipalText principal;
     GbkText principalLabel; // follows the principal: its digit count, "共 %d 位数"
-    GbkText rate;
-    GbkText time; // with its unit (TimeWithUnit)
+    RateText rate;
+    TimeText time; // with its unit (TimeWithUnit)
     GbkText interest;
     GbkText interestLabel; // follows the interest: its digit count
 };

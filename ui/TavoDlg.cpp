@@ -243,9 +243,9 @@ void CTavoDlg::OnUseRate() {
 }
 
 Calculation CTavoDlg::LastCalculation() const {
-    return {.principal = m_strPrincipal,
-            .rate = m_strRate,
-            .time = m_strTime,
+    return {.principal = PrincipalText(m_strPrincipal),
+            .rate = RateText(m_strRate),
+            .time = TimeText(m_strTime),
             .interest = m_strInterest,
             .interestDigits = m_nInterestDigits};
 }
