@@ -26,12 +26,13 @@ std::string EncodedRateEntries(int count) {
 }
 
 std::string RecordText(long bytes) {
-    const GbkText record = RecordBlock(RecordFields{.principal = "10000"_gbk,
-                                                    .principalLabel = DigitLabel(5),
-                                                    .rate = "0.035"_gbk,
-                                                    .time = TimeWithUnit("1"_gbk, TimeUnit::Year),
-                                                    .interest = "350.00"_gbk,
-                                                    .interestLabel = DigitLabel(3)});
+    const GbkText record =
+        RecordBlock(RecordFields{.principal = PrincipalText("10000"_gbk),
+                                 .principalLabel = DigitLabel(5),
+                                 .rate = RateText("0.035"_gbk),
+                                 .time = TimeText(TimeWithUnit("1"_gbk, TimeUnit::Year)),
+                                 .interest = "350.00"_gbk,
+                                 .interestLabel = DigitLabel(3)});
     const std::string& block = record.Bytes();
     std::string text;
     text.reserve(static_cast<std::size_t>(bytes) + block.size());

@@ -23,7 +23,8 @@ void BenchModals::ChooseFile(const std::string& path) {
     m_files.push_back(path);
 }
 
-int BenchModals::MessageBox(CDialog*, const GbkText& text, const GbkText& caption, unsigned) {
+MessageAnswer BenchModals::MessageBox(CDialog*, const GbkText& text, const GbkText& caption,
+                                      MessageStyle) {
     Unexpected("message box \"" + GbkToUtf8(caption) + "\": " + GbkToUtf8(text));
 }
 

@@ -46,8 +46,8 @@ GbkText TimeWithUnit(const GbkText& time, TimeUnit unit) {
 
 GbkText RecordBlock(const RecordFields& fields) {
     return FillText("本金：%s，%s\r\n利率：%s\r\n时间：%s\r\n利息：%s，%s\r\n\r\n"_gbk,
-                    {fields.principal, fields.principalLabel, fields.rate, fields.time,
-                     fields.interest, fields.interestLabel});
+                    {fields.principal.text, fields.principalLabel, fields.rate.text,
+                     fields.time.text, fields.interest, fields.interestLabel});
 }
 
 GbkText BlockToAppend(GbkText block, std::optional<char> lastByte) {

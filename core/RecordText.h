@@ -3,6 +3,7 @@
 // texts that fill it. All text is GBK.
 #include "GbkText.h"
 #include "TimeUnit.h"
+#include "TextOf.h"
 
 #include <optional>
 #include <string_view>
@@ -17,12 +18,17 @@ int IntegerDigitCount(const GbkText& principal);
 // time when no unit was chosen.
 GbkText TimeWithUnit(const GbkText& time, TimeUnit unit);
 
+// The three texts a calculation is made of, as the user typed them.
+using PrincipalText = TextOf<struct Principal>;
+using RateText = TextOf<struct Rate>;
+using TimeText = TextOf<struct Time>;
+
 // What one record block says, each text as it is written.
 struct RecordFields {
-    GbkText principal;
+    PrincipalText principal;
     GbkText principalLabel; // follows the principal: its digit count, "共 %d 位数"
-    GbkText rate;
-    GbkText time; // with its unit (TimeWithUnit)
+    RateText rate;
+    TimeText time; // with its unit (TimeWithUnit)
     GbkText interest;
     GbkText interestLabel; // follows the interest: its digit count
 };

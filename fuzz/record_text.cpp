@@ -75,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(timed == time + " "_gbk + unitWord);
 
     const GbkText principalLabel = DigitLabel(IntegerDigitCount(principal));
-    const GbkText block = RecordBlock(RecordFields{.principal = principal,
+    const GbkText block = RecordBlock(RecordFields{.principal = PrincipalText(principal),
                                                    .principalLabel = principalLabel,
-                                                   .rate = rate,
-                                                   .time = timed,
+                                                   .rate = RateText(rate),
+                                                   .time = TimeText(timed),
                                                    .interest = interest,
                                                    .interestLabel = rest});
     Require(block == "本金："_gbk + principal + "，"_gbk + principalLabel + "\r\n"_gbk +

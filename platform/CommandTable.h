@@ -1,28 +1,41 @@
 #pragma once
-// A window class's command table: which handler answers which notification of which of its
-// own controls (`Window::Id`, the enum of the window's IDs).
-#include <initializer_list>
-#include <vector>
+// A window class's command table: which handler answers which of its own controls and commands
+// (`Window::Id`, the class of the window's IDs). An entry answers what its control's kind sends
+// (a button's press, a list box's double click, an edit's change) or its command.
+#include "ControlId.h"
 
-enum class Notify {
-    Command,     // a button, a menu item or a key that stands for a command
-    DoubleClick, // a double click on a list box
-    Change,      // the user changed an edit's text
-    SelChange,   // the user chose another item of a drop-down list
-};
+#include <initializer_list>
+#include <type_traits>
+#include <vector>
 
 template <class Window> class CCommandTable {
 public:
+    using Id = typename Window::Id;
+
     struct Entry {
+        template <class Source>
+        Entry(Source source, void (Window::*run)())
+            : notify(Sends(source)), id(source), handler(run) {
+            static_assert(std::is_base_of_v<WindowIds<Id>, Source>,
+                          "a window names only its own controls");
+        }
+
         Notify notify;
-        typename Window::Id id;
+        Id id;
         void (Window::*handler)();
+
+    private:
+        static constexpr Notify Sends(CommandIdOf<Id>) { return Notify::Command; }
+        template <ControlKind Kind> static constexpr Notify Sends(ControlIdOf<Id, Kind>) {
+            static_assert(KindEntry(Kind).sends, "a control of this kind sends no notification");
+            return *KindEntry(Kind).sends;
+        }
     };
 
     CCommandTable(std::initializer_list<Entry> entries) : m_entries(entries) {}
 
     // Runs the handler of (notify, id) on `window`; false when the table has none.
-    bool Dispatch(Window& window, Notify notify, typename Window::Id id) const {
+    bool Dispatch(Window& window, Notify notify, Id id) const {
         for (const Entry& entry : m_entries)
             if (entry.notify == notify && entry.id == id) {
                 (window.*entry.handler)();

@@ -2,11 +2,16 @@
 // The kinds of control a template can hold: what each one is, and the notification it sends
 // its window. The toolkit builds and wires controls by this table, and the command tables are
 // checked against it.
-#include "CommandTable.h"
-
 #include <cstddef>
 #include <iterator>
 #include <optional>
+
+enum class Notify {
+    Command,     // a button, a menu item or a key that stands for a command
+    DoubleClick, // a double click on a list box
+    Change,      // the user changed an edit's text
+    SelChange,   // the user chose another item of a drop-down list
+};
 
 enum class ControlKind {
     Edit,

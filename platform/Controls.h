@@ -25,7 +25,8 @@ public:
     CDialog& GetParent() const { return *m_pDialog; }
     // Attaches this object to control `id` of `parent` from outside the window's data
     // exchange, as a test or a tool looks at a window's control.
-    template <class Id> void SubclassDlgItem(Id id, CDialogOf<Id>& parent) {
+    template <class Window, ControlKind Kind>
+    void SubclassDlgItem(ControlIdOf<Window, Kind> id, CDialogOf<Window>& parent) {
         Attach(parent, IdNumber(id));
     }
 
@@ -39,6 +40,8 @@ protected:
 
 class CEdit : public CControl {
 public:
+    static constexpr ControlKind kKind = ControlKind::Edit;
+
     // The left button went down in the edit; the edit's usual handling of the click follows.
     virtual void OnLButtonDown() {}
 
@@ -50,14 +53,17 @@ public:
 // can be bound only by a window whose controls are the members of `Id`.
 template <class Id> class CEditOf : public CEdit {
 public:
+    using Window = Id;
+
     CDialogOf<Id>& GetParent() const { return static_cast<CDialogOf<Id>&>(CEdit::GetParent()); }
-    void SubclassDlgItem(Id id, CDialogOf<Id>& parent) { CEdit::SubclassDlgItem(id, parent); }
 };
 
 // A multi-line edit over a text that may be very large: the text goes in and comes back a piece
 // at a time, in the program's GBK bytes, never as a second whole copy.
 class CMultiLineEdit : public CControl {
 public:
+    static constexpr ControlKind kKind = ControlKind::MultiLineEdit;
+
     // Raises std::bad_alloc, reported as "内存不足。", when the text of a file of `bytes` bytes
     // would not fit in the memory available now.
     static void EnsureRoomFor(std::uint64_t bytes);
@@ -93,6 +99,8 @@ private:
 // what changed. A row's text is GBK bytes, which a window takes as text (GbkText::FromBytes).
 class CListBox : public CControl {
 public:
+    static constexpr ControlKind kKind = ControlKind::ListBox;
+
     // Shows `rows`, which outlive the window, from now on.
     void ShowRows(const RowSource& rows);
     // What the owner tells after changing the rows.
@@ -122,6 +130,8 @@ private:
 
 class CComboBox : public CControl {
 public:
+    static constexpr ControlKind kKind = ControlKind::DropDownList;
+
     int AddString(const GbkText& text);
     void SetCurSel(int index);
     // The same prefix selection as the list box's.

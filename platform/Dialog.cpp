@@ -117,7 +117,7 @@ void CDialog::EndDialog(int endCode) {
         m_window->End(endCode);
 }
 
-int CDialog::MessageBox(const GbkText& text, const GbkText& caption, unsigned type) {
+MessageAnswer CDialog::MessageBox(const GbkText& text, const GbkText& caption, MessageStyle type) {
     return ModalHost::Current().MessageBox(this, text, caption, type);
 }
 

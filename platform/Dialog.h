@@ -1,12 +1,13 @@
 #pragma once
 // A modal dialog built from its template. Window classes derive from CDialogOf<Id>, with Id
-// the enum of their own controls and commands: they bind fields to controls in
+// the class of their own controls and commands: they bind fields to controls in
 // DoDataExchange, answer notifications through their command table and use the operations
 // below by their own IDs only; no window class sees the widgets behind it.
 #include "CommandTable.h"
 #include "Constants.h"
 #include "ControlId.h"
 #include "DataExchange.h"
+#include "DialogTemplate.h"
 #include "GbkText.h"
 
 #include <functional>
@@ -14,8 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
-struct DialogTemplate;
 class CControl;
 class DialogWindow;
 
@@ -42,7 +43,8 @@ public:
 
     bool UpdateData(bool saveAndValidate = true);
     void EndDialog(int endCode);
-    int MessageBox(const GbkText& text, const GbkText& caption, unsigned type = MB_OK);
+    MessageAnswer MessageBox(const GbkText& text, const GbkText& caption,
+                             MessageStyle type = MB_OK);
 
     // The window's icon, large and small, from the path of a PNG resource.
     void SetIcon(const char* iconResource);
@@ -97,35 +99,66 @@ private:
     int m_nEndCode = 0;
 };
 
-// A window whose controls and commands are the members of the enum `IdEnum`, with the numbers
-// of its template: its operations, data exchange and command table take those IDs only, so a
-// number of another window's control does not compile here.
-template <class IdEnum> class CDialogOf : public CDialog {
+// A window whose controls and commands are the members of the ID class `IdClass`: it is built
+// from its own window's template, and its operations, data exchange and command table take its
+// own IDs only, each operation the kinds of control it works on.
+template <class IdClass> class CDialogOf : public CDialog {
 public:
-    using Id = IdEnum;
-    using CDialog::CDialog;
+    using Id = IdClass;
+    using K = ControlKind;
+
+    template <class TemplateOf>
+    CDialogOf(const DialogTemplateOf<TemplateOf>& dialogTemplate, CDialog* parent)
+        : CDialog(dialogTemplate, parent) {
+        static_assert(std::is_same_v<TemplateOf, Id>, "a window is built from its own template");
+    }
 
     // Delivers a notification the way a control would: through the command table, at the
     // boundary where failures are reported.
     void SendNotify(Notify notify, Id id) { CDialog::SendNotify(notify, IdNumber(id)); }
+    // A command, as a button, a menu item or a key gives it.
     void SendCommand(Id id) { SendNotify(Notify::Command, id); }
+    template <class Command> void SendCommand(Command id) {
+        static_assert(std::is_base_of_v<WindowIds<Id>, Command>,
+                      "a window names only its own controls");
+        static_assert(CommandOf<Command, Id>,
+                      "a command is given by a button, a menu item or a key");
+        SendCommand(Id(id));
+    }
     // A left mouse press in an edit, as the user's click delivers it.
-    void SendLButtonDown(Id id) { CDialog::SendLButtonDown(IdNumber(id)); }
+    void SendLButtonDown(ItemOf<Id, K::Edit, K::MultiLineEdit> id) {
+        CDialog::SendLButtonDown(id.Number());
+    }
 
-    // Controls by ID.
-    GbkText GetDlgItemText(Id id) const { return CDialog::GetDlgItemText(IdNumber(id)); }
-    void SetDlgItemText(Id id, const GbkText& text) { CDialog::SetDlgItemText(IdNumber(id), text); }
-    void ShowDlgItem(Id id, bool show) { CDialog::ShowDlgItem(IdNumber(id), show); }
-    bool IsDlgItemVisible(Id id) const { return CDialog::IsDlgItemVisible(IdNumber(id)); }
-    void GotoDlgCtrl(Id id) { CDialog::GotoDlgCtrl(IdNumber(id)); }
+    // Controls by ID: an edit's, a button's, a label's or a group's text, or a drop-down
+    // list's shown item.
+    GbkText
+    GetDlgItemText(ItemOf<Id, K::Edit, K::MultiLineEdit, K::PushButton, K::DefaultPushButton,
+                          K::DropDownList, K::Label, K::GroupBox, K::CheckBox, K::RadioButton>
+                       id) const {
+        return CDialog::GetDlgItemText(id.Number());
+    }
+    void SetDlgItemText(ItemOf<Id, K::Edit, K::MultiLineEdit, K::PushButton, K::DefaultPushButton,
+                               K::Label, K::GroupBox, K::CheckBox, K::RadioButton>
+                            id,
+                        const GbkText& text) {
+        CDialog::SetDlgItemText(id.Number(), text);
+    }
+    void ShowDlgItem(ItemOf<Id> id, bool show) { CDialog::ShowDlgItem(id.Number(), show); }
+    bool IsDlgItemVisible(ItemOf<Id> id) const { return CDialog::IsDlgItemVisible(id.Number()); }
+    void GotoDlgCtrl(ItemOf<Id> id) { CDialog::GotoDlgCtrl(id.Number()); }
     // The control that has the focus; none when no control of the window has it.
     std::optional<Id> FocusedId() const {
         const int id = CDialog::FocusedId();
-        return id == kNoId ? std::nullopt : std::optional<Id>(static_cast<Id>(id));
+        return id == kNoId ? std::nullopt : std::optional<Id>(Id::Of(id));
     }
-    void SelectAllText(Id id) { CDialog::SelectAllText(IdNumber(id)); }
+    void SelectAllText(ItemOf<Id, K::Edit, K::MultiLineEdit> id) {
+        CDialog::SelectAllText(id.Number());
+    }
     // The edit's selected text, whole or in part.
-    GbkText GetSelectedText(Id id) const { return CDialog::GetSelectedText(IdNumber(id)); }
+    GbkText GetSelectedText(ItemOf<Id, K::Edit, K::MultiLineEdit> id) const {
+        return CDialog::GetSelectedText(id.Number());
+    }
 
 protected:
     virtual void DoDataExchange(CDataExchangeOf<Id>&) {}
@@ -137,5 +170,5 @@ private:
         CDataExchangeOf<Id> typed(dx);
         DoDataExchange(typed);
     }
-    bool OnNotify(Notify notify, int id) final { return OnNotify(notify, static_cast<Id>(id)); }
+    bool OnNotify(Notify notify, int id) final { return OnNotify(notify, Id::Of(id)); }
 };

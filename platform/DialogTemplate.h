@@ -5,6 +5,7 @@
 #include "ControlKinds.h"
 
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 // Style bits of a control, as the templates name them.
@@ -54,4 +55,65 @@ struct DialogTemplate {
     bool minimizeBox; // also: a top-level window of its own, shown on the task bar
     std::vector<ControlTemplate> controls;
     std::vector<AcceleratorTemplate> accelerators = {};
+};
+
+// The templates of the window whose ID class is `Window`: they hold its own IDs only, and a
+// control named by an ID is of the kind its ID says.
+template <class Window> struct ControlTemplateOf : ControlTemplate {
+    template <class IdWindow, ControlKind Kind>
+    ControlTemplateOf(ControlIdOf<IdWindow, Kind> named, const char* shown, int left, int top,
+                      int width, int height, unsigned bits = 0, const char* screenName = nullptr)
+        : ControlTemplate{IdNumber(named), Kind,   shown, left,      top,
+                          width,           height, bits,  screenName} {
+        static_assert(std::is_same_v<IdWindow, Window>,
+                      "a template holds only its own window's IDs");
+    }
+    // A control that nothing addresses: a label or a group box.
+    ControlTemplateOf(ControlKind unnamed, const char* shown, int left, int top, int width,
+                      int height, unsigned bits = 0)
+        : ControlTemplate{kNoId, unnamed, shown, left, top, width, height, bits} {}
+};
+
+// A menu item gives one of the window's commands; an empty one is a separator.
+template <class Window> struct MenuItemTemplateOf : MenuItemTemplate {
+    MenuItemTemplateOf() : MenuItemTemplate{kNoId} {}
+    template <class Command>
+    MenuItemTemplateOf(Command command, const char* shown)
+        : MenuItemTemplate{IdNumber(command), shown} {
+        static_assert(std::is_base_of_v<WindowIds<Window>, Command>,
+                      "a template holds only its own window's IDs");
+        static_assert(CommandOf<Command, Window>, "a menu item gives a command");
+    }
+};
+
+template <class Window> struct MenuTemplateOf : MenuTemplate {
+    MenuTemplateOf(const char* popup, std::initializer_list<MenuItemTemplateOf<Window>> entries)
+        : MenuTemplate{popup, {entries.begin(), entries.end()}} {}
+};
+
+template <class Window> struct AcceleratorTemplateOf : AcceleratorTemplate {
+    template <class Command>
+    AcceleratorTemplateOf(const char* sequence, Command command)
+        : AcceleratorTemplate{sequence, IdNumber(command)} {
+        static_assert(std::is_base_of_v<WindowIds<Window>, Command>,
+                      "a template holds only its own window's IDs");
+        static_assert(CommandOf<Command, Window>, "a key gives a command");
+    }
+};
+
+template <class Window> struct DialogTemplateOf : DialogTemplate {
+    DialogTemplateOf(int resource, const char* title, const char* face, int points, int width,
+                     int height, const MenuTemplateOf<Window>* menuBar, bool minimizable,
+                     std::initializer_list<ControlTemplateOf<Window>> controlList,
+                     std::initializer_list<AcceleratorTemplateOf<Window>> keyList = {})
+        : DialogTemplate{resource,
+                         title,
+                         face,
+                         points,
+                         width,
+                         height,
+                         menuBar,
+                         minimizable,
+                         {controlList.begin(), controlList.end()},
+                         {keyList.begin(), keyList.end()}} {}
 };

@@ -14,7 +14,7 @@
 namespace {
 
 // The failure in flight as (message, icon); rethrows what is not a failure of the program's.
-std::pair<GbkText, unsigned> CurrentFailure() {
+std::pair<GbkText, MessageStyle> CurrentFailure() {
     try {
         throw;
     } catch (const CException& failure) {

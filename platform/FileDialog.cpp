@@ -28,7 +28,7 @@ std::string Lowercase(std::string text) {
 } // namespace
 
 bool FileKind::Names(const std::filesystem::path& name) const {
-    return Lowercase(name.extension().string()) == "." + Lowercase(extension.Bytes());
+    return Lowercase(name.extension().string()) == "." + Lowercase(extension.text.Bytes());
 }
 
 CFileDialog::CFileDialog(ChooserAction action, const FileKind& kind, CDialog* parent,
@@ -46,7 +46,7 @@ int CFileDialog::DoModal() {
 
 const GbkText& CFileDialog::DefaultExtension() const {
     static const GbkText none;
-    return m_action == ChooserAction::Open ? none : m_kind.extension;
+    return m_action == ChooserAction::Open ? none : m_kind.extension.text;
 }
 
 QFileDialog& CFileDialog::Prepare() {
@@ -63,8 +63,8 @@ QFileDialog& CFileDialog::Prepare() {
     window.setOption(QFileDialog::DontConfirmOverwrite, !(m_nFlags & OFN_OVERWRITEPROMPT));
     // The chooser shows the description alone; the pattern in brackets still picks the files.
     window.setOption(QFileDialog::HideNameFilterDetails);
-    window.setNameFilter(ToQt(m_kind.description) + QStringLiteral(" (") + ToQt(m_kind.pattern) +
-                         QLatin1Char(')'));
+    window.setNameFilter(ToQt(m_kind.description) + QStringLiteral(" (") +
+                         ToQt(m_kind.pattern.text) + QLatin1Char(')'));
     window.setDefaultSuffix(ToQt(DefaultExtension()));
     window.setLabelText(QFileDialog::LookIn, ToQt(ToolkitTexts::LookInLabel()));
     window.setLabelText(QFileDialog::FileName, ToQt(ToolkitTexts::FileNameLabel()));

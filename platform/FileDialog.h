@@ -3,6 +3,7 @@
 // so the program opens the chosen file by its bare name.
 #include "Constants.h"
 #include "GbkText.h"
+#include "TextOf.h"
 
 #include <filesystem>
 
@@ -10,10 +11,15 @@ class CDialog;
 class QFileDialog;
 
 // A kind of file the choosers offer.
+// Which names a chooser lists ("*.tavo"), and the extension a name is given, without its dot
+// ("tavo").
+using NamePattern = TextOf<struct Pattern>;
+using Extension = TextOf<struct ExtensionWithoutDot>;
+
 struct FileKind {
     GbkText description; // what the chooser calls the kind
-    GbkText pattern;     // which names the chooser lists
-    GbkText extension;   // without its dot
+    NamePattern pattern;
+    Extension extension;
 
     // Whether `name` ends in this kind's extension, in any letter case.
     bool Names(const std::filesystem::path& name) const;
@@ -58,7 +64,7 @@ public:
     const GbkText& InitialName() const { return m_strInitialName; }
     unsigned Flags() const { return m_nFlags; }
     const GbkText& FilterDescription() const { return m_kind.description; }
-    const GbkText& FilterPattern() const { return m_kind.pattern; }
+    const GbkText& FilterPattern() const { return m_kind.pattern.text; }
 
     // Builds the chooser's window and runs OnInitDone on it.
     QFileDialog& Prepare();

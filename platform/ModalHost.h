@@ -2,6 +2,7 @@
 // Every modal moment of the program passes through the current host: message boxes, file
 // choosers, nested dialogs, progress dialogs and the shell. The program uses the real one; a test
 // puts its own in place for a scope and answers each moment itself.
+#include "Constants.h"
 #include "GbkText.h"
 
 #include <filesystem>
@@ -15,8 +16,8 @@ class ModalHost {
 public:
     virtual ~ModalHost() = default;
 
-    virtual int MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
-                           unsigned type) = 0;
+    virtual MessageAnswer MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
+                                     MessageStyle type) = 0;
     // Runs a chooser; on IDOK it has accepted a file.
     virtual int RunFileDialog(CFileDialog& chooser) = 0;
     // Runs a dialog that was created and initialised; returns its end code.

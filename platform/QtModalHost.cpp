@@ -34,8 +34,8 @@ QWidget* ShownWidgetOf(CDialog* owner) {
     return WidgetOf(owner);
 }
 
-QMessageBox::Icon IconOf(unsigned type) {
-    switch (type & 0xF0) {
+QMessageBox::Icon IconOf(MessageStyle type) {
+    switch (type & MessageStyle{0xF0}) {
     case MB_ICONSTOP:
         return QMessageBox::Critical;
     case MB_ICONQUESTION:
@@ -109,8 +109,8 @@ private:
 
 } // namespace
 
-int QtModalHost::MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
-                            unsigned type) {
+MessageAnswer QtModalHost::MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
+                                      MessageStyle type) {
     const ReactivateAfterwards reactivate(ShownWidgetOf(owner));
     // Over the nearest shown window: a desktop that places windows itself (Wayland) puts a
     // box over the window it belongs to, and anywhere when it belongs to none.
@@ -119,9 +119,9 @@ int QtModalHost::MessageBox(CDialog* owner, const GbkText& text, const GbkText& 
     // File names and entries in the text are shown as they are, not read as markup.
     box.setTextFormat(Qt::PlainText);
     // A hint that only X honours; the box takes all input either way.
-    if (type & MB_TOPMOST)
+    if ((type & MB_TOPMOST) == MB_TOPMOST)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    const unsigned buttons = type & 0x0F;
+    const MessageStyle buttons = type & MessageStyle{0x0F};
     if (buttons == MB_YESNOCANCEL || buttons == MB_YESNO) {
         QPushButton* yes = box.addButton(ToQt(ToolkitTexts::YesButton()), QMessageBox::YesRole);
         QPushButton* no = box.addButton(ToQt(ToolkitTexts::NoButton()), QMessageBox::NoRole);
@@ -129,7 +129,7 @@ int QtModalHost::MessageBox(CDialog* owner, const GbkText& text, const GbkText& 
             buttons == MB_YESNOCANCEL
                 ? box.addButton(ToQt(ToolkitTexts::CancelButton()), QMessageBox::RejectRole)
                 : no;
-        box.setDefaultButton(type & MB_DEFBUTTON2 ? no : yes);
+        box.setDefaultButton((type & MB_DEFBUTTON2) == MB_DEFBUTTON2 ? no : yes);
         box.setEscapeButton(cancel);
         box.exec();
         return box.clickedButton() == yes ? IDYES : box.clickedButton() == no ? IDNO : IDCANCEL;

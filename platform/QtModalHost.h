@@ -5,8 +5,8 @@
 
 class QtModalHost : public ModalHost {
 public:
-    int MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
-                   unsigned type) override;
+    MessageAnswer MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
+                             MessageStyle type) override;
     int RunFileDialog(CFileDialog& chooser) override;
     int RunDialog(CDialog& dialog) override;
     bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand) override;

@@ -12,26 +12,56 @@
 
 namespace {
 
-int OpenFile(const char* path, int flags, mode_t mode) {
+// The name under which /proc shows the file a handle is on: the attribute calls on a handle
+// refuse an O_PATH one, their calls on a name do not.
+std::string HandleName(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+} // namespace
+
+// Each call's implementation, by the name of its member: the system's own function, or one
+// written here around it.
+namespace implementation {
+
+using ::access;
+using ::close;
+using ::fchmod;
+using ::fchown;
+using ::flock;
+using ::fsetxattr;
+using ::fstat;
+using ::fsync;
+using ::ftruncate;
+using ::getcwd;
+using ::lseek;
+using ::lstat;
+using ::read;
+using ::readlinkat;
+using ::renameat2;
+using ::unlinkat;
+using ::write;
+
+int open(const char* path, int flags, mode_t mode) {
     return ::open(path, flags | O_CLOEXEC, mode);
 }
 
-int OpenFileAt(int dir, const char* path, int flags, mode_t mode) {
+int openat(int dir, const char* path, int flags, mode_t mode) {
     return ::openat(dir, path, flags | O_CLOEXEC, mode);
 }
 
-int OpenWithoutLinks(int dir, const char* path, int flags) {
+int openNoLinks(int dir, const char* path, int flags) {
     open_how how{};
     how.flags = static_cast<unsigned>(flags | O_CLOEXEC);
     how.resolve = RESOLVE_NO_SYMLINKS;
     return static_cast<int>(::syscall(SYS_openat2, dir, path, &how, sizeof how));
 }
 
-int SetFileStatusFlags(int fd, int flags) {
+int setfl(int fd, int flags) {
     return ::fcntl(fd, F_SETFL, flags);
 }
 
-int ReserveSpace(int fd, off_t offset, off_t length) {
+int fallocate(int fd, off_t offset, off_t length) {
     const int error = ::posix_fallocate(fd, offset, length);
     if (error == 0)
         return 0;
@@ -39,21 +69,15 @@ int ReserveSpace(int fd, off_t offset, off_t length) {
     return -1;
 }
 
-// The name under which /proc shows the file a handle is on: the attribute calls on a handle
-// refuse an O_PATH one, their calls on a name do not.
-std::string HandleName(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
-ssize_t ListAttributes(int fd, char* names, size_t size) {
+ssize_t flistxattr(int fd, char* names, size_t size) {
     return ::listxattr(HandleName(fd).c_str(), names, size);
 }
 
-ssize_t GetAttribute(int fd, const char* name, void* value, size_t size) {
+ssize_t fgetxattr(int fd, const char* name, void* value, size_t size) {
     return ::getxattr(HandleName(fd).c_str(), name, value, size);
 }
 
-int SyncFolder(int dir) {
+int syncFolder(int dir) {
     const int folder =
         ::open(dir == AT_FDCWD ? "." : HandleName(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
@@ -65,47 +89,17 @@ int SyncFolder(int dir) {
     return result;
 }
 
-constexpr SystemCalls kSystem = {
-    .open = OpenFile,
-    .openat = OpenFileAt,
-    .openNoLinks = OpenWithoutLinks,
-    .read = ::read,
-    .write = ::write,
-    .lseek = ::lseek,
-    .fstat = ::fstat,
-    .lstat = ::lstat,
-    .readlinkat = ::readlinkat,
-    .access = ::access,
-    .setfl = SetFileStatusFlags,
-    .flock = ::flock,
-    .fallocate = ReserveSpace,
-    .ftruncate = ::ftruncate,
-    .fsync = ::fsync,
-    .syncFolder = SyncFolder,
-    .fchmod = ::fchmod,
-    .fchown = ::fchown,
-    .close = ::close,
-    .renameat2 = ::renameat2,
-    .unlinkat = ::unlinkat,
-    .flistxattr = ListAttributes,
-    .fgetxattr = GetAttribute,
-    .fsetxattr = ::fsetxattr,
-    .getcwd = ::getcwd,
-};
-
-// A call added to the list must have its implementation here.
-#define CORVEL_SYSTEM_CALL_IS_SET(member, systemName, result, parameters, on)                      \
-    static_assert(kSystem.member != nullptr, "no implementation for " systemName);
-CORVEL_SYSTEM_CALLS(CORVEL_SYSTEM_CALL_IS_SET)
-#undef CORVEL_SYSTEM_CALL_IS_SET
-
-} // namespace
+} // namespace implementation
 
 SystemCalls& SystemCalls::Current() {
-    static SystemCalls current = kSystem;
+    static SystemCalls current = System();
     return current;
 }
 
 const SystemCalls& SystemCalls::System() {
+#define CORVEL_SYSTEM_CALL_OWN(member, systemName, result, parameters, on)                         \
+    .member = {SystemCall<result parameters>::Own{}, implementation::member},
+    static constexpr SystemCalls kSystem = {CORVEL_SYSTEM_CALLS(CORVEL_SYSTEM_CALL_OWN)};
+#undef CORVEL_SYSTEM_CALL_OWN
     return kSystem;
 }

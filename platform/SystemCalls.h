@@ -4,6 +4,7 @@
 // system's.
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <type_traits>
 
 // Every call of the seam, once: CALL(member, systemName, result, (parameters), on) for each,
 // where `systemName` is what the system calls it (reports show it) and `on` says what the call
@@ -14,8 +15,9 @@
 // - handleOrName: the file its name parameter names from the folder its first parameter is on,
 //   or, for an empty name, the file that parameter is on;
 // - nothing: no file.
-// The struct's members are made from this list, and so are the tests' list of the calls, their
-// names and their counting stand-ins; kSystem gives each its implementation.
+// The struct's members are made from this list, and so are the system's own calls (each the
+// function of its member's name among the implementations) and the tests' list of the calls,
+// their names and their counting stand-ins.
 // clang-format off
 #define CORVEL_SYSTEM_CALLS(CALL)                                                                  \
     CALL(open, "open", int, (const char* path, int flags, mode_t mode), opens)                     \
@@ -56,9 +58,32 @@
     CALL(getcwd, "getcwd", char*, (char* buffer, size_t size), nothing)
 // clang-format on
 
+struct SystemCalls;
+
+// One call of the seam: the system's own, or a stand-in that a test wrote for it.
+template <class Signature> class SystemCall;
+template <class Result, class... Parameters> class SystemCall<Result(Parameters...)> {
+public:
+    // A stand-in is a lambda written for the call. A plain function is refused: another of the
+    // system's with the same parameters (::stat for lstat) would be taken just as well.
+    template <class StandIn> SystemCall(StandIn standIn) : m_call(standIn) {
+        static_assert(std::is_class_v<StandIn>,
+                      "a system call is replaced by a stand-in written for it, not a function");
+    }
+
+    Result operator()(Parameters... parameters) const { return m_call(parameters...); }
+
+private:
+    friend struct SystemCalls;
+    struct Own {};
+    constexpr SystemCall(Own, Result (*call)(Parameters...)) : m_call(call) {}
+
+    Result (*m_call)(Parameters...);
+};
+
 struct SystemCalls {
 #define CORVEL_SYSTEM_CALL_MEMBER(member, systemName, result, parameters, on)                      \
-    result(*member) parameters;
+    SystemCall<result parameters> member;
     CORVEL_SYSTEM_CALLS(CORVEL_SYSTEM_CALL_MEMBER)
 #undef CORVEL_SYSTEM_CALL_MEMBER
 

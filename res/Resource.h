@@ -3,11 +3,11 @@
 #include "DialogTemplate.h"
 #include "ResourceIds.h"
 
-extern const DialogTemplate kMainDialog;
-extern const DialogTemplate kAboutDialog;
-extern const DialogTemplate kSaveRecordDialog;
-extern const DialogTemplate kRecordManagerDialog;
-extern const DialogTemplate kFindDialog;
+extern const DialogTemplateOf<MainWindowId> kMainDialog;
+extern const DialogTemplateOf<AboutId> kAboutDialog;
+extern const DialogTemplateOf<SaveRecordId> kSaveRecordDialog;
+extern const DialogTemplateOf<RecordManagerId> kRecordManagerDialog;
+extern const DialogTemplateOf<FindId> kFindDialog;
 
 // The icon of the program's windows (resource 127).
 extern const char* const kProgramIconPath;

@@ -72,8 +72,8 @@ public:
         std::printf("%s\n", qPrintable(path));
     }
 
-    int MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
-                   unsigned type) override {
+    MessageAnswer MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
+                             MessageStyle type) override {
         QTimer::singleShot(kSettleMs, [this] {
             QWidget* box = QApplication::activeModalWidget();
             Save(*box);
@@ -119,16 +119,16 @@ int Run(const QString& distFolder, const QString& outputFolder, const QString& s
         throw std::runtime_error("no shipped rate list under " + distFolder.toStdString());
     WriteFile(folder.filePath(QStringLiteral("App/QiDong.init")), "0");
     const QString record = folder.filePath(QStringLiteral("存款利息.tavo"));
-    const GbkText records = RecordBlock(RecordFields{.principal = "10000"_gbk,
+    const GbkText records = RecordBlock(RecordFields{.principal = PrincipalText("10000"_gbk),
                                                      .principalLabel = DigitLabel(5),
-                                                     .rate = "0.0165"_gbk,
-                                                     .time = "1 年"_gbk,
+                                                     .rate = RateText("0.0165"_gbk),
+                                                     .time = TimeText("1 年"_gbk),
                                                      .interest = "165.00"_gbk,
                                                      .interestLabel = DigitLabel(3)}) +
-                            RecordBlock(RecordFields{.principal = "50,000"_gbk,
+                            RecordBlock(RecordFields{.principal = PrincipalText("50,000"_gbk),
                                                      .principalLabel = DigitLabel(5),
-                                                     .rate = "0.0195"_gbk,
-                                                     .time = "3 年"_gbk,
+                                                     .rate = RateText("0.0195"_gbk),
+                                                     .time = TimeText("3 年"_gbk),
                                                      .interest = "2,925.00"_gbk,
                                                      .interestLabel = DigitLabel(4)});
     WriteFile(record, records.Bytes());

@@ -5,8 +5,8 @@
 const FileKind& RecordFileKind() {
     static const FileKind kind{
         .description = Texts::RecordFilterDescription(),
-        .pattern = "*.tavo"_gbk,
-        .extension = "tavo"_gbk,
+        .pattern = NamePattern("*.tavo"_gbk),
+        .extension = Extension("tavo"_gbk),
     };
     return kind;
 }
@@ -14,8 +14,8 @@ const FileKind& RecordFileKind() {
 const FileKind& RateTableFileKind() {
     static const FileKind kind{
         .description = Texts::RateTableFilterDescription(),
-        .pattern = "*.lilv"_gbk,
-        .extension = "lilv"_gbk,
+        .pattern = NamePattern("*.lilv"_gbk),
+        .extension = Extension("lilv"_gbk),
     };
     return kind;
 }

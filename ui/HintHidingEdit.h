@@ -6,7 +6,7 @@
 
 // Typed by the save-record dialog's own IDs, so only that dialog can bind it; the click goes on
 // to the edit's usual handling.
-template <SaveRecordId Hint> class CHintHidingEdit : public CEditOf<SaveRecordId> {
+template <const SaveRecordId::Label& Hint> class CHintHidingEdit : public CEditOf<SaveRecordId> {
 public:
     void OnLButtonDown() override { GetParent().ShowDlgItem(Hint, false); }
 };

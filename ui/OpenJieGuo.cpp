@@ -20,11 +20,11 @@ constexpr std::uint64_t kLongText = 64 * 1024;
 } // namespace
 
 const CCommandTable<COpenJieGuo> COpenJieGuo::kCommands = {
-    {Notify::Command, RecordManagerId::Open, &COpenJieGuo::OnOpenFile},
-    {Notify::Command, RecordManagerId::Save, &COpenJieGuo::OnSaveFile},
-    {Notify::Change, RecordManagerId::Text, &COpenJieGuo::OnTextChange},
-    {Notify::Command, RecordManagerId::Find, &COpenJieGuo::OnFind},
-    {Notify::Command, RecordManagerId::FindNext, &COpenJieGuo::OnFindNext},
+    {RecordManagerId::Open, &COpenJieGuo::OnOpenFile},
+    {RecordManagerId::Save, &COpenJieGuo::OnSaveFile},
+    {RecordManagerId::Text, &COpenJieGuo::OnTextChange},
+    {RecordManagerId::Find, &COpenJieGuo::OnFind},
+    {RecordManagerId::FindNext, &COpenJieGuo::OnFindNext},
 };
 
 COpenJieGuo::COpenJieGuo(CDialog* parent, RecordFile file, std::filesystem::path path,

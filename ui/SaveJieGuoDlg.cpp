@@ -33,8 +33,8 @@ private:
 } // namespace
 
 const CCommandTable<CSaveJieGuoDlg> CSaveJieGuoDlg::kCommands = {
-    {Notify::Command, SaveRecordId::AppendRecord, &CSaveJieGuoDlg::OnAppend},
-    {Notify::SelChange, SaveRecordId::TimeUnit, &CSaveJieGuoDlg::OnUnitChange},
+    {SaveRecordId::AppendRecord, &CSaveJieGuoDlg::OnAppend},
+    {SaveRecordId::TimeUnit, &CSaveJieGuoDlg::OnUnitChange},
 };
 
 CSaveJieGuoDlg::CSaveJieGuoDlg(CDialog* parent, Calculation calculation)
@@ -60,9 +60,9 @@ void CSaveJieGuoDlg::DoDataExchange(CDataExchangeOf<Id>& dx) {
 bool CSaveJieGuoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     // The calculation as the main window handed it over.
-    m_strPrincipal = m_calculation.principal;
-    m_strRate = m_calculation.rate;
-    m_strTime = m_calculation.time;
+    m_strPrincipal = m_calculation.principal.text;
+    m_strRate = m_calculation.rate.text;
+    m_strTime = m_calculation.time.text;
     m_strInterest = m_calculation.interest;
     // Counted once, so commas the user adds later do not change them.
     m_strPrincipalDigits = DigitLabel(IntegerDigitCount(m_strPrincipal));
@@ -101,10 +101,10 @@ bool CSaveJieGuoDlg::TakeFieldsWithUnit() {
 }
 
 GbkText CSaveJieGuoDlg::Block() const {
-    return RecordBlock(RecordFields{.principal = m_strPrincipal,
+    return RecordBlock(RecordFields{.principal = PrincipalText(m_strPrincipal),
                                     .principalLabel = m_strPrincipalDigits,
-                                    .rate = m_strRate,
-                                    .time = m_strTime,
+                                    .rate = RateText(m_strRate),
+                                    .time = TimeText(m_strTime),
                                     .interest = m_strInterest,
                                     .interestLabel = m_strInterestDigits});
 }

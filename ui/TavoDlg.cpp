@@ -36,21 +36,21 @@ public:
 } // namespace
 
 const CCommandTable<CTavoDlg> CTavoDlg::kCommands = {
-    {Notify::Command, MainWindowId::Compute, &CTavoDlg::OnCompute},
-    {Notify::Command, MainWindowId::Exit, &CTavoDlg::OnExit},
-    {Notify::Command, MainWindowId::ZeroAll, &CTavoDlg::OnReset},
-    {Notify::Command, MainWindowId::HelpPage, &CTavoDlg::OnHelpPage},
-    {Notify::Command, MainWindowId::About, &CTavoDlg::OnAbout},
-    {Notify::Command, MainWindowId::AddRate, &CTavoDlg::OnAddOrConfirm},
-    {Notify::Command, MainWindowId::ModifyRate, &CTavoDlg::OnModify},
-    {Notify::Command, MainWindowId::DeleteRate, &CTavoDlg::OnDelete},
-    {Notify::Command, MainWindowId::Support, &CTavoDlg::OnSupport},
-    {Notify::DoubleClick, MainWindowId::RateList, &CTavoDlg::OnUseRate},
-    {Notify::Command, MainWindowId::SaveRecord, &CTavoDlg::OnSaveRecord},
-    {Notify::Command, MainWindowId::OpenRecord, &CTavoDlg::OnOpenRecord},
-    {Notify::Command, MainWindowId::SaveRateTable, &CTavoDlg::OnSaveRateTable},
-    {Notify::Command, MainWindowId::OpenRateTable, &CTavoDlg::OnOpenRateTable},
-    {Notify::Command, MainWindowId::Help, &CTavoDlg::OnHelpKey},
+    {MainWindowId::Compute, &CTavoDlg::OnCompute},
+    {MainWindowId::Exit, &CTavoDlg::OnExit},
+    {MainWindowId::ZeroAll, &CTavoDlg::OnReset},
+    {MainWindowId::HelpPage, &CTavoDlg::OnHelpPage},
+    {MainWindowId::About, &CTavoDlg::OnAbout},
+    {MainWindowId::AddRate, &CTavoDlg::OnAddOrConfirm},
+    {MainWindowId::ModifyRate, &CTavoDlg::OnModify},
+    {MainWindowId::DeleteRate, &CTavoDlg::OnDelete},
+    {MainWindowId::Support, &CTavoDlg::OnSupport},
+    {MainWindowId::RateList, &CTavoDlg::OnUseRate},
+    {MainWindowId::SaveRecord, &CTavoDlg::OnSaveRecord},
+    {MainWindowId::OpenRecord, &CTavoDlg::OnOpenRecord},
+    {MainWindowId::SaveRateTable, &CTavoDlg::OnSaveRateTable},
+    {MainWindowId::OpenRateTable, &CTavoDlg::OnOpenRateTable},
+    {MainWindowId::Help, &CTavoDlg::OnHelpKey},
 };
 
 CTavoDlg::CTavoDlg(CRateListKeeper& keeper, std::filesystem::path fileToOpen)
@@ -263,9 +263,9 @@ void CTavoDlg::OnUseRate() {
 }
 
 Calculation CTavoDlg::LastCalculation() const {
-    return {.principal = m_strPrincipal,
-            .rate = m_strRate,
-            .time = m_strTime,
+    return {.principal = PrincipalText(m_strPrincipal),
+            .rate = RateText(m_strRate),
+            .time = TimeText(m_strTime),
             .interest = m_strInterest,
             .interestDigits = m_nInterestDigits};
 }

@@ -41,10 +41,10 @@ TEST(RecordTextTime, UnitPlacement) {
 
 TEST(RecordTextBlock, WorkedExampleBytes) {
     const GbkText block = RecordBlock(RecordFields{
-        .principal = "10000"_gbk,
+        .principal = PrincipalText("10000"_gbk),
         .principalLabel = DigitLabel(IntegerDigitCount("10000"_gbk)),
-        .rate = "0.035"_gbk,
-        .time = TimeWithUnit("1"_gbk, TimeUnit::Year),
+        .rate = RateText("0.035"_gbk),
+        .time = TimeText(TimeWithUnit("1"_gbk, TimeUnit::Year)),
         .interest = "350.00"_gbk,
         .interestLabel = DigitLabel(3),
     });
@@ -61,10 +61,10 @@ TEST(RecordTextBlock, WorkedExampleBytes) {
 }
 
 TEST(RecordTextBlock, TextsGoInOrderAndVerbatim) {
-    EXPECT_EQ(RecordBlock(RecordFields{.principal = "1,000"_gbk,
+    EXPECT_EQ(RecordBlock(RecordFields{.principal = PrincipalText("1,000"_gbk),
                                        .principalLabel = "A"_gbk,
-                                       .rate = "%s"_gbk,
-                                       .time = "T"_gbk,
+                                       .rate = RateText("%s"_gbk),
+                                       .time = TimeText("T"_gbk),
                                        .interest = "2,5"_gbk,
                                        .interestLabel = "B"_gbk}),
               Gbk("本金：1,000，A\r\n利率：%s\r\n时间：T\r\n利息：2,5，B\r\n\r\n"));

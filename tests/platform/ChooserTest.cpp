@@ -46,8 +46,8 @@ TEST(Chooser, ShowsTheFilterByItsDescriptionAndListsOnlyItsFiles) {
         SCOPED_TRACE(c.pattern);
         CFileDialog chooser(ChooserAction::Open,
                             FileKind{.description = Gbk(c.description),
-                                     .pattern = Gbk(c.pattern),
-                                     .extension = GbkText()},
+                                     .pattern = NamePattern(Gbk(c.pattern)),
+                                     .extension = Extension()},
                             nullptr, OFN_HIDEREADONLY);
         QFileDialog& window = chooser.Prepare();
         auto* types = window.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));

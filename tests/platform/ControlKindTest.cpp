@@ -13,23 +13,32 @@
 
 namespace {
 
-enum class KindsId {
-    kEdit = 10,
-    kText,
-    kButton,
-    kDefaultButton,
-    kList,
-    kDropDown,
-    kLabel,
-    kGroup,
-    kCheck,
-    kRadio,
+struct KindsId : WindowIds<KindsId> {
+    static constexpr Edit kEdit{10};
+    static constexpr MultiLineEdit kText{11};
+    static constexpr PushButton kButton{12};
+    static constexpr DefaultPushButton kDefaultButton{13};
+    static constexpr ListBox kList{14};
+    static constexpr DropDownList kDropDown{15};
+    static constexpr Label kLabel{16};
+    static constexpr GroupBox kGroup{17};
+    static constexpr CheckBox kCheck{18};
+    static constexpr RadioButton kRadio{19};
 };
-using enum KindsId;
+constexpr auto kEdit = KindsId::kEdit;
+constexpr auto kText = KindsId::kText;
+constexpr auto kButton = KindsId::kButton;
+constexpr auto kDefaultButton = KindsId::kDefaultButton;
+constexpr auto kList = KindsId::kList;
+constexpr auto kDropDown = KindsId::kDropDown;
+constexpr auto kLabel = KindsId::kLabel;
+constexpr auto kGroup = KindsId::kGroup;
+constexpr auto kCheck = KindsId::kCheck;
+constexpr auto kRadio = KindsId::kRadio;
 
 using KindsDialog = CDialogOf<KindsId>;
 
-const DialogTemplate kKindsDialog = {
+const DialogTemplateOf<KindsId> kKindsDialog = {
     1,
     "Kinds",
     "宋体",
@@ -39,16 +48,16 @@ const DialogTemplate kKindsDialog = {
     nullptr,
     false,
     {
-        {IdNumber(kEdit), ControlKind::Edit, "", 5, 5, 80, 14},
-        {IdNumber(kText), ControlKind::MultiLineEdit, "", 5, 25, 80, 40},
-        {IdNumber(kButton), ControlKind::PushButton, "B", 5, 70, 40, 14},
-        {IdNumber(kDefaultButton), ControlKind::DefaultPushButton, "D", 50, 70, 40, 14},
-        {IdNumber(kList), ControlKind::ListBox, "", 100, 5, 80, 40},
-        {IdNumber(kDropDown), ControlKind::DropDownList, "", 100, 50, 80, 60},
-        {IdNumber(kLabel), ControlKind::Label, "L", 5, 90, 40, 8},
-        {IdNumber(kGroup), ControlKind::GroupBox, "G", 100, 120, 80, 40},
-        {IdNumber(kCheck), ControlKind::CheckBox, "C", 5, 170, 40, 12},
-        {IdNumber(kRadio), ControlKind::RadioButton, "R", 50, 170, 40, 12},
+        {kEdit, "", 5, 5, 80, 14},
+        {kText, "", 5, 25, 80, 40},
+        {kButton, "B", 5, 70, 40, 14},
+        {kDefaultButton, "D", 50, 70, 40, 14},
+        {kList, "", 100, 5, 80, 40},
+        {kDropDown, "", 100, 50, 80, 60},
+        {kLabel, "L", 5, 90, 40, 8},
+        {kGroup, "G", 100, 120, 80, 40},
+        {kCheck, "C", 5, 170, 40, 12},
+        {kRadio, "R", 50, 170, 40, 12},
     },
 };
 

@@ -22,7 +22,9 @@
 #define CORVEL_CALL_ENUMERATOR(member, systemName, result, parameters, on) member,
 #define CORVEL_CALL_NAME(member, systemName, result, parameters, on) systemName,
 #define CORVEL_CALL_STAND_IN(member, systemName, result, parameters, on)                           \
-    calls.member = StandIn<Call::member, &SystemCalls::member, On::on>::Run;
+    calls.member = [](auto... arguments) {                                                         \
+        return StandIn<Call::member, &SystemCalls::member, On::on>::Run(arguments...);             \
+    };
 
 class FaultInjector {
 public:
@@ -55,8 +57,10 @@ public:
         SystemCalls& calls = m_patched.Calls();
         CORVEL_SYSTEM_CALLS(CORVEL_CALL_STAND_IN)
         // The two whose failure does more than fail.
-        calls.write = Write;
-        calls.close = Close;
+        calls.write = [](int fd, const void* buffer, size_t count) {
+            return Write(fd, buffer, count);
+        };
+        calls.close = [](int fd) { return Close(fd); };
     }
     ~FaultInjector() { s_current = nullptr; }
     FaultInjector(const FaultInjector&) = delete;
@@ -119,7 +123,7 @@ private:
               typename = std::remove_cvref_t<decltype(std::declval<SystemCalls&>().*member)>>
     struct StandIn;
     template <Call call, auto member, On on, typename Result, typename... Parameters>
-    struct StandIn<call, member, on, Result (*)(Parameters...)> {
+    struct StandIn<call, member, on, SystemCall<Result(Parameters...)>> {
         static Result Run(Parameters... arguments) {
             const char* path = LastOf<const char*>("", arguments...);
             if constexpr (on == On::opens) {

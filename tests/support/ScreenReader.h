@@ -4,13 +4,16 @@
 #include "Dialog.h"
 
 #include <string>
+#include <type_traits>
 
 std::string AccessibleName(const CDialog& dialog, int id);
 std::string AccessibleDescription(const CDialog& dialog, int id);
 
-template <class Id> std::string AccessibleName(const CDialogOf<Id>& dialog, Id id) {
+template <class Id>
+std::string AccessibleName(const CDialogOf<Id>& dialog, std::type_identity_t<Id> id) {
     return AccessibleName(dialog, IdNumber(id));
 }
-template <class Id> std::string AccessibleDescription(const CDialogOf<Id>& dialog, Id id) {
+template <class Id>
+std::string AccessibleDescription(const CDialogOf<Id>& dialog, std::type_identity_t<Id> id) {
     return AccessibleDescription(dialog, IdNumber(id));
 }

@@ -75,7 +75,7 @@ std::optional<ScriptedModals::Moment> ScriptedModals::Next(const std::string& ca
 }
 
 ScriptedModals& ScriptedModals::ExpectMessage(const std::string& caption, const std::string& text,
-                                              unsigned type, int answer) {
+                                              MessageStyle type, int answer) {
     ExpectComposedMessage(
         caption, [text] { return text; }, type, answer);
     m_expected.back().what += ": " + text;
@@ -84,16 +84,16 @@ ScriptedModals& ScriptedModals::ExpectMessage(const std::string& caption, const 
 
 ScriptedModals& ScriptedModals::ExpectComposedMessage(const std::string& caption,
                                                       std::function<std::string()> text,
-                                                      unsigned type, int answer) {
+                                                      MessageStyle type, int answer) {
     Moment moment;
     moment.what = "message box \"" + caption + "\"";
     moment.message = [=](const GbkText& shownText, const GbkText& shownCaption,
-                         unsigned shownType) {
+                         MessageStyle shownType) {
         const std::string expected = text();
         EXPECT_EQ(GbkToUtf8(shownCaption), caption);
         EXPECT_EQ(GbkToUtf8(shownText), expected);
         EXPECT_EQ(shownType, type) << "message box kind of: " << expected;
-        return answer;
+        return static_cast<MessageAnswer>(answer);
     };
     m_expected.push_back(std::move(moment));
     return *this;
@@ -178,8 +178,8 @@ ScriptedModals::ExpectShellOpen(std::function<bool(const std::filesystem::path&,
     return *this;
 }
 
-int ScriptedModals::MessageBox(CDialog*, const GbkText& text, const GbkText& caption,
-                               unsigned type) {
+MessageAnswer ScriptedModals::MessageBox(CDialog*, const GbkText& text, const GbkText& caption,
+                                         MessageStyle type) {
     if (m_kept) {
         m_kept->push_back({GbkToUtf8(caption), GbkToUtf8(text), type});
         return IDOK;

@@ -17,11 +17,11 @@ public:
 
     // A message box with this caption, text and kind, answered with `answer`.
     ScriptedModals& ExpectMessage(const std::string& caption, const std::string& text,
-                                  unsigned type, int answer = 1 /* IDOK */);
+                                  MessageStyle type, int answer = IDOK);
     // The same, with a text that can only be made when the box comes (it names a file the
     // program has just made, for instance).
     ScriptedModals& ExpectComposedMessage(const std::string& caption,
-                                          std::function<std::string()> text, unsigned type,
+                                          std::function<std::string()> text, MessageStyle type,
                                           int answer = 1 /* IDOK */);
     // The stop box of a reported failure.
     ScriptedModals& ExpectFailure(const std::string& text);
@@ -54,15 +54,15 @@ public:
     // A message box as it came.
     struct Message {
         std::string caption, text;
-        unsigned type;
+        MessageStyle type;
     };
     // From here on, every message box is answered with OK and kept, for texts only known after
     // the fact, until TakeKeptMessages; the other moments still keep to the script.
     void KeepMessages() { m_kept.emplace(); }
     std::vector<Message> TakeKeptMessages();
 
-    int MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
-                   unsigned type) override;
+    MessageAnswer MessageBox(CDialog* owner, const GbkText& text, const GbkText& caption,
+                             MessageStyle type) override;
     int RunFileDialog(CFileDialog& chooser) override;
     int RunDialog(CDialog& dialog) override;
     bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand) override;
@@ -72,7 +72,7 @@ public:
 private:
     struct Moment {
         std::string what; // for failure messages
-        std::function<int(const GbkText&, const GbkText&, unsigned)> message;
+        std::function<MessageAnswer(const GbkText&, const GbkText&, MessageStyle)> message;
         std::function<int(CFileDialog&)> chooser;
         std::function<int(CDialog&)> dialog;
         std::function<bool(const std::filesystem::path&, int)> shell;

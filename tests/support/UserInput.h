@@ -6,9 +6,11 @@
 #include "TestText.h"
 
 #include <string>
+#include <type_traits>
 
 // Types text into an edit as the user would: the text, then the edit's change notification.
-template <class Id> void TypeInto(CDialogOf<Id>& dialog, Id id, const std::string& utf8) {
+template <class Id>
+void TypeInto(CDialogOf<Id>& dialog, std::type_identity_t<Id> id, const std::string& utf8) {
     dialog.SetDlgItemText(id, Gbk(utf8));
     dialog.SendNotify(Notify::Change, id);
 }

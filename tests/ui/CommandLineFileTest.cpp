@@ -60,7 +60,7 @@ TEST_F(FileOnTheCommandLine, AFileThatCannotBeOpenedIsReportedAndTheMainWindowSt
 // says so, No being the default, and the window stays either way.
 TEST_F(FileOnTheCommandLine, ARateTableReplacesTheListOnlyOnceTheUserAgrees) {
     folder.Write("共享 利率.LILV", EncodeRateList({"0.1 other", "0.2 more"}));
-    const unsigned question = MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2;
+    const MessageStyle question = MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2;
     for (const int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
         CTavoDlg& dialog = Open(folder / "共享 利率.LILV");

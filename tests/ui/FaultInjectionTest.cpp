@@ -84,7 +84,8 @@ class RecordingModals : public ModalHost {
 public:
     RecordingModals() : m_scope(*this) {}
 
-    int MessageBox(CDialog*, const GbkText& text, const GbkText& caption, unsigned type) override {
+    MessageAnswer MessageBox(CDialog*, const GbkText& text, const GbkText& caption,
+                             MessageStyle type) override {
         moments.push_back("box " + GbkToUtf8(caption) + ": " + GbkToUtf8(text));
         if (type == (MB_ICONSTOP | MB_OK))
             failures.push_back(GbkToUtf8(text));
@@ -121,7 +122,7 @@ public:
     std::vector<std::string> moments;
     std::vector<std::string> failures;
     std::optional<std::string> choice;
-    int answer = IDYES;
+    MessageAnswer answer = IDYES;
     std::map<int, std::function<void(CDialog&)>> drivers;
 
 private:
@@ -827,7 +828,8 @@ TEST_F(RealFailures, AFullFileSystemKeepsEveryOldFileWhole) {
     EXPECT_FALSE(folder.Exists("App/利率.lilv"));
 
     InSaveRecordDialog([&](CSaveJieGuoDlg& dialog) {
-        for (const SaveRecordId command : {SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
+        for (const SaveRecordId command :
+             std::initializer_list<SaveRecordId>{SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
             SCOPED_TRACE(IdNumber(command));
             modals.ExpectChooserChoosing(folder.PathText("App/记录.tavo"));
             modals.ExpectFailure("在存取 " + folder.PathText("App/记录.tavo") + " 时磁盘已满。");

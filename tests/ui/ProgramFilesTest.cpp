@@ -236,7 +236,7 @@ TEST_P(UnreadList, IsKeptWholeUnderANewNameWhenTheListIsWritten) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].caption, "提示");
         EXPECT_EQ(shown[0].text, file.why + SavedAs(folder / file.keptIn, aside[0]));
-        EXPECT_EQ(shown[0].type, static_cast<unsigned>(MB_ICONINFORMATION));
+        EXPECT_EQ(shown[0].type, MB_ICONINFORMATION);
     }
     EXPECT_EQ(NamesIn(folder / "App"), inApp);
     EXPECT_EQ(OutsideApp(folder.Path()), expectedOutside);
@@ -302,7 +302,7 @@ TEST_F(ProgramFiles, AListThatCannotBeWrittenBackExactlyIsKeptAsideBeforeItsFirs
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, "原有的利率列表文件中有本程序不能原样保存的内容，" +
                                      SavedAs(folder / "App", aside[0]));
-        EXPECT_EQ(shown[0].type, static_cast<unsigned>(MB_ICONINFORMATION));
+        EXPECT_EQ(shown[0].type, MB_ICONINFORMATION);
         fs::remove(folder / "App" / aside[0]);
     }
 }
@@ -465,7 +465,8 @@ TEST_F(ProgramFiles, TheHelpPageFromAVeryDeepFolderIsNamedForTheOpener) {
 
     Open();
     const std::string pidFolder = "/proc/" + std::to_string(getpid()) + "/";
-    for (const MainWindowId command : {MainWindowId::HelpPage, MainWindowId::Help}) {
+    for (const MainWindowId command :
+         std::initializer_list<MainWindowId>{MainWindowId::HelpPage, MainWindowId::Help}) {
         modals.ExpectShellOpen(
             [&](const fs::path& path, int) {
                 EXPECT_EQ(path.native().rfind(pidFolder, 0), 0u) << path;

@@ -235,10 +235,9 @@ TEST_F(RealWindows, AFailureShowsARealStopBoxAndTheAboutBoxNests) {
 // never read as markup.
 TEST(RealMessageBoxes, ShowTheirTextAsItIs) {
     const QString text = QStringLiteral("已保存到“<b>粗体</b>  两个空格.tavo”文件中");
-    for (const unsigned type :
-         {unsigned{MB_OK}, unsigned{MB_ICONEXCLAMATION}, unsigned{MB_ICONINFORMATION},
-          unsigned{MB_ICONSTOP}, unsigned{MB_YESNOCANCEL | MB_ICONQUESTION}}) {
-        SCOPED_TRACE(type);
+    for (const MessageStyle type : {MB_OK, MB_ICONEXCLAMATION, MB_ICONINFORMATION, MB_ICONSTOP,
+                                    MB_YESNOCANCEL | MB_ICONQUESTION}) {
+        SCOPED_TRACE(static_cast<unsigned>(type));
         Qt::TextFormat format = Qt::AutoText;
         ModalWatcher watcher;
         watcher.Then([&](QWidget& window) {
@@ -259,7 +258,7 @@ TEST(RealMessageBoxes, ShowTheirTextAsItIs) {
 // A question whose Yes loses something has No as its default: a reflexive Enter answers No.
 TEST(RealMessageBoxes, EnterAnswersTheDefaultButton) {
     const struct {
-        unsigned type;
+        MessageStyle type;
         QString defaultButton;
         int answer;
     } cases[] = {
@@ -268,7 +267,7 @@ TEST(RealMessageBoxes, EnterAnswersTheDefaultButton) {
         {MB_ICONQUESTION | MB_YESNOCANCEL | MB_DEFBUTTON2, QStringLiteral("否(&N)"), IDNO},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(static_cast<unsigned>(c.type));
         ModalWatcher watcher;
         watcher.Then([&](QWidget& window) {
             auto* box = qobject_cast<QMessageBox*>(&window);

@@ -589,8 +589,9 @@ TEST_F(RecordManager, FindSelectsEachPlaceThatHoldsTheText) {
         TextEdit(manager).setFocus();
         modals.ExpectDialog<CFindDlg>(IDD_FIND, [&](CFindDlg& find) {
             EXPECT_EQ(GbkToUtf8(find.GetWindowText()), "查找");
-            for (const FindId id : {FindId::What, FindId::MatchCase, FindId::Up, FindId::Down,
-                                    FindId::Ok, FindId::Cancel})
+            for (const FindId id :
+                 std::initializer_list<FindId>{FindId::What, FindId::MatchCase, FindId::Up,
+                                               FindId::Down, FindId::Ok, FindId::Cancel})
                 EXPECT_FALSE(AccessibleName(find, id).empty()) << IdNumber(id);
             EXPECT_EQ(AccessibleName(find, FindId::What), "查找内容");
             const auto click = [&](FindId id) {

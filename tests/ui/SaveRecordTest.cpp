@@ -195,7 +195,8 @@ TEST_F(SaveRecord, TheUnitIsAlwaysAppliedToTheBareTime) {
 
 TEST_F(SaveRecord, WithoutAUnitPointsAtTheListAndWritesNothing) {
     ComputeWorkedExample();
-    for (const SaveRecordId command : {SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
+    for (const SaveRecordId command :
+         std::initializer_list<SaveRecordId>{SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
         SCOPED_TRACE(IdNumber(command));
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             modals.ExpectMessage("提示", "您还未选择时间单位，请选择时间单位", MB_ICONEXCLAMATION);
@@ -215,7 +216,8 @@ TEST_F(SaveRecord, ACancelledChooserBringsTheDialogBack) {
     ComputeWorkedExample();
     RunDialog([&](CSaveJieGuoDlg& dialog) {
         ChooseUnit(dialog, kYear);
-        for (const SaveRecordId command : {SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
+        for (const SaveRecordId command :
+             std::initializer_list<SaveRecordId>{SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
             SCOPED_TRACE(IdNumber(command));
             modals.ExpectChooserCancelled();
             dialog.SendCommand(command);
@@ -359,7 +361,8 @@ TEST_F(SaveRecord, AFailedWriteLeavesTheFileAsItWas) {
     const std::string fullPath = (fs::canonical(folder.Path()) / fs::path(name)).string();
     folder.Write(name, old);
     ComputeWorkedExample();
-    for (const SaveRecordId command : {SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
+    for (const SaveRecordId command :
+         std::initializer_list<SaveRecordId>{SaveRecordId::Ok, SaveRecordId::AppendRecord}) {
         SCOPED_TRACE(IdNumber(command));
         RunDialog([&](CSaveJieGuoDlg& dialog) {
             ChooseUnit(dialog, kYear);
