@@ -37,7 +37,9 @@ public:
     explicit FullDisk(Meets meets = Meets::EveryWrite, size_t room = 0) {
         s_meets = meets;
         s_room = room;
-        Calls().write = &Write;
+        Calls().write = [](int fd, const void* buffer, size_t count) {
+            return Write(fd, buffer, count);
+        };
     }
 
 private:
