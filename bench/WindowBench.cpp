@@ -11,9 +11,9 @@
 // prints "peak:record/KIND" with the whole program's peak resident memory (KiB), its resident
 // memory before (KiB), the file's size (bytes), the time from the command to the manager shown
 // and painted (ms), the floor's time for the same bytes (ms), the median of 20 times of typing
-// one character at the end of the text and repainting (ms), the time of saving it (ms) and of a
-// raw write of its bytes with fsync (ms), the processor time the program took in the 3 s after
-// the manager was shown (ms) and in 2 s left alone after the typing (ms):
+// one character at the end of the text and repainting (ms), the median of 5 times of saving it
+// (ms) and of a raw write of its bytes with fsync (ms), the processor time the program took in the
+// 3 s after the manager was shown (ms) and in 2 s left alone after the typing (ms):
 //   records2, records50, records200   2, 50 and 200 MiB of record blocks
 //   breaks                            5,000,000 lines, every one empty
 //   line                              2 MiB in one line
@@ -266,6 +266,15 @@ double RawWriteMilliseconds(const std::string& path, const std::string& bytes) {
     return Milliseconds(start);
 }
 
+double Median(std::vector<double> figures) {
+    std::sort(figures.begin(), figures.end());
+    const std::size_t half = figures.size() / 2;
+    return figures.size() % 2 ? figures[half] : (figures[half - 1] + figures[half]) / 2;
+}
+
+// How many times the save and the raw write are timed.
+constexpr int kSaves = 5;
+
 void PrintPeak(const fs::path& scratch, const std::string& kind) {
     const fs::path folder = ProgramFolderWith(scratch, 5);
     const std::string record = (scratch / "large.tavo").string();
@@ -302,19 +311,28 @@ void PrintPeak(const fs::path& scratch, const std::string& kind) {
             Paint(manager.Window());
             typing.push_back(Milliseconds(typed));
         }
-        std::sort(typing.begin(), typing.end());
-        typeMs = (typing[9] + typing[10]) / 2;
+        typeMs = Median(typing);
         idleCpuMs = IdleProcessorMilliseconds(2000);
-        const auto saving = Clock::now();
-        manager.SendCommand(RecordManagerId::Save);
-        saveMs = Milliseconds(saving);
+        // The machine may be shared: the median of a few saves, each after a key typed.
+        std::vector<double> saving;
+        for (int i = 0; i < kSaves; ++i) {
+            QTest::keyClick(&edit, Qt::Key_X);
+            const auto began = Clock::now();
+            manager.SendCommand(RecordManagerId::Save);
+            saving.push_back(Milliseconds(began));
+        }
+        saveMs = Median(saving);
         manager.SendCommand(RecordManagerId::Cancel);
     });
     window->SendCommand(MainWindowId::OpenRecord);
     const long peak = StatusKib("VmHWM:");
     window.reset();
     const double floorMs = FloorSeconds(record, true) * 1000;
-    const double rawMs = RawWriteMilliseconds((scratch / "raw.tavo").string(), ReadBytes(record));
+    const std::string saved = ReadBytes(record);
+    std::vector<double> raw;
+    for (int i = 0; i < kSaves; ++i)
+        raw.push_back(RawWriteMilliseconds((scratch / "raw.tavo").string(), saved));
+    const double rawMs = Median(raw);
     std::printf("peak:record/%s %ld %ld %zu %.1f %.1f %.2f %.1f %.1f %.1f %.1f\n", kind.c_str(),
                 peak, before, size, openMs, floorMs, typeMs, saveMs, rawMs, shownCpuMs, idleCpuMs);
 }

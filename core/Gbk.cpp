@@ -242,6 +242,12 @@ bool IsUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
+    std::string gbk;
+    Utf8ToGbk(utf8, gbk);
+    return gbk;
+}
+
+void Utf8ToGbk(std::string_view utf8, std::string& out) {
     thread_local Converter converter("CP936", "UTF-8");
     const std::vector<std::uint32_t>& table = GbkTable();
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -249,7 +255,7 @@ std::string Utf8ToGbk(std::string_view utf8) {
     // Written through a pointer into room made ahead. The common characters (ASCII, and those
     // of three bytes the table holds) never take more bytes than they came in, so the room
     // left for the rest of the input is enough for them; only the rare ones make more.
-    std::string out(size + 8, '\0');
+    out.resize(size + 8);
     std::size_t used = 0;
     std::size_t at = 0;
     while (at < size) {
@@ -307,7 +313,6 @@ std::string Utf8ToGbk(std::string_view utf8) {
         used += rare.size();
     }
     out.resize(used);
-    return out;
 }
 
 std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string& utf8) {

@@ -71,14 +71,17 @@ bool IsUtf8Continuation(char c) {
 }
 
 // Calls `use` with the editor's text in GBK, a piece at a time, and how far into the editor's
-// text the piece reaches; stops when `use` returns false.
+// text the piece reaches; stops when `use` returns false. The pieces are converted into one
+// string, which takes new memory only for the first: each page of new memory costs a fault.
 template <typename Use> void ForEachGbkPiece(const TextEditor& editor, Use use) {
     const std::size_t length = editor.Length();
+    std::string piece;
     for (std::size_t at = 0; at < length;) {
         std::size_t end = std::min(at + kPiece, length);
         while (end < length && IsUtf8Continuation(editor.Range(end, 1).front()))
             --end;
-        if (!use(Utf8ToGbk(editor.Range(at, end - at)), end))
+        Utf8ToGbk(editor.Range(at, end - at), piece);
+        if (!use(piece, end))
             return;
         at = end;
     }
