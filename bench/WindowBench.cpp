@@ -17,6 +17,8 @@
 //   records2, records50, records200   2, 50 and 200 MiB of record blocks
 //   breaks                            5,000,000 lines, every one empty
 //   line                              2 MiB in one line
+// With the arguments "opening KIB" it opens the record manager on KIB KiB of record blocks and
+// prints how soon and how steadily its progress dialog answered the user (PrintOpening).
 #include "BenchData.h"
 #include "BenchModals.h"
 #include "BenchRegister.h"
@@ -337,6 +339,43 @@ void PrintPeak(const fs::path& scratch, const std::string& kind) {
                 peak, before, size, openMs, floorMs, typeMs, saveMs, rawMs, shownCpuMs, idleCpuMs);
 }
 
+// Opens the record manager on `kibibytes` KiB of records and prints "opening:record/KIB" with
+// the time from the command to the first moment its progress dialog answered the user (ms),
+// the longest time between two such moments up to the manager shown (ms), and the whole
+// opening (ms).
+void PrintOpening(const fs::path& scratch, long kibibytes) {
+    const fs::path folder = ProgramFolderWith(scratch, 5);
+    const std::string record = (scratch / "opening.tavo").string();
+    WriteBytes(record, RecordText(kibibytes << 10));
+    BenchModals modals;
+    ProgressWatch watch;
+    CRateListKeeper keeper;
+    auto window = OpenMainWindow(folder, keeper);
+    Clock::time_point start;
+    Clock::time_point shown;
+    modals.ChooseFile(record);
+    modals.DriveDialog<COpenJieGuo>([&](COpenJieGuo& manager) {
+        shown = Clock::now();
+        manager.SendCommand(RecordManagerId::Cancel);
+    });
+    modals.WatchProgress(&watch);
+    start = Clock::now();
+    window->SendCommand(MainWindowId::OpenRecord);
+    modals.WatchProgress(nullptr);
+    const auto ms = [](Clock::duration span) {
+        return std::chrono::duration<double, std::milli>(span).count();
+    };
+    double longest = 0;
+    Clock::time_point last = watch.answers.empty() ? shown : watch.answers.front();
+    watch.answers.push_back(shown);
+    for (const Clock::time_point answer : watch.answers) {
+        longest = std::max(longest, ms(answer - last));
+        last = answer;
+    }
+    std::printf("opening:record/%ld %.1f %.1f %.1f\n", kibibytes, ms(watch.answers.front() - start),
+                longest, ms(shown - start));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -346,8 +385,11 @@ int main(int argc, char** argv) {
     const fs::path scratch =
         fs::temp_directory_path() / ("corvel-bench-windows-" + std::to_string(getpid()));
     fs::create_directories(scratch);
-    if (argc == 3 && std::strcmp(argv[1], "peak") == 0) {
-        PrintPeak(scratch, argv[2]);
+    if (argc == 3 && (std::strcmp(argv[1], "peak") == 0 || std::strcmp(argv[1], "opening") == 0)) {
+        if (argv[1][0] == 'p')
+            PrintPeak(scratch, argv[2]);
+        else
+            PrintOpening(scratch, std::atol(argv[2]));
         fs::current_path(fs::temp_directory_path());
         fs::remove_all(scratch);
         return 0;

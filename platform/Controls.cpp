@@ -146,7 +146,8 @@ bool CMultiLineEdit::LoadText(CFile& file, CProgress& progress) {
         return true;
     };
     // The first piece tells about how much the whole text takes in the edit, which holds it as
-    // UTF-8: the edit takes that room at once rather than growing into it.
+    // UTF-8: the edit takes that room at once rather than growing into it, with the progress
+    // dialog up and its Cancel live while it does.
     std::string first;
     if (!next(first))
         return false;
@@ -162,13 +163,16 @@ bool CMultiLineEdit::LoadText(CFile& file, CProgress& progress) {
     bool loaded = false;
     bool gaveFirst = false;
     m_pDialog->Window().ChangeAsProgram([&] {
-        loaded = m_editor->Load(expected, [&](std::string& piece) {
-            if (gaveFirst)
-                return next(piece);
-            gaveFirst = true;
-            piece = std::move(first);
-            return true;
-        });
+        loaded = m_editor->Load(
+            expected,
+            [&](std::string& piece) {
+                if (gaveFirst)
+                    return next(piece);
+                gaveFirst = true;
+                piece = std::move(first);
+                return true;
+            },
+            [&] { return progress.Wait(); });
     });
     return loaded;
 }
