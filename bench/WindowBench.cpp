@@ -16,7 +16,7 @@
 // 3 s after the manager was shown (ms) and in 2 s left alone after the typing (ms):
 //   records2, records50, records200   2, 50 and 200 MiB of record blocks
 //   breaks                            5,000,000 lines, every one empty
-//   line                              2 MiB in one line
+//   line, lineN                       2 MiB, or N MiB, in one line
 // With the arguments "opening KIB" it opens the record manager on KIB KiB of record blocks and
 // prints how soon and how steadily its progress dialog answered the user (PrintOpening).
 #include "BenchData.h"
@@ -229,9 +229,11 @@ std::string LargeRecordFile(const std::string& kind) {
         return RecordText(std::atol(kind.c_str() + 7) << 20);
     if (kind == "breaks")
         return std::string(5000000, '\n');
+    // "line", or "lineN" for N MiB in one line.
+    const long mebibytes = kind.size() > 4 ? std::atol(kind.c_str() + 4) : 2;
     std::string line;
     const std::string& word = "利率 0.035 "_gbk.Bytes();
-    while (line.size() + word.size() <= (2 << 20))
+    while (static_cast<long>(line.size() + word.size()) <= (mebibytes << 20))
         line += word;
     return line;
 }
