@@ -335,14 +335,24 @@ private:
         std::future<long> taking = std::async(std::launch::async, [&loading, room, options] {
             return loading.SendScintilla(SCI_CREATEDOCUMENT, room, options);
         });
+        const auto taken = [&] {
+            return reinterpret_cast<void*>(static_cast<std::intptr_t>(taking.get()));
+        };
         bool stopped = false;
-        while (taking.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) {
-            if (!stopped)
-                stopped = !waiting();
-            else
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        try {
+            while (taking.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) {
+                if (!stopped)
+                    stopped = !waiting();
+                else
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        } catch (...) {
+            // The room goes back before the failure goes on.
+            if (void* made = taken())
+                loading.SendScintilla(SCI_RELEASEDOCUMENT, 0UL, made);
+            throw;
         }
-        document = reinterpret_cast<void*>(static_cast<std::intptr_t>(taking.get()));
+        document = taken();
         if (!document)
             throw std::bad_alloc();
         if (stopped)
