@@ -4,6 +4,7 @@
 #include "Dialog.h"
 #include "FileDialog.h"
 #include "GbkText.h"
+#include "Progress.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,19 @@ namespace {
     std::fprintf(stderr, "benchmark stopped: unexpected %s\n", what.c_str());
     std::exit(1);
 }
+
+class WatchedProgress : public ProgressWindow {
+public:
+    explicit WatchedProgress(ProgressWatch& watch) : m_watch(watch) {}
+    bool Step(std::uint64_t, std::uint64_t) override { return Wait(); }
+    bool Wait() override {
+        m_watch.answers.push_back(std::chrono::steady_clock::now());
+        return true;
+    }
+
+private:
+    ProgressWatch& m_watch;
+};
 
 } // namespace
 
@@ -47,4 +61,10 @@ int BenchModals::RunDialog(CDialog& dialog) {
 
 bool BenchModals::ShellOpen(CDialog*, const std::filesystem::path& path, int) {
     Unexpected("shell open of " + path.native());
+}
+
+std::unique_ptr<ProgressWindow> BenchModals::BeginProgress(CDialog*, const GbkText&, bool) {
+    if (!m_watch)
+        return nullptr;
+    return std::make_unique<WatchedProgress>(*m_watch);
 }

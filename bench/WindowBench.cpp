@@ -11,12 +11,14 @@
 // prints "peak:record/KIND" with the whole program's peak resident memory (KiB), its resident
 // memory before (KiB), the file's size (bytes), the time from the command to the manager shown
 // and painted (ms), the floor's time for the same bytes (ms), the median of 20 times of typing
-// one character at the end of the text and repainting (ms), the time of saving it (ms) and of a
-// raw write of its bytes with fsync (ms), the processor time the program took in the 3 s after
-// the manager was shown (ms) and in 2 s left alone after the typing (ms):
+// one character at the end of the text and repainting (ms), the median of 5 times of saving it
+// (ms) and of a raw write of its bytes with fsync (ms), the processor time the program took in the
+// 3 s after the manager was shown (ms) and in 2 s left alone after the typing (ms):
 //   records2, records50, records200   2, 50 and 200 MiB of record blocks
 //   breaks                            5,000,000 lines, every one empty
-//   line                              2 MiB in one line
+//   line, lineN                       2 MiB, or N MiB, in one line
+// With the arguments "opening KIB" it opens the record manager on KIB KiB of record blocks and
+// prints how soon and how steadily its progress dialog answered the user (PrintOpening).
 #include "BenchData.h"
 #include "BenchModals.h"
 #include "BenchRegister.h"
@@ -227,9 +229,11 @@ std::string LargeRecordFile(const std::string& kind) {
         return RecordText(std::atol(kind.c_str() + 7) << 20);
     if (kind == "breaks")
         return std::string(5000000, '\n');
+    // "line", or "lineN" for N MiB in one line.
+    const long mebibytes = kind.size() > 4 ? std::atol(kind.c_str() + 4) : 2;
     std::string line;
     const std::string& word = "利率 0.035 "_gbk.Bytes();
-    while (line.size() + word.size() <= (2 << 20))
+    while (static_cast<long>(line.size() + word.size()) <= (mebibytes << 20))
         line += word;
     return line;
 }
@@ -265,6 +269,15 @@ double RawWriteMilliseconds(const std::string& path, const std::string& bytes) {
     close(fd);
     return Milliseconds(start);
 }
+
+double Median(std::vector<double> figures) {
+    std::sort(figures.begin(), figures.end());
+    const std::size_t half = figures.size() / 2;
+    return figures.size() % 2 ? figures[half] : (figures[half - 1] + figures[half]) / 2;
+}
+
+// How many times the save and the raw write are timed.
+constexpr int kSaves = 5;
 
 void PrintPeak(const fs::path& scratch, const std::string& kind) {
     const fs::path folder = ProgramFolderWith(scratch, 5);
@@ -302,21 +315,67 @@ void PrintPeak(const fs::path& scratch, const std::string& kind) {
             Paint(manager.Window());
             typing.push_back(Milliseconds(typed));
         }
-        std::sort(typing.begin(), typing.end());
-        typeMs = (typing[9] + typing[10]) / 2;
+        typeMs = Median(typing);
         idleCpuMs = IdleProcessorMilliseconds(2000);
-        const auto saving = Clock::now();
-        manager.SendCommand(RecordManagerId::Save);
-        saveMs = Milliseconds(saving);
+        // The machine may be shared: the median of a few saves, each after a key typed.
+        std::vector<double> saving;
+        for (int i = 0; i < kSaves; ++i) {
+            QTest::keyClick(&edit, Qt::Key_X);
+            const auto began = Clock::now();
+            manager.SendCommand(RecordManagerId::Save);
+            saving.push_back(Milliseconds(began));
+        }
+        saveMs = Median(saving);
         manager.SendCommand(RecordManagerId::Cancel);
     });
     window->SendCommand(MainWindowId::OpenRecord);
     const long peak = StatusKib("VmHWM:");
     window.reset();
     const double floorMs = FloorSeconds(record, true) * 1000;
-    const double rawMs = RawWriteMilliseconds((scratch / "raw.tavo").string(), ReadBytes(record));
+    const std::string saved = ReadBytes(record);
+    std::vector<double> raw;
+    for (int i = 0; i < kSaves; ++i)
+        raw.push_back(RawWriteMilliseconds((scratch / "raw.tavo").string(), saved));
+    const double rawMs = Median(raw);
     std::printf("peak:record/%s %ld %ld %zu %.1f %.1f %.2f %.1f %.1f %.1f %.1f\n", kind.c_str(),
                 peak, before, size, openMs, floorMs, typeMs, saveMs, rawMs, shownCpuMs, idleCpuMs);
+}
+
+// Opens the record manager on `kibibytes` KiB of records and prints "opening:record/KIB" with
+// the time from the command to the first moment its progress dialog answered the user (ms),
+// the longest time between two such moments up to the manager shown (ms), and the whole
+// opening (ms).
+void PrintOpening(const fs::path& scratch, long kibibytes) {
+    const fs::path folder = ProgramFolderWith(scratch, 5);
+    const std::string record = (scratch / "opening.tavo").string();
+    WriteBytes(record, RecordText(kibibytes << 10));
+    BenchModals modals;
+    ProgressWatch watch;
+    CRateListKeeper keeper;
+    auto window = OpenMainWindow(folder, keeper);
+    Clock::time_point start;
+    Clock::time_point shown;
+    modals.ChooseFile(record);
+    modals.DriveDialog<COpenJieGuo>([&](COpenJieGuo& manager) {
+        shown = Clock::now();
+        manager.SendCommand(RecordManagerId::Cancel);
+    });
+    modals.WatchProgress(&watch);
+    start = Clock::now();
+    window->SendCommand(MainWindowId::OpenRecord);
+    modals.WatchProgress(nullptr);
+    const auto ms = [](Clock::duration span) {
+        return std::chrono::duration<double, std::milli>(span).count();
+    };
+    double longest = 0;
+    Clock::time_point last = watch.answers.empty() ? shown : watch.answers.front();
+    watch.answers.push_back(shown);
+    for (const Clock::time_point answer : watch.answers) {
+        longest = std::max(longest, ms(answer - last));
+        last = answer;
+    }
+    std::printf("opening:record/%ld %.1f %.1f %.1f\n", kibibytes, ms(watch.answers.front() - start),
+                longest, ms(shown - start));
 }
 
 } // namespace
@@ -328,8 +387,11 @@ int main(int argc, char** argv) {
     const fs::path scratch =
         fs::temp_directory_path() / ("corvel-bench-windows-" + std::to_string(getpid()));
     fs::create_directories(scratch);
-    if (argc == 3 && std::strcmp(argv[1], "peak") == 0) {
-        PrintPeak(scratch, argv[2]);
+    if (argc == 3 && (std::strcmp(argv[1], "peak") == 0 || std::strcmp(argv[1], "opening") == 0)) {
+        if (argv[1][0] == 'p')
+            PrintPeak(scratch, argv[2]);
+        else
+            PrintOpening(scratch, std::atol(argv[2]));
         fs::current_path(fs::temp_directory_path());
         fs::remove_all(scratch);
         return 0;

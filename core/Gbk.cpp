@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <stdexcept>
 #include <vector>
@@ -241,49 +242,77 @@ bool IsUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
+    std::string gbk;
+    Utf8ToGbk(utf8, gbk);
+    return gbk;
+}
+
+void Utf8ToGbk(std::string_view utf8, std::string& out) {
     thread_local Converter converter("CP936", "UTF-8");
     const std::vector<std::uint32_t>& table = GbkTable();
-    // Written through a pointer into room made ahead: a character takes at most four bytes.
-    std::string out(utf8.size() + 8, '\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
+    // Written through a pointer into room made ahead. The common characters (ASCII, and those
+    // of three bytes the table holds) never take more bytes than they came in, so the room
+    // left for the rest of the input is enough for them; only the rare ones make more.
+    out.resize(size + 8);
     std::size_t used = 0;
-    const auto room = [&](std::size_t more) {
-        if (used + more > out.size())
-            out.resize(std::max(out.size() * 2, used + more));
-    };
-    for (std::size_t at = 0; at < utf8.size();) {
-        const char* here = utf8.data() + at;
-        if (Byte(here, 0) < 0x80) {
-            room(1);
-            out[used++] = *here;
+    std::size_t at = 0;
+    while (at < size) {
+        // Eight ASCII bytes at a time: records are mostly digits, punctuation and line breaks.
+        if (at + 8 <= size) {
+            std::uint64_t eight;
+            std::memcpy(&eight, in + at, 8);
+            if ((eight & 0x8080808080808080u) == 0) {
+                std::memcpy(out.data() + used, &eight, 8);
+                used += 8;
+                at += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = in[at];
+        if (lead < 0x80) {
+            out[used++] = static_cast<char>(lead);
             ++at;
             continue;
         }
         char32_t c = 0;
-        const std::size_t length = DecodeUtf8(here, utf8.size() - at, c);
+        std::size_t length = 0;
+        // A well-formed character of three bytes, as most of a Chinese text is, read in place.
+        if (lead >= 0xE0 && lead < 0xF0 && at + 3 <= size && (in[at + 1] & 0xC0) == 0x80 &&
+            (in[at + 2] & 0xC0) == 0x80) {
+            c = static_cast<char32_t>((lead & 0x0F) << 12 | (in[at + 1] & 0x3F) << 6 |
+                                      (in[at + 2] & 0x3F));
+            length = c >= 0x800 && (c < 0xD800 || c > 0xDFFF) ? 3 : 0;
+        } else
+            length = DecodeUtf8(utf8.data() + at, size - at, c);
         const std::uint32_t gbk = length > 0 && c < 0x10000 ? table[c] : 0;
-        room(2);
         if (gbk >> 16 == 2) {
             out[used++] = static_cast<char>(gbk >> 8 & 0xFF);
             out[used++] = static_cast<char>(gbk & 0xFF);
             at += length;
-        } else if (gbk >> 16 == 1) {
+            continue;
+        }
+        if (gbk >> 16 == 1) {
             out[used++] = static_cast<char>(gbk & 0xFF);
             at += length;
-        } else {
-            std::string rare;
-            if (length == 0)
-                at += EncodeWhatGbkLacks(here, utf8.size() - at, rare);
-            else {
-                converter.Run(utf8.substr(at, length), length, rare, EncodeWhatGbkLacks);
-                at += length;
-            }
-            room(rare.size());
-            std::copy(rare.begin(), rare.end(), out.begin() + static_cast<std::ptrdiff_t>(used));
-            used += rare.size();
+            continue;
         }
+        std::string rare;
+        if (length == 0)
+            at += EncodeWhatGbkLacks(utf8.data() + at, size - at, rare);
+        else {
+            converter.Run(utf8.substr(at, length), length, rare, EncodeWhatGbkLacks);
+            at += length;
+        }
+        // Room for these bytes and, at most byte for byte, for the rest of the input.
+        const std::size_t needed = used + rare.size() + (size - std::min(at, size)) + 8;
+        if (needed > out.size())
+            out.resize(std::max(out.size() * 2, needed));
+        std::copy(rare.begin(), rare.end(), out.begin() + static_cast<std::ptrdiff_t>(used));
+        used += rare.size();
     }
     out.resize(used);
-    return out;
 }
 
 std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string& utf8) {

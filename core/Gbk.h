@@ -9,6 +9,9 @@
 #include <string_view>
 
 std::string Utf8ToGbk(std::string_view utf8);
+// The same into `gbk`, whose room is kept: a large text converted a piece at a time into one
+// string takes no new memory for each piece.
+void Utf8ToGbk(std::string_view utf8, std::string& gbk);
 // Whether `bytes` are well-formed UTF-8 throughout.
 bool IsUtf8(std::string_view bytes);
 std::string GbkToUtf8(std::string_view gbk);

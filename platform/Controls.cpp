@@ -72,14 +72,17 @@ bool IsUtf8Continuation(char c) {
 }
 
 // Calls `use` with the editor's text in GBK, a piece at a time, and how far into the editor's
-// text the piece reaches; stops when `use` returns false.
+// text the piece reaches; stops when `use` returns false. The pieces are converted into one
+// string, which takes new memory only for the first: each page of new memory costs a fault.
 template <typename Use> void ForEachGbkPiece(const TextEditor& editor, Use use) {
     const std::size_t length = editor.Length();
+    std::string piece;
     for (std::size_t at = 0; at < length;) {
         std::size_t end = std::min(at + kPiece, length);
         while (end < length && IsUtf8Continuation(editor.Range(end, 1).front()))
             --end;
-        if (!use(Utf8ToGbk(editor.Range(at, end - at)), end))
+        Utf8ToGbk(editor.Range(at, end - at), piece);
+        if (!use(piece, end))
             return;
         at = end;
     }
@@ -144,7 +147,8 @@ bool CMultiLineEdit::LoadText(CFile& file, CProgress& progress) {
         return true;
     };
     // The first piece tells about how much the whole text takes in the edit, which holds it as
-    // UTF-8: the edit takes that room at once rather than growing into it.
+    // UTF-8: the edit takes that room at once rather than growing into it, with the progress
+    // dialog up and its Cancel live while it does.
     std::string first;
     if (!next(first))
         return false;
@@ -160,13 +164,16 @@ bool CMultiLineEdit::LoadText(CFile& file, CProgress& progress) {
     bool loaded = false;
     bool gaveFirst = false;
     m_pDialog->Window().ChangeAsProgram([&] {
-        loaded = m_editor->Load(expected, [&](std::string& piece) {
-            if (gaveFirst)
-                return next(piece);
-            gaveFirst = true;
-            piece = std::move(first);
-            return true;
-        });
+        loaded = m_editor->Load(
+            expected,
+            [&](std::string& piece) {
+                if (gaveFirst)
+                    return next(piece);
+                gaveFirst = true;
+                piece = std::move(first);
+                return true;
+            },
+            [&] { return progress.Wait(); });
     });
     return loaded;
 }

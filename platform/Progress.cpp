@@ -28,6 +28,12 @@ bool CProgress::Advance(std::uint64_t count) {
     return !m_bCancelled;
 }
 
+bool CProgress::Wait() {
+    if (m_window && !m_bCancelled)
+        m_bCancelled = !m_window->Wait();
+    return !m_bCancelled;
+}
+
 std::size_t CProgressReader::Read(void* buffer, std::size_t count) {
     const std::size_t read = m_file.Read(buffer, count);
     if (!m_progress.Advance(read))

@@ -16,6 +16,9 @@ public:
     virtual ~ProgressWindow() = default;
     // The work has come to `done` of `total`; false once the user chose to cancel.
     virtual bool Step(std::uint64_t done, std::uint64_t total) = 0;
+    // The work waits on something long that has no steps: the dialog shows now, if it has not,
+    // and answers the user for a moment; false once the user chose to cancel.
+    virtual bool Wait() = 0;
 };
 
 class CProgress {
@@ -38,6 +41,10 @@ public:
     bool Step(std::uint64_t done);
     // Reports `count` more units done, as far as the whole; false once the user chose to cancel.
     bool Advance(std::uint64_t count);
+    // Called again and again while the work waits on something long that has no steps (memory
+    // being taken): the dialog shows at once, with its Cancel live; false once the user chose to
+    // cancel.
+    bool Wait();
     std::uint64_t Total() const { return m_total; }
 
 private:

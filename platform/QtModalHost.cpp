@@ -101,6 +101,15 @@ public:
         return !m_dialog.wasCanceled();
     }
 
+    bool Wait() override {
+        // Shown at once, since the wait is known to be long; the user's input is answered, so
+        // that Cancel can be pressed.
+        if (!m_dialog.isVisible())
+            m_dialog.show();
+        QCoreApplication::processEvents();
+        return !m_dialog.wasCanceled();
+    }
+
 private:
     static constexpr int kSteps = 1000;
     ReactivateAfterwards m_reactivate;

@@ -29,11 +29,13 @@ public:
     virtual void SetText(std::string_view utf8) = 0;
     // Replaces the text by one taken a piece at a time, as the text last saved, with nothing to
     // undo: `next` puts the next piece into its argument, an empty one when there is no more,
-    // and returns false to stop. `expected` is about how many bytes the text will take. A
-    // stopped load leaves the editor as it was and returns false. Raises std::bad_alloc when
-    // memory runs out, the editor as it was.
-    virtual bool Load(std::uint64_t expected,
-                      const std::function<bool(std::string& piece)>& next) = 0;
+    // and returns false to stop. `expected` is about how many bytes the text will take: the
+    // room for them is taken first, and while that takes long `waiting` is called again and
+    // again, to keep the windows answering, and returns false to stop. A stopped load leaves the
+    // editor as it was and returns false. Raises std::bad_alloc when memory runs out, the
+    // editor as it was.
+    virtual bool Load(std::uint64_t expected, const std::function<bool(std::string& piece)>& next,
+                      const std::function<bool()>& waiting) = 0;
 
     // Whether the text differs from the text as last saved (or loaded), as far as the edits
     // since tell: an edit typed back by hand still counts.

@@ -15,8 +15,10 @@
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <new>
 
@@ -170,26 +172,25 @@ public:
             SetWrapping(true);
     }
 
-    bool Load(std::uint64_t expected,
-              const std::function<bool(std::string& piece)>& next) override {
+    bool Load(std::uint64_t expected, const std::function<bool(std::string& piece)>& next,
+              const std::function<bool()>& waiting) override {
         // The text goes into a document of its own, in a view that is never shown, and takes
         // the shown one's place only once it is whole. The document keeps no style bytes: the
         // text is never styled.
-        const unsigned long room = static_cast<unsigned long>(
-            std::min<std::uint64_t>(expected, std::numeric_limits<int>::max()));
-        long options = SC_DOCUMENTOPTION_STYLES_NONE;
-        if (expected >= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-            options |= SC_DOCUMENTOPTION_TEXT_LARGE;
-        void* document = reinterpret_cast<void*>(
-            static_cast<std::intptr_t>(SendScintilla(SCI_CREATEDOCUMENT, room, options)));
-        if (!document)
-            throw std::bad_alloc();
         QsciScintillaBase loading;
+        void* document = nullptr;
+        if (!TakeRoom(loading, expected, waiting, document))
+            return false;
         loading.SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
         SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
         loading.SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(SC_CP_UTF8));
         loading.SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
         loading.SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+        // Whether any line may be wider than the view is found out from the pieces as they
+        // come, not by asking the engine line by line afterwards (seconds for a large file).
+        const long fits = Fits();
+        long weight = 0;
+        bool longLine = false;
         std::string piece;
         for (;;) {
             piece.clear();
@@ -197,6 +198,7 @@ public:
                 return false;
             if (piece.empty())
                 break;
+            longLine = longLine || WeighsMore(piece, weight, fits);
             loading.SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()),
                                   piece.data());
             if (loading.SendScintilla(SCI_GETSTATUS) == SC_STATUS_BADALLOC)
@@ -206,7 +208,7 @@ public:
         loading.SendScintilla(SCI_SETSAVEPOINT);
         // Wrapping is set before the text is shown, so that a text that needs none is never
         // wrapped.
-        SetWrapping(HasLongLine(loading, 0, LineCount(loading) - 1));
+        SetWrapping(longLine);
         SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
         SetDocumentRules();
         m_nCaretLine = 0;
@@ -318,6 +320,46 @@ private:
         QObject::connect(item, &QAction::triggered, &menu, action);
     }
 
+    // Makes in `document` a new document with room for `expected` bytes, from `loading`, a view
+    // no one else uses. The engine takes the room at once and fills it with zeros, which for a
+    // large file takes seconds (every page of new memory is a fault): it does so on a thread of
+    // its own, while `waiting` keeps the windows answering. False when `waiting` stopped it:
+    // the room is given back. Raises std::bad_alloc when there is not enough.
+    static bool TakeRoom(QsciScintillaBase& loading, std::uint64_t expected,
+                         const std::function<bool()>& waiting, void*& document) {
+        const unsigned long room = static_cast<unsigned long>(
+            std::min<std::uint64_t>(expected, std::numeric_limits<int>::max()));
+        long options = SC_DOCUMENTOPTION_STYLES_NONE;
+        if (expected >= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            options |= SC_DOCUMENTOPTION_TEXT_LARGE;
+        std::future<long> taking = std::async(std::launch::async, [&loading, room, options] {
+            return loading.SendScintilla(SCI_CREATEDOCUMENT, room, options);
+        });
+        const auto taken = [&] {
+            return reinterpret_cast<void*>(static_cast<std::intptr_t>(taking.get()));
+        };
+        bool stopped = false;
+        try {
+            while (taking.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) {
+                if (!stopped)
+                    stopped = !waiting();
+                else
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        } catch (...) {
+            // The room goes back before the failure goes on.
+            if (void* made = taken())
+                loading.SendScintilla(SCI_RELEASEDOCUMENT, 0UL, made);
+            throw;
+        }
+        document = taken();
+        if (!document)
+            throw std::bad_alloc();
+        if (stopped)
+            loading.SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+        return !stopped;
+    }
+
     // The engine's own keys are all cleared; only a plain edit's are bound.
     void BindPlainEditKeys() {
         SendScintilla(SCI_CLEARALLCMDKEYS);
@@ -360,11 +402,11 @@ private:
         return view.SendScintilla(SCI_GETLINECOUNT);
     }
 
-    // Whether a line from `first` to `last` of `view`'s text may be wider than this view,
-    // judged from its bytes: a tab is as wide as eight of the widest characters, a control
-    // character's mark as four, any other byte as one at most (a character of several bytes is
-    // never wider than that many).
-    bool HasLongLine(const QsciScintillaBase& view, long first, long last) const {
+    // How many of the widest characters the view's width holds. A line may be wider than the
+    // view when it weighs more, judged from its bytes: a tab weighs as eight of the widest
+    // characters, a control character's mark as four, any other byte as one at most (a
+    // character of several bytes is never wider than that many).
+    long Fits() const {
         const QFontMetrics metrics(QsciScintilla::font());
         int widest = metrics.horizontalAdvance(QChar(0x4E2D)) / 2 + 1;
         for (char c = ' '; c <= '~'; ++c)
@@ -372,8 +414,39 @@ private:
         // The view's own width, which its template set: its inner part is laid out only once
         // the window is shown, and the text is loaded before.
         const int inner = contentsRect().width() - verticalScrollBar()->sizeHint().width() - 8;
-        const long fits = std::max(1, inner) / widest;
-        constexpr long kTabWeight = 8;
+        return std::max(1, inner) / widest;
+    }
+
+    static constexpr long kTabWeight = 8;
+
+    // Goes on weighing a line that weighed `weight` before `bytes`, which may end it and start
+    // others (a CR or an LF ends a line); true as soon as a line weighs more than `fits`.
+    static bool WeighsMore(std::string_view bytes, long& weight, long fits) {
+        for (std::size_t at = 0; at < bytes.size();) {
+            // A stretch up to the next LF that cannot weigh more, whatever it holds, is passed
+            // over at once: records' lines are short.
+            const std::size_t lf = std::min(bytes.find('\n', at), bytes.size());
+            if ((weight + static_cast<long>(lf - at)) * kTabWeight <= fits) {
+                weight = lf < bytes.size() ? 0 : weight + static_cast<long>(lf - at);
+                at = lf + 1;
+                continue;
+            }
+            for (; at < bytes.size() && weight <= fits; ++at) {
+                const auto c = static_cast<unsigned char>(bytes[at]);
+                weight = c == '\r' || c == '\n' ? 0
+                         : c == '\t'            ? weight + kTabWeight
+                         : c < 0x20             ? weight + 4
+                                                : weight + 1;
+            }
+            if (weight > fits)
+                return true;
+        }
+        return false;
+    }
+
+    // Whether a line from `first` to `last` of `view`'s text may be wider than this view.
+    bool HasLongLine(const QsciScintillaBase& view, long first, long last) const {
+        const long fits = Fits();
         for (long line = first; line <= last; ++line) {
             const long length =
                 view.SendScintilla(SCI_LINELENGTH, static_cast<unsigned long>(line));
@@ -381,15 +454,11 @@ private:
                 continue;
             const long start =
                 view.SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-            const auto* bytes = reinterpret_cast<const unsigned char*>(
-                static_cast<std::intptr_t>(view.SendScintilla(
+            const char* bytes =
+                reinterpret_cast<const char*>(static_cast<std::intptr_t>(view.SendScintilla(
                     SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), length)));
             long weight = 0;
-            for (long i = 0; i < length && weight <= fits; ++i)
-                weight += bytes[i] == '\t'                                          ? kTabWeight
-                          : bytes[i] < 0x20 && bytes[i] != '\r' && bytes[i] != '\n' ? 4
-                                                                                    : 1;
-            if (weight > fits)
+            if (WeighsMore({bytes, static_cast<std::size_t>(length)}, weight, fits))
                 return true;
         }
         return false;

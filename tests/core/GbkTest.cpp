@@ -9,6 +9,13 @@ namespace {
 
 using namespace std::string_literals;
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
 struct RoundTrip {
     std::string name;
     std::string utf8;
@@ -29,6 +36,11 @@ TEST(Gbk, ConvertsBothWaysWithoutLoss) {
         {"InvalidPairIsEscaped", "\uF7FF\uF7FE", "\xFF\xFE"},
         {"LeadByteAtTheEndIsEscaped", "x\uF7C0", "x\xC0"},
         {"ZeroByteIsEscaped", "a\uF700b", "a\0b"s},
+        // Characters that take more bytes in the code page than in UTF-8, between runs of ASCII
+        // long enough to be copied several bytes at a time.
+        {"TextLongerInTheCodePage", Repeated("öö한 0.035 abcdefgh\r\n利", 500),
+         Repeated("\x81\x30\x8B\x32\x81\x30\x8B\x32\x83\x36\x84\x33 0.035 abcdefgh\r\n\xC0\xFB",
+                  500)},
         {"Empty", "", ""},
     };
     for (const auto& c : cases) {

@@ -36,6 +36,12 @@ public:
         return !m_bCancelled;
     }
 
+    // Waits are no steps: the script cancels only at a step.
+    bool Wait() override {
+        EXPECT_FALSE(m_bCancelled) << "a wait after the user cancelled";
+        return true;
+    }
+
 private:
     std::optional<int> m_cancelAtStep;
     bool m_bCancelled = false;
