@@ -11,11 +11,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -60,11 +61,12 @@ constexpr std::size_t kLoadPiece = 1024 * 1024;
 // What the system says can still be had without swapping, in bytes; as good as no limit when
 // it does not say.
 std::uint64_t AvailableMemory() {
-    std::ifstream info("/proc/meminfo");
-    for (std::string line; std::getline(info, line);)
-        if (line.rfind("MemAvailable:", 0) == 0)
-            return std::strtoull(line.c_str() + 13, nullptr, 10) * 1024;
-    return std::numeric_limits<std::uint64_t>::max();
+    constexpr std::string_view kAvailable = "\nMemAvailable:";
+    const std::optional<std::string> facts = SystemFacts("/proc/meminfo");
+    const std::size_t at = facts ? facts->find(kAvailable) : std::string::npos;
+    if (at == std::string::npos)
+        return std::numeric_limits<std::uint64_t>::max();
+    return std::strtoull(facts->c_str() + at + kAvailable.size(), nullptr, 10) * 1024;
 }
 
 bool IsUtf8Continuation(char c) {

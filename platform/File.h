@@ -289,6 +289,10 @@ std::filesystem::path KeepAside(const std::filesystem::path& name);
 // while it wrote them; a scratch file another program is still writing stays.
 void RemoveStaleScratchFiles(const std::filesystem::path& target);
 
+// What the system tells of itself in one of its files under /proc ("/proc/meminfo"); none when
+// it does not tell. Only a look: the file is the system's, not the user's, and nothing raises.
+std::optional<std::string> SystemFacts(const char* procFile);
+
 // The working directory as the system names it. A folder too deep to be named is reached
 // through a handle the program keeps open on it, never through the root folder.
 std::filesystem::path GetCurrentDirectory();

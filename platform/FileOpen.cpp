@@ -137,3 +137,19 @@ void CFile::Close() {
     if (Sys().close(fd) != 0)
         Raise({});
 }
+
+std::optional<std::string> SystemFacts(const char* procFile) {
+    const SystemCalls& sys = Look().Calls();
+    const Handle file(sys, sys.open(procFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0));
+    if (file.Get() < 0)
+        return std::nullopt;
+    // The system makes the text as it is read, and gives no length beforehand.
+    std::string facts;
+    char buffer[4096];
+    for (ssize_t n; (n = sys.read(file.Get(), buffer, sizeof buffer)) != 0;) {
+        if (n < 0)
+            return std::nullopt;
+        facts.append(buffer, static_cast<std::size_t>(n));
+    }
+    return facts;
+}

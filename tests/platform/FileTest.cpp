@@ -199,4 +199,15 @@ TEST_F(ReplaceFile, AReadOnlyFileOrAFolderIsNotReplaced) {
     EXPECT_EQ(GbkToUtf8(missing.GetErrorMessage()), "没有找到 nowhere/list.lsd。");
 }
 
+// The system's files under /proc give no length beforehand and are read to their end; one that
+// is not there tells nothing, and nothing is raised.
+TEST(File, SystemFactsAreReadWholeOrNotAtAll) {
+    const std::optional<std::string> memory = SystemFacts("/proc/meminfo");
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(memory->rfind("MemTotal:", 0), 0u);
+    EXPECT_NE(memory->find("\nMemAvailable:"), std::string::npos);
+    EXPECT_EQ(memory->back(), '\n');
+    EXPECT_FALSE(SystemFacts("/proc/no-such-facts"));
+}
+
 } // namespace
