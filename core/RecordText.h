@@ -2,8 +2,8 @@
 // The five-line record block that the save-record dialog writes to record files, and the small
 // texts that fill it. All text is GBK.
 #include "GbkText.h"
-#include "TimeUnit.h"
 #include "TextOf.h"
+#include "TimeUnit.h"
 
 #include <optional>
 #include <string_view>
