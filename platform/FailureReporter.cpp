@@ -7,7 +7,6 @@
 #include "QtText.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <cstdio>
 #include <new>
 
@@ -27,7 +26,11 @@ std::pair<GbkText, MessageStyle> CurrentFailure() {
 } // namespace
 
 GbkText ProgramName() {
-    return FromQt(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    // The name the program was started by (Qt takes it from the arguments), without its last
+    // extension: a box's caption, for which no file is looked at.
+    const QString name = QCoreApplication::applicationName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return FromQt(dot > 0 ? name.left(dot) : name);
 }
 
 bool RunReportingFailures(CDialog* owner, const std::function<void()>& handler) {
