@@ -3,14 +3,15 @@
 // conversions between the two, and they go through the C library's iconv. They lose nothing:
 // a character code page 936 lacks (a file name's "ö", an emoji) is kept in its four-byte
 // GB18030 form, which counts as four bytes of text; a byte that is no character (a stray lead
-// byte, a zero) reads as U+F700 plus the byte and is written back as that byte.
+// byte, a zero) reads as U+F700 plus the byte and is written back as that byte. Lines end at CR
+// and LF alone: the four-byte forms of other line ends read as their bytes.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 std::string Utf8ToGbk(std::string_view utf8);
-// The same into `gbk`, whose room is kept: a large text converted a piece at a time into one
-// string takes no new memory for each piece.
+// The same, appended to `gbk`, whose room is kept: a large text converted a piece at a time into
+// one string takes no new memory for each piece.
 void Utf8ToGbk(std::string_view utf8, std::string& gbk);
 // Whether `bytes` are well-formed UTF-8 throughout.
 bool IsUtf8(std::string_view bytes);

@@ -83,7 +83,8 @@ template <typename Use> void ForEachGbkPiece(const TextEditor& editor, Use use) 
         std::size_t end = std::min(at + kPiece, length);
         while (end < length && IsUtf8Continuation(editor.Range(end, 1).front()))
             --end;
-        Utf8ToGbk(editor.Range(at, end - at), piece);
+        piece.clear();
+        editor.ForEachRun(at, end - at, [&](std::string_view run) { Utf8ToGbk(run, piece); });
         if (!use(piece, end))
             return;
         at = end;

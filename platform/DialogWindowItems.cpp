@@ -67,7 +67,9 @@ QString DialogWindow::ItemText(int id) const {
     case Kind::Edit:
         return static_cast<QLineEdit*>(item.widget)->text();
     case Kind::MultiLineEdit: {
-        const std::string_view text = item.editor->Range(0, item.editor->Length());
+        std::string text;
+        item.editor->ForEachRun(0, item.editor->Length(),
+                                [&](std::string_view run) { text += run; });
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     case Kind::PushButton:

@@ -2,7 +2,9 @@
 // The multi-line edit: a text engine made for large text, built into a plugin that the program
 // loads the first time a window has one, so that starting the program does not load it.
 // Its text is UTF-8, line breaks as they were put in (CR LF, LF or CR); Enter types the break
-// the text's first line ends with (CR LF when it has none). It takes the keys of a plain text
+// the text's first line ends with (CR LF when it has none). A line longer than a few thousand
+// bytes is held in rows, with row breaks between them that are not the text's: the editor
+// leaves them out of what it gives as text. It takes the keys of a plain text
 // field and no others: the rest (Esc, the window's shortcuts) go on to its window.
 #include <cstddef>
 #include <cstdint>
@@ -47,10 +49,16 @@ public:
     // letters compared with or without their case, and shows it; false when there is none.
     virtual bool Find(std::string_view utf8, bool matchCase, bool down) = 0;
 
-    // The text's length in bytes.
+    // The length in bytes of what the editor holds: the text, and the row breaks it puts into
+    // long lines.
     virtual std::size_t Length() const = 0;
-    // The bytes at `at`, valid until the text changes.
+    // The bytes the editor holds at `at`, valid until the text changes; a range that begins and
+    // ends between characters holds whole row breaks or none.
     virtual std::string_view Range(std::size_t at, std::size_t length) const = 0;
+    // Calls `use` with the text in `Range(at, length)`, a run at a time, leaving out the row
+    // breaks.
+    virtual void ForEachRun(std::size_t at, std::size_t length,
+                            const std::function<void(std::string_view run)>& use) const = 0;
 
     virtual void SelectAll() = 0;
     virtual std::string SelectedText() const = 0;

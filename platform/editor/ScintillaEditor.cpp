@@ -1,5 +1,6 @@
 // The multi-line edit's text engine: QScintilla, set up to look and behave as a plain edit.
 // Built as a plugin of its own so that only a window with a multi-line edit loads it.
+#include "Gbk.h"
 #include "TextEditor.h"
 
 #include <QAccessibleWidget>
@@ -7,8 +8,10 @@
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <Qsci/qscicommand.h>
@@ -74,6 +77,52 @@ const KeyBinding kPlainEditKeys[] = {
     {Command::Paste, Keys(Qt::CTRL | Qt::Key_V), Keys(Qt::SHIFT | Qt::Key_Insert)},
     {Command::Newline, Keys(Qt::Key_Return), Keys(Qt::SHIFT | Qt::Key_Return)},
 };
+
+// The engine lays out a line whole whenever it changes, at about half a microsecond a byte: a
+// key typed in a line of 2 MiB took most of a second. So no line it holds is longer than
+// kRowBytes: a longer one is held in rows, with a LINE SEPARATOR after each but the last. The
+// separator is a line end to the engine and never the text's own (the text reads other line ends
+// than CR and LF as their bytes, and one pasted or typed is put in that form), so it is left out
+// wherever the text goes: saving, copying, what the edit is asked for.
+constexpr std::string_view kRowBreak = "\u2028";
+constexpr std::size_t kRowBytes = 4096;
+// A row ends after a space when one comes in its last bytes, else after its last whole character.
+constexpr std::size_t kRowSpaceReach = 128;
+
+// Appends `text` to `out` with row breaks wherever a line would run past kRowBytes, a line being
+// `row` bytes long before it (and as long after it); true when it put in any.
+bool BreakRows(std::string_view text, std::size_t& row, std::string& out) {
+    bool broke = false;
+    std::size_t copied = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t lf = std::min(text.find('\n', at), text.size());
+        if (row + (lf - at) <= kRowBytes) {
+            row = lf < text.size() ? 0 : row + (lf - at);
+            at = lf + 1;
+            continue;
+        }
+        for (; at < lf; ++at) {
+            const char c = text[at];
+            const bool boundary = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            if (boundary && (row >= kRowBytes || (row >= kRowBytes - kRowSpaceReach && at > 0 &&
+                                                  text[at - 1] == ' '))) {
+                out.append(text.substr(copied, at - copied));
+                out.append(kRowBreak);
+                copied = at;
+                row = 0;
+                broke = true;
+            }
+            row = c == '\r' ? 0 : row + 1;
+        }
+        if (lf < text.size()) {
+            row = 0;
+            at = lf + 1;
+        }
+    }
+    if (broke)
+        out.append(text.substr(copied));
+    return broke;
+}
 
 // The words of the edit's menu, as Qt's own text edits say them in the program's language.
 QString Word(const char* english) {
@@ -163,6 +212,10 @@ public:
     }
 
     void SetText(std::string_view utf8) override {
+        std::string rows;
+        std::size_t row = 0;
+        if (BreakRows(utf8, row, rows) && AllowRowBreaks(*this))
+            utf8 = rows;
         SendScintilla(SCI_BEGINUNDOACTION);
         SendScintilla(SCI_CLEARALL);
         SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
@@ -191,7 +244,9 @@ public:
         const long fits = Fits();
         long weight = 0;
         bool longLine = false;
+        std::size_t row = 0;
         std::string piece;
+        std::string rows;
         for (;;) {
             piece.clear();
             if (!next(piece))
@@ -199,8 +254,10 @@ public:
             if (piece.empty())
                 break;
             longLine = longLine || WeighsMore(piece, weight, fits);
-            loading.SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()),
-                                  piece.data());
+            rows.clear();
+            const bool broke = BreakRows(piece, row, rows) && AllowRowBreaks(loading);
+            const std::string& text = broke ? rows : piece;
+            loading.SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
             if (loading.SendScintilla(SCI_GETSTATUS) == SC_STATUS_BADALLOC)
                 throw std::bad_alloc();
         }
@@ -249,10 +306,20 @@ public:
         return {reinterpret_cast<const char*>(static_cast<std::intptr_t>(pointer)), length};
     }
 
+    void ForEachRun(std::size_t at, std::size_t length,
+                    const std::function<void(std::string_view run)>& use) const override {
+        std::string_view bytes = Range(at, length);
+        for (std::size_t rowBreak; (rowBreak = bytes.find(kRowBreak)) != bytes.npos;) {
+            use(bytes.substr(0, rowBreak));
+            bytes.remove_prefix(rowBreak + kRowBreak.size());
+        }
+        use(bytes);
+    }
+
     void SelectAll() override { selectAll(true); }
 
     std::string SelectedText() const override {
-        const QByteArray bytes = selectedText().toUtf8();
+        const QByteArray bytes = WithoutRowBreaks(selectedText()).toUtf8();
         return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
 
@@ -277,7 +344,47 @@ protected:
             event->ignore();
             return;
         }
+        if (typed && event->text().contains(kRowBreakCharacter)) {
+            replaceSelectedText(QString::fromUtf8(AsText(event->text().toUtf8())));
+            return;
+        }
+        // Backspace and Delete next to a row break take the character beyond it, as they would
+        // at the end of a row the engine wrapped.
+        if (!hasSelectedText() && HoldsRows(*this) && modifiers == Qt::NoModifier) {
+            const long caret = SendScintilla(SCI_GETCURRENTPOS);
+            if (event->key() == Qt::Key_Backspace && IsRowBreakAt(caret - kRowBreakLength))
+                SendScintilla(SCI_CHARLEFT);
+            else if (event->key() == Qt::Key_Delete && IsRowBreakAt(caret))
+                SendScintilla(SCI_CHARRIGHT);
+        }
         QsciScintilla::keyPressEvent(event);
+    }
+
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (!event->commitString().contains(kRowBreakCharacter)) {
+            QsciScintilla::inputMethodEvent(event);
+            return;
+        }
+        QInputMethodEvent plain(event->preeditString(), event->attributes());
+        plain.setCommitString(QString::fromUtf8(AsText(event->commitString().toUtf8())),
+                              event->replacementStart(), event->replacementLength());
+        QsciScintilla::inputMethodEvent(&plain);
+    }
+
+    // What is copied or dragged away is the text, without row breaks; what is pasted or dropped
+    // in is held in rows like any text.
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override {
+        QByteArray plain(text);
+        plain.replace(QByteArray::fromRawData(kRowBreak.data(), kRowBreak.size()), {});
+        return QsciScintilla::toMimeData(plain, rectangular);
+    }
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override {
+        const std::string text = AsText(QsciScintilla::fromMimeData(source, rectangular));
+        std::string rows;
+        std::size_t row = 0;
+        const std::string& pasted =
+            BreakRows(text, row, rows) && AllowRowBreaks(*this) ? rows : text;
+        return QByteArray(pasted.data(), static_cast<qsizetype>(pasted.size()));
     }
 
     // The wheel scrolls, with or without Ctrl: a plain edit's text does not zoom.
@@ -312,6 +419,53 @@ protected:
 
 private:
     static void InstallAccessibleFactory();
+
+    static constexpr QChar kRowBreakCharacter{0x2028};
+    static constexpr long kRowBreakLength = static_cast<long>(kRowBreak.size());
+
+    // Whether `view`'s document may hold row breaks.
+    static bool HoldsRows(const QsciScintillaBase& view) {
+        return view.SendScintilla(SCI_GETLINEENDTYPESACTIVE) != 0;
+    }
+    // Lets `view`'s document hold row breaks; false when the engine will not. It takes LINE
+    // SEPARATOR as a line end once a lexer that reads it so has been set, the C++ lexer, and keeps
+    // it after: the lexer goes again, as it would lex 200 MiB in seconds for styles that are
+    // kept nowhere. An engine that forgets the line end with the lexer keeps the lexer.
+    static bool AllowRowBreaks(const QsciScintillaBase& view) {
+        if (HoldsRows(view))
+            return true;
+        view.SendScintilla(SCI_SETLEXERLANGUAGE, 0UL, "cpp");
+        view.SendScintilla(SCI_SETLINEENDTYPESALLOWED,
+                           static_cast<unsigned long>(SC_LINE_END_TYPE_UNICODE));
+        if (!HoldsRows(view))
+            return false;
+        view.SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(SCLEX_CONTAINER));
+        if (!HoldsRows(view)) {
+            view.SendScintilla(SCI_SETLEXERLANGUAGE, 0UL, "cpp");
+            view.SendScintilla(SCI_SETLINEENDTYPESALLOWED, 0UL);
+            view.SendScintilla(SCI_SETLINEENDTYPESALLOWED,
+                               static_cast<unsigned long>(SC_LINE_END_TYPE_UNICODE));
+        }
+        return HoldsRows(view);
+    }
+
+    bool IsRowBreakAt(long position) const {
+        return position >= 0 && static_cast<std::size_t>(position) + kRowBreak.size() <= Length() &&
+               Range(static_cast<std::size_t>(position), kRowBreak.size()) == kRowBreak;
+    }
+
+    static QString WithoutRowBreaks(QString text) { return text.remove(kRowBreakCharacter); }
+
+    // Text that came from outside with a LINE SEPARATOR in it: each takes the form the text reads
+    // it in, its bytes, so that it is written back as it would have been.
+    static std::string AsText(const QByteArray& utf8) {
+        std::string text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        static const std::string kSeparatorAsText = GbkToUtf8(Utf8ToGbk(kRowBreak));
+        for (std::size_t at = 0; (at = text.find(kRowBreak, at)) != text.npos;
+             at += kSeparatorAsText.size())
+            text.replace(at, kRowBreak.size(), kSeparatorAsText);
+        return text;
+    }
 
     template <typename Action>
     static void Add(QMenu& menu, const QString& text, bool enabled, Action action) {
@@ -378,8 +532,10 @@ private:
     void SetDocumentRules() {
         setUtf8(true);
         setEolVisibility(false);
-        const long end = SendScintilla(SCI_GETLINEENDPOSITION, 0UL);
         const long length = static_cast<long>(Length());
+        long end = SendScintilla(SCI_GETLINEENDPOSITION, 0UL);
+        for (unsigned long line = 1; IsRowBreakAt(end); ++line)
+            end = SendScintilla(SCI_GETLINEENDPOSITION, line);
         int mode = SC_EOL_CRLF;
         if (end < length) {
             const bool crlf = end + 1 < length && CharAt(end) == '\r' && CharAt(end + 1) == '\n';

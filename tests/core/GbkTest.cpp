@@ -50,6 +50,20 @@ TEST(Gbk, ConvertsBothWaysWithoutLoss) {
     }
 }
 
+// The four-byte forms of line ends other than CR and LF read as bytes, so that no line of the
+// text ends anywhere else; they are written back as they were.
+TEST(Gbk, OtherLineEndsReadAsTheirBytes) {
+    for (const std::string bytes : {"\x81\x30\x81\x35", "\x81\x36\xA6\x35", "\x81\x36\xA6\x36"}) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        const std::string read = GbkToUtf8("a" + bytes + "b");
+        for (const char* lineEnd : {"\u0085", "\u2028", "\u2029"})
+            EXPECT_EQ(read.find(lineEnd), std::string::npos);
+        EXPECT_EQ(Utf8ToGbk(read), "a" + bytes + "b");
+    }
+    EXPECT_EQ(Utf8ToGbk("\u2028"), "\x81\x36\xA6\x35")
+        << "a typed one is written as GB18030 writes it";
+}
+
 TEST(Gbk, EveryByteSequenceComesBackUnchanged) {
     std::string all;
     for (int first = 0; first < 256; ++first)

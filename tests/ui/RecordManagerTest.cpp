@@ -16,6 +16,9 @@
 #include "UserInput.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <fcntl.h>
 #include <filesystem>
@@ -639,6 +642,14 @@ std::string Repeated(const std::string& line, std::size_t bytes) {
     return text;
 }
 
+// `count` digits, 0 to 9 over and over: a line with no space, whose every place can be told.
+std::string Digits(std::size_t count) {
+    std::string digits;
+    for (std::size_t i = 0; i < count; ++i)
+        digits += static_cast<char>('0' + i % 10);
+    return digits;
+}
+
 const std::string kRecordLine = Utf8ToGbk("本金：10000，利率：0.035，时间：1 年，利息：350.00\r\n");
 
 // Any file opens, however large or however many lines it has, with a progress dialog once it
@@ -740,6 +751,7 @@ TEST_F(RecordManager, EnterTypesTheFilesOwnLineBreak) {
         {"LF", "a\nb\r\n", "X\na\nb\r\n"},
         {"CR LF", "a\r\nb\n", "X\r\na\r\nb\n"},
         {"CR", "a\rb\n", "X\ra\rb\n"},
+        {"CR LF after a long line", Digits(9000) + "\r\nb\n", "X\r\n" + Digits(9000) + "\r\nb\n"},
         {"no break", "ab", "X\r\nab"},
         {"empty", "", "X\r\n"},
     };
@@ -755,6 +767,39 @@ TEST_F(RecordManager, EnterTypesTheFilesOwnLineBreak) {
         EXPECT_TRUE(folder.Read("样本.tavo") == c.saved)
             << testing::PrintToString(folder.Read("样本.tavo"));
     }
+}
+
+// A line of thousands of bytes is shown in rows, each ended by a break the screen reader reads
+// as a line separator, and edited as one line: keys beside a row's end take the text's own
+// characters, and what is copied, pasted and saved is the text alone.
+TEST_F(RecordManager, ALongLineIsShownInRowsThatAreNotItsText) {
+    const std::string line = Digits(10000);
+    folder.Write("长.tavo", line + "\r\nend");
+    RunManager("长.tavo", [&](COpenJieGuo& manager) {
+        EXPECT_TRUE(Shown(manager) == line + "\r\nend");
+        QAccessibleTextInterface& reader =
+            *QAccessible::queryAccessibleInterface(&TextEdit(manager))->textInterface();
+        EXPECT_EQ(reader.text(4095, 4098), QStringLiteral("5\u20286"));
+
+        reader.setSelection(0, 4090, 4101);
+        Press(manager, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), line.substr(4090, 10));
+
+        reader.setCursorPosition(4097);
+        Press(manager, Qt::Key_Backspace);
+        reader.setCursorPosition(4095);
+        Press(manager, Qt::Key_Delete);
+
+        QGuiApplication::clipboard()->setText(QString(9000, u'b') + QChar(0x2028) + u'c');
+        Press(manager, Qt::Key_End, Qt::ControlModifier);
+        Press(manager, Qt::Key_V, Qt::ControlModifier);
+        manager.SendCommand(RecordManagerId::Save);
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+    const std::string saved = line.substr(0, 4095) + line.substr(4097) + "\r\nend" +
+                              std::string(9000, 'b') + "\x81\x36\xA6\x35" + "c";
+    EXPECT_TRUE(folder.Read("长.tavo") == saved);
 }
 
 // Cancel in the progress dialog of an opening leaves everything as it was: from the main window
