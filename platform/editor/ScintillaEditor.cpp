@@ -24,6 +24,8 @@
 #include <future>
 #include <limits>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -282,15 +284,20 @@ public:
         SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
         SendScintilla(SCI_SETSEARCHFLAGS,
                       matchCase ? static_cast<unsigned long>(SCFIND_MATCHCASE) : 0UL);
-        if (SendScintilla(SCI_SEARCHINTARGET, static_cast<uintptr_t>(utf8.size()), utf8.data()) < 0)
+        std::optional<Match> found;
+        if (SendScintilla(SCI_SEARCHINTARGET, static_cast<uintptr_t>(utf8.size()), utf8.data()) >=
+            0)
+            found = Match{SendScintilla(SCI_GETTARGETSTART), SendScintilla(SCI_GETTARGETEND)};
+        if (HoldsRows(*this))
+            FindAcrossRowBreaks(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
+                                matchCase, from, down, found);
+        if (!found)
             return false;
-        const long start = SendScintilla(SCI_GETTARGETSTART);
-        const long end = SendScintilla(SCI_GETTARGETEND);
         // The caret goes to the end the search moves on from, and is brought into view.
         if (down)
-            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), end);
+            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(found->start), found->end);
         else
-            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(end), start);
+            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(found->end), found->start);
         return true;
     }
 
@@ -447,6 +454,96 @@ private:
                                static_cast<unsigned long>(SC_LINE_END_TYPE_UNICODE));
         }
         return HoldsRows(view);
+    }
+
+    struct Match {
+        long start;
+        long end;
+    };
+
+    // The engine searches a row at a time: a place that holds `what` across a row break is
+    // looked for around each row break from `from` on, in the search's direction, as long as one
+    // could come before `found`, which it then replaces. Around a row break the text is read for
+    // four times the length of `what` each way, past any other row break there.
+    void FindAcrossRowBreaks(const QString& what, bool matchCase, long from, bool down,
+                             std::optional<Match>& found) const {
+        const std::string_view text = Range(0, Length());
+        const long reach = 4 * (static_cast<long>(what.toUtf8().size()) + kRowBreakLength);
+        const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        for (long rowBreak = NextRowBreak(text, down ? from : from - 1, down); rowBreak >= 0;
+             rowBreak = NextRowBreak(text, down ? rowBreak + 1 : rowBreak - 1, down)) {
+            if (found && (down ? rowBreak - reach >= found->start : rowBreak <= found->start))
+                return;
+            // The text around the row break, its runs, and where each run is in the engine.
+            const long low = CharacterStart(text, std::max(0L, rowBreak - reach));
+            const long high = CharacterStart(
+                text, std::min(static_cast<long>(text.size()), rowBreak + kRowBreakLength + reach));
+            std::string around;
+            std::vector<Match> runs;
+            std::size_t seam = 0;
+            for (long at = low; at < high;) {
+                long next = NextRowBreak(text, at, true);
+                if (next < 0 || next > high)
+                    next = high;
+                if (at == rowBreak + kRowBreakLength)
+                    seam = around.size();
+                runs.push_back({at, next});
+                around.append(
+                    text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(next - at)));
+                at = next + kRowBreakLength;
+            }
+            const QString aroundText =
+                QString::fromUtf8(around.data(), static_cast<qsizetype>(around.size()));
+            // Where the text's `offset`th byte around the row break is in the engine; a match's
+            // end at a run's end stays before the row break after it.
+            const auto engineAt = [&](std::size_t offset) {
+                for (const Match& run : runs) {
+                    const auto size = static_cast<std::size_t>(run.end - run.start);
+                    if (offset <= size)
+                        return run.start + static_cast<long>(offset);
+                    offset -= size;
+                }
+                return runs.back().end;
+            };
+            const auto bytesBefore = [&](qsizetype index) {
+                return static_cast<std::size_t>(aroundText.left(index).toUtf8().size());
+            };
+            for (qsizetype index = aroundText.indexOf(what, 0, sensitivity); index >= 0;
+                 index = aroundText.indexOf(what, index + 1, sensitivity)) {
+                const std::size_t first = bytesBefore(index);
+                const std::size_t last = bytesBefore(index + what.size());
+                if (!(first < seam && seam < last))
+                    continue;
+                // The start just after a row break that the match begins at is the next run's.
+                const Match match{engineAt(first) == rowBreak ? rowBreak + kRowBreakLength
+                                                              : engineAt(first),
+                                  engineAt(last)};
+                const bool inRange = down ? match.start >= from : match.end <= from;
+                const bool nearer =
+                    !found || (down ? match.start < found->start : match.start > found->start);
+                if (inRange && nearer)
+                    found = match;
+            }
+        }
+    }
+
+    // The position of the first row break at or after `from` (the last at or before it, going
+    // up); -1 when there is none.
+    static long NextRowBreak(std::string_view text, long from, bool down) {
+        if (from < 0)
+            return -1;
+        const std::size_t at = down ? text.find(kRowBreak, static_cast<std::size_t>(from))
+                                    : text.rfind(kRowBreak, static_cast<std::size_t>(from));
+        return at == text.npos ? -1 : static_cast<long>(at);
+    }
+
+    // `position`, or the start of the character it is inside.
+    static long CharacterStart(std::string_view text, long position) {
+        while (position > 0 && static_cast<std::size_t>(position) < text.size() &&
+               (static_cast<unsigned char>(text[static_cast<std::size_t>(position)]) & 0xC0) ==
+                   0x80)
+            --position;
+        return position;
     }
 
     bool IsRowBreakAt(long position) const {

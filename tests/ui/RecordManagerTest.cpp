@@ -632,6 +632,39 @@ TEST_F(RecordManager, FindSelectsEachPlaceThatHoldsTheText) {
     });
 }
 
+// Find finds text that a row break of a long line runs through, both ways, in either case; and
+// none where the text is not.
+TEST_F(RecordManager, FindFindsTextAcrossARowBreak) {
+    folder.Write("长.tavo", std::string(4094, 'a') + "XyZw" + std::string(5000, 'a') + "xYzW\n");
+    RunManager("长.tavo", [&](COpenJieGuo& manager) {
+        const auto selected = [&] {
+            return manager.Window().SelectedText(IdNumber(RecordManagerId::Text)).toStdString();
+        };
+        manager.Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&manager.Window()));
+        TextEdit(manager).setFocus();
+        modals.ExpectDialog<CFindDlg>(IDD_FIND, [&](CFindDlg& find) {
+            find.SetDlgItemText(FindId::What, "aXyZwaa"_gbk);
+            find.SendCommand(FindId::Ok);
+            EXPECT_EQ(selected(), "aXyZwaa");
+            find.SetDlgItemText(FindId::What, "xyzw"_gbk);
+            find.SendCommand(FindId::Ok);
+            EXPECT_EQ(selected(), "xYzW");
+            QTest::mouseClick(&find.Window().ItemOrThrow(IdNumber(FindId::Up)), Qt::LeftButton);
+            find.SendCommand(FindId::Ok);
+            EXPECT_EQ(selected(), "XyZw") << "up, across the row break";
+            find.SetDlgItemText(FindId::What, "aXyZa"_gbk);
+            modals.ExpectMessage("提示", "找不到“aXyZa”", MB_ICONINFORMATION, IDOK);
+            find.SendCommand(FindId::Ok);
+            find.SendCommand(FindId::Cancel);
+        });
+        Press(manager, Qt::Key_F, Qt::ControlModifier);
+        modals.VerifyDone();
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+}
+
 // `line` repeated until the text holds `bytes` bytes; the last copy may be cut short.
 std::string Repeated(const std::string& line, std::size_t bytes) {
     std::string text;
