@@ -218,6 +218,9 @@ private:
     FileVersion m_expected = FileVersion::Unknown();
     Loaded m_whenFound = Loaded::replaced;
     bool m_bInPlace = false;
+    static constexpr std::uint64_t kWriteBackStep = 4 << 20;
+    std::uint64_t m_written = 0;     // bytes written so far
+    std::uint64_t m_writtenBack = 0; // of those, the ones the disk was told to start on
 };
 
 // A folder held from the moment it is taken: names under Path() are walked from the handle the

@@ -233,7 +233,16 @@ void CReplaceFile::Discard() {
 }
 
 void CReplaceFile::Write(const void* buffer, std::size_t count) {
-    WriteAll(m_bInPlace ? m_newBytes : m_fd, buffer, count, m_strFullPath);
+    const int fd = m_bInPlace ? m_newBytes : m_fd;
+    WriteAll(fd, buffer, count, m_strFullPath);
+    // The disk starts on what is written while the rest is still being made, so that the flush
+    // at the commit waits for little more than the last of it. Only a hint: its failure is none.
+    m_written += count;
+    if (m_written - m_writtenBack >= kWriteBackStep) {
+        Sys().startWriteBack(fd, static_cast<off_t>(m_writtenBack),
+                             static_cast<off_t>(m_written - m_writtenBack));
+        m_writtenBack = m_written;
+    }
 }
 
 bool CReplaceFile::ToBeKept(const struct stat& info, Committed& committed) const {

@@ -57,6 +57,10 @@ int openNoLinks(int dir, const char* path, int flags) {
     return static_cast<int>(::syscall(SYS_openat2, dir, path, &how, sizeof how));
 }
 
+int startWriteBack(int fd, off_t offset, off_t length) {
+    return ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
 int setfl(int fd, int flags) {
     return ::fcntl(fd, F_SETFL, flags);
 }

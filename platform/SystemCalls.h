@@ -41,6 +41,9 @@
     CALL(fallocate, "fallocate", int, (int fd, off_t offset, off_t length), handle)                \
     CALL(ftruncate, "ftruncate", int, (int fd, off_t length), handle)                              \
     CALL(fsync, "fsync", int, (int fd), handle)                                                    \
+    /* Starts writing a range of a file to its disk, and returns at once (sync_file_range with    \
+       SYNC_FILE_RANGE_WRITE): a hint, which makes no byte durable and whose failure is none. */  \
+    CALL(startWriteBack, "sync_file_range", int, (int fd, off_t offset, off_t length), handle)     \
     /* Flushes the names of the folder a handle (also an O_PATH one) is on. */                     \
     CALL(syncFolder, "fsync (folder)", int, (int dir), handle)                                     \
     CALL(fchmod, "fchmod", int, (int fd, mode_t mode), handle)                                     \
