@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
-#include <future>
 #include <limits>
 #include <new>
 #include <optional>
@@ -76,47 +74,20 @@ bool IsUtf8Continuation(char c) {
 }
 
 // Calls `use` with the editor's text in GBK, a piece at a time, and how far into the editor's
-// text the piece reaches; stops when `use` returns false. Each piece is converted on a worker
-// thread while `use` takes the one before: for a save, converting and writing take about as long
-// as each other. The worker converts a copy of the piece's text, never the editor's own memory,
-// which the editor may move as it answers the windows meanwhile. The strings are reused, so that
-// only the first pieces take new memory: each page of new memory costs a fault.
+// text the piece reaches; stops when `use` returns false. The pieces are converted into one
+// string, which takes new memory only for the first: each page of new memory costs a fault.
 template <typename Use> void ForEachGbkPiece(const TextEditor& editor, Use use) {
     const std::size_t length = editor.Length();
-    struct Piece {
-        std::string utf8;
-        std::string gbk;
-        std::size_t end = 0;
-    };
-    Piece pieces[2];
-    // Copies the text from `at` into `piece`, up to a character's end about kPiece on.
-    const auto take = [&](std::size_t at, Piece& piece) {
+    std::string piece;
+    for (std::size_t at = 0; at < length;) {
         std::size_t end = std::min(at + kPiece, length);
         while (end < length && IsUtf8Continuation(editor.Range(end, 1).front()))
             --end;
-        piece.utf8.clear();
-        editor.ForEachRun(at, end - at, [&](std::string_view run) { piece.utf8.append(run); });
-        piece.end = end;
-    };
-    const auto convert = [](Piece& piece) {
-        piece.gbk.clear();
-        Utf8ToGbk(piece.utf8, piece.gbk);
-    };
-    if (length == 0)
-        return;
-    take(0, pieces[0]);
-    std::future<void> converting = std::async(std::launch::async, convert, std::ref(pieces[0]));
-    for (int current = 0;; current = 1 - current) {
-        Piece& piece = pieces[current];
-        Piece& next = pieces[1 - current];
-        const bool last = piece.end == length;
-        if (!last)
-            take(piece.end, next);
-        converting.get();
-        if (!last)
-            converting = std::async(std::launch::async, convert, std::ref(next));
-        if (!use(piece.gbk, piece.end) || last)
+        piece.clear();
+        editor.ForEachRun(at, end - at, [&](std::string_view run) { Utf8ToGbk(run, piece); });
+        if (!use(piece, end))
             return;
+        at = end;
     }
 }
 

@@ -32,8 +32,9 @@ public:
     // Replaces the text by one taken a piece at a time, as the text last saved, with nothing to
     // undo: `next` puts the next piece into its argument, an empty one when there is no more,
     // and returns false to stop. `expected` is about how many bytes the text will take: the
-    // room for them is taken first, and while that takes long `waiting` is called again and
-    // again, to keep the windows answering, and returns false to stop. A stopped load leaves the
+    // room for them is taken first. While the editor's own work on the room or on a piece takes
+    // long, `waiting` is called again and again, to keep the windows answering, and returns false
+    // to stop. A stopped load leaves the
     // editor as it was and returns false. Raises std::bad_alloc when memory runs out, the
     // editor as it was.
     virtual bool Load(std::uint64_t expected, const std::function<bool(std::string& piece)>& next,

@@ -23,11 +23,34 @@
 #include <cstdint>
 #include <future>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
+// The engine's interface for filling a document that no view shows, from any thread
+// (Scintilla's ILoader, whose header QScintilla does not install). It stays outside this file's
+// unnamed namespace: there the compiler would take each object of it to be of this very class,
+// and call the functions declared here rather than the engine's.
+namespace scintilla {
+class Loader {
+public:
+    // Gives the loader back, and its document with it.
+    virtual int Release() = 0;
+    // Adds bytes at the end; an SC_STATUS_ code.
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    // The document, whose one reference the caller then holds; the loader is gone.
+    virtual void* ConvertToDocument() = 0;
+
+protected:
+    ~Loader() = default;
+};
+} // namespace scintilla
+
 namespace {
+
+using scintilla::Loader;
 
 using Command = QsciCommand::Command;
 
@@ -229,47 +252,66 @@ public:
 
     bool Load(std::uint64_t expected, const std::function<bool(std::string& piece)>& next,
               const std::function<bool()>& waiting) override {
-        // The text goes into a document of its own, in a view that is never shown, and takes
-        // the shown one's place only once it is whole. The document keeps no style bytes: the
-        // text is never styled.
-        QsciScintillaBase loading;
-        void* document = nullptr;
-        if (!TakeRoom(loading, expected, waiting, document))
+        // The text goes into a document that no view shows, filled on a worker thread while
+        // this one reads and converts the next piece and keeps the windows answering: the
+        // engine's own work on a piece (its index of lines grows by copying it whole, a second
+        // and more for 1 GiB of records) never holds up Cancel. The document takes the shown
+        // one's place only once it is whole, and keeps no style bytes: the text is never styled.
+        std::unique_ptr<Loader, ReleaseLoader> loader = MakeLoader(expected, waiting);
+        if (!loader)
             return false;
-        loading.SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
-        loading.SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(SC_CP_UTF8));
-        loading.SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-        loading.SendScintilla(SCI_SETMODEVENTMASK, 0UL);
         // Whether any line may be wider than the view is found out from the pieces as they
         // come, not by asking the engine line by line afterwards (seconds for a large file).
         const long fits = Fits();
         long weight = 0;
         bool longLine = false;
+        bool rowsBroken = false;
         std::size_t row = 0;
-        std::string piece;
-        std::string rows;
-        for (;;) {
+        // Two of each: the worker adds one piece while the next is made in the other.
+        std::string pieces[2];
+        std::string rows[2];
+        std::future<int> adding;
+        const auto added = [&] {
+            if (!adding.valid())
+                return true;
+            const bool going = Await(adding, waiting);
+            ThrowUnlessAdded(adding.get());
+            return going;
+        };
+        for (int current = 0;; current = 1 - current) {
+            std::string& piece = pieces[current];
             piece.clear();
-            if (!next(piece))
+            if (!next(piece)) {
+                added();
                 return false;
+            }
             if (piece.empty())
                 break;
             longLine = longLine || WeighsMore(piece, weight, fits);
-            rows.clear();
-            const bool broke = BreakRows(piece, row, rows) && AllowRowBreaks(loading);
-            const std::string& text = broke ? rows : piece;
-            loading.SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
-            if (loading.SendScintilla(SCI_GETSTATUS) == SC_STATUS_BADALLOC)
-                throw std::bad_alloc();
+            std::string& broken = rows[current];
+            broken.clear();
+            const bool broke = BreakRows(piece, row, broken);
+            rowsBroken = rowsBroken || broke;
+            if (!added())
+                return false;
+            const std::string& text = broke ? broken : piece;
+            adding = std::async(std::launch::async, [&loader, &text] {
+                return loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+            });
         }
-        loading.SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
-        loading.SendScintilla(SCI_SETSAVEPOINT);
+        if (!added())
+            return false;
+        void* document = loader.release()->ConvertToDocument();
         // Wrapping is set before the text is shown, so that a text that needs none is never
         // wrapped.
         SetWrapping(longLine);
         SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+        SendScintilla(SCI_SETSAVEPOINT);
         SetDocumentRules();
+        if (rowsBroken)
+            AllowRowBreaks(*this);
         m_nCaretLine = 0;
         return true;
     }
@@ -571,44 +613,62 @@ private:
         QObject::connect(item, &QAction::triggered, &menu, action);
     }
 
-    // Makes in `document` a new document with room for `expected` bytes, from `loading`, a view
-    // no one else uses. The engine takes the room at once and fills it with zeros, which for a
-    // large file takes seconds (every page of new memory is a fault): it does so on a thread of
-    // its own, while `waiting` keeps the windows answering. False when `waiting` stopped it:
+    struct ReleaseLoader {
+        void operator()(Loader* loader) const { loader->Release(); }
+    };
+
+    static void ThrowUnlessAdded(int status) {
+        if (status == SC_STATUS_BADALLOC)
+            throw std::bad_alloc();
+        if (status != SC_STATUS_OK)
+            throw std::runtime_error("the editor could not take the text");
+    }
+
+    // Waits for `work`, with `waiting` keeping the windows answering while it takes long. False
+    // when `waiting` asked to stop, which it does once the work is over: the engine's work
+    // cannot be stopped half way.
+    template <typename Result>
+    static bool Await(std::future<Result>& work, const std::function<bool()>& waiting) {
+        bool stopped = false;
+        while (work.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            if (!stopped)
+                stopped = !waiting();
+            else
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return !stopped;
+    }
+
+    // A loader with room for `expected` bytes. The engine takes the room at once and fills it
+    // with zeros, which for a large file takes seconds (every page of new memory is a fault): it
+    // does so on a worker thread, from a view no one else uses. None when `waiting` stopped it:
     // the room is given back. Raises std::bad_alloc when there is not enough.
-    static bool TakeRoom(QsciScintillaBase& loading, std::uint64_t expected,
-                         const std::function<bool()>& waiting, void*& document) {
+    static std::unique_ptr<Loader, ReleaseLoader> MakeLoader(std::uint64_t expected,
+                                                             const std::function<bool()>& waiting) {
         const unsigned long room = static_cast<unsigned long>(
             std::min<std::uint64_t>(expected, std::numeric_limits<int>::max()));
         long options = SC_DOCUMENTOPTION_STYLES_NONE;
         if (expected >= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
             options |= SC_DOCUMENTOPTION_TEXT_LARGE;
-        std::future<long> taking = std::async(std::launch::async, [&loading, room, options] {
-            return loading.SendScintilla(SCI_CREATEDOCUMENT, room, options);
+        QsciScintillaBase making;
+        std::future<Loader*> made = std::async(std::launch::async, [&making, room, options] {
+            return reinterpret_cast<Loader*>(
+                static_cast<std::intptr_t>(making.SendScintilla(SCI_CREATELOADER, room, options)));
         });
-        const auto taken = [&] {
-            return reinterpret_cast<void*>(static_cast<std::intptr_t>(taking.get()));
-        };
-        bool stopped = false;
+        bool going = false;
         try {
-            while (taking.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) {
-                if (!stopped)
-                    stopped = !waiting();
-                else
-                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            }
+            going = Await(made, waiting);
         } catch (...) {
             // The room goes back before the failure goes on.
-            if (void* made = taken())
-                loading.SendScintilla(SCI_RELEASEDOCUMENT, 0UL, made);
+            std::unique_ptr<Loader, ReleaseLoader> given(made.get());
             throw;
         }
-        document = taken();
-        if (!document)
+        std::unique_ptr<Loader, ReleaseLoader> loader(made.get());
+        if (!loader)
             throw std::bad_alloc();
-        if (stopped)
-            loading.SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
-        return !stopped;
+        if (!going)
+            loader.reset();
+        return loader;
     }
 
     // The engine's own keys are all cleared; only a plain edit's are bound.
