@@ -1,6 +1,6 @@
 // The multi-line edit's text engine: QScintilla, set up to look and behave as a plain edit.
 // Built as a plugin of its own so that only a window with a multi-line edit loads it.
-#include "Gbk.h"
+#include "Rows.h"
 #include "TextEditor.h"
 
 #include <QAccessibleWidget>
@@ -103,52 +103,6 @@ const KeyBinding kPlainEditKeys[] = {
     {Command::Newline, Keys(Qt::Key_Return), Keys(Qt::SHIFT | Qt::Key_Return)},
 };
 
-// The engine lays out a line whole whenever it changes, at about half a microsecond a byte: a
-// key typed in a line of 2 MiB took most of a second. So no line it holds is longer than
-// kRowBytes: a longer one is held in rows, with a LINE SEPARATOR after each but the last. The
-// separator is a line end to the engine and never the text's own (the text reads other line ends
-// than CR and LF as their bytes, and one pasted or typed is put in that form), so it is left out
-// wherever the text goes: saving, copying, what the edit is asked for.
-constexpr std::string_view kRowBreak = "\u2028";
-constexpr std::size_t kRowBytes = 4096;
-// A row ends after a space when one comes in its last bytes, else after its last whole character.
-constexpr std::size_t kRowSpaceReach = 128;
-
-// Appends `text` to `out` with row breaks wherever a line would run past kRowBytes, a line being
-// `row` bytes long before it (and as long after it); true when it put in any.
-bool BreakRows(std::string_view text, std::size_t& row, std::string& out) {
-    bool broke = false;
-    std::size_t copied = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t lf = std::min(text.find('\n', at), text.size());
-        if (row + (lf - at) <= kRowBytes) {
-            row = lf < text.size() ? 0 : row + (lf - at);
-            at = lf + 1;
-            continue;
-        }
-        for (; at < lf; ++at) {
-            const char c = text[at];
-            const bool boundary = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-            if (boundary && (row >= kRowBytes || (row >= kRowBytes - kRowSpaceReach && at > 0 &&
-                                                  text[at - 1] == ' '))) {
-                out.append(text.substr(copied, at - copied));
-                out.append(kRowBreak);
-                copied = at;
-                row = 0;
-                broke = true;
-            }
-            row = c == '\r' ? 0 : row + 1;
-        }
-        if (lf < text.size()) {
-            row = 0;
-            at = lf + 1;
-        }
-    }
-    if (broke)
-        out.append(text.substr(copied));
-    return broke;
-}
-
 // The words of the edit's menu, as Qt's own text edits say them in the program's language.
 QString Word(const char* english) {
     return QCoreApplication::translate("QWidgetTextControl", english);
@@ -238,7 +192,7 @@ public:
 
     void SetText(std::string_view utf8) override {
         std::string rows;
-        std::size_t row = 0;
+        RowEnd row;
         if (BreakRows(utf8, row, rows) && AllowRowBreaks(*this))
             utf8 = rows;
         SendScintilla(SCI_BEGINUNDOACTION);
@@ -266,7 +220,7 @@ public:
         long weight = 0;
         bool longLine = false;
         bool rowsBroken = false;
-        std::size_t row = 0;
+        RowEnd row;
         // Two of each: the worker adds one piece while the next is made in the other.
         std::string pieces[2];
         std::string rows[2];
@@ -326,12 +280,13 @@ public:
         SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
         SendScintilla(SCI_SETSEARCHFLAGS,
                       matchCase ? static_cast<unsigned long>(SCFIND_MATCHCASE) : 0UL);
-        std::optional<Match> found;
+        std::optional<TextMatch> found;
         if (SendScintilla(SCI_SEARCHINTARGET, static_cast<uintptr_t>(utf8.size()), utf8.data()) >=
             0)
-            found = Match{SendScintilla(SCI_GETTARGETSTART), SendScintilla(SCI_GETTARGETEND)};
+            found = TextMatch{SendScintilla(SCI_GETTARGETSTART), SendScintilla(SCI_GETTARGETEND)};
         if (HoldsRows(*this))
-            FindAcrossRowBreaks(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
+            FindAcrossRowBreaks(Range(0, Length()),
+                                QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
                                 matchCase, from, down, found);
         if (!found)
             return false;
@@ -357,12 +312,7 @@ public:
 
     void ForEachRun(std::size_t at, std::size_t length,
                     const std::function<void(std::string_view run)>& use) const override {
-        std::string_view bytes = Range(at, length);
-        for (std::size_t rowBreak; (rowBreak = bytes.find(kRowBreak)) != bytes.npos;) {
-            use(bytes.substr(0, rowBreak));
-            bytes.remove_prefix(rowBreak + kRowBreak.size());
-        }
-        use(bytes);
+        ::ForEachRun(Range(at, length), use);
     }
 
     void SelectAll() override { selectAll(true); }
@@ -394,7 +344,7 @@ protected:
             return;
         }
         if (typed && event->text().contains(kRowBreakCharacter)) {
-            replaceSelectedText(QString::fromUtf8(AsText(event->text().toUtf8())));
+            replaceSelectedText(QString::fromUtf8(FromOutside(event->text().toStdString())));
             return;
         }
         // Backspace and Delete next to a row break take the character beyond it, as they would
@@ -415,7 +365,7 @@ protected:
             return;
         }
         QInputMethodEvent plain(event->preeditString(), event->attributes());
-        plain.setCommitString(QString::fromUtf8(AsText(event->commitString().toUtf8())),
+        plain.setCommitString(QString::fromUtf8(FromOutside(event->commitString().toStdString())),
                               event->replacementStart(), event->replacementLength());
         QsciScintilla::inputMethodEvent(&plain);
     }
@@ -428,9 +378,11 @@ protected:
         return QsciScintilla::toMimeData(plain, rectangular);
     }
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override {
-        const std::string text = AsText(QsciScintilla::fromMimeData(source, rectangular));
+        const QByteArray given = QsciScintilla::fromMimeData(source, rectangular);
+        const std::string text = FromOutside(
+            std::string_view(given.constData(), static_cast<std::size_t>(given.size())));
         std::string rows;
-        std::size_t row = 0;
+        RowEnd row;
         const std::string& pasted =
             BreakRows(text, row, rows) && AllowRowBreaks(*this) ? rows : text;
         return QByteArray(pasted.data(), static_cast<qsizetype>(pasted.size()));
@@ -498,113 +450,12 @@ private:
         return HoldsRows(view);
     }
 
-    struct Match {
-        long start;
-        long end;
-    };
-
-    // The engine searches a row at a time: a place that holds `what` across a row break is
-    // looked for around each row break from `from` on, in the search's direction, as long as one
-    // could come before `found`, which it then replaces. Around a row break the text is read for
-    // four times the length of `what` each way, past any other row break there.
-    void FindAcrossRowBreaks(const QString& what, bool matchCase, long from, bool down,
-                             std::optional<Match>& found) const {
-        const std::string_view text = Range(0, Length());
-        const long reach = 4 * (static_cast<long>(what.toUtf8().size()) + kRowBreakLength);
-        const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        for (long rowBreak = NextRowBreak(text, down ? from : from - 1, down); rowBreak >= 0;
-             rowBreak = NextRowBreak(text, down ? rowBreak + 1 : rowBreak - 1, down)) {
-            if (found && (down ? rowBreak - reach >= found->start : rowBreak <= found->start))
-                return;
-            // The text around the row break, its runs, and where each run is in the engine.
-            const long low = CharacterStart(text, std::max(0L, rowBreak - reach));
-            const long high = CharacterStart(
-                text, std::min(static_cast<long>(text.size()), rowBreak + kRowBreakLength + reach));
-            std::string around;
-            std::vector<Match> runs;
-            std::size_t seam = 0;
-            for (long at = low; at < high;) {
-                long next = NextRowBreak(text, at, true);
-                if (next < 0 || next > high)
-                    next = high;
-                if (at == rowBreak + kRowBreakLength)
-                    seam = around.size();
-                runs.push_back({at, next});
-                around.append(
-                    text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(next - at)));
-                at = next + kRowBreakLength;
-            }
-            const QString aroundText =
-                QString::fromUtf8(around.data(), static_cast<qsizetype>(around.size()));
-            // Where the text's `offset`th byte around the row break is in the engine; a match's
-            // end at a run's end stays before the row break after it.
-            const auto engineAt = [&](std::size_t offset) {
-                for (const Match& run : runs) {
-                    const auto size = static_cast<std::size_t>(run.end - run.start);
-                    if (offset <= size)
-                        return run.start + static_cast<long>(offset);
-                    offset -= size;
-                }
-                return runs.back().end;
-            };
-            const auto bytesBefore = [&](qsizetype index) {
-                return static_cast<std::size_t>(aroundText.left(index).toUtf8().size());
-            };
-            for (qsizetype index = aroundText.indexOf(what, 0, sensitivity); index >= 0;
-                 index = aroundText.indexOf(what, index + 1, sensitivity)) {
-                const std::size_t first = bytesBefore(index);
-                const std::size_t last = bytesBefore(index + what.size());
-                if (!(first < seam && seam < last))
-                    continue;
-                // The start just after a row break that the match begins at is the next run's.
-                const Match match{engineAt(first) == rowBreak ? rowBreak + kRowBreakLength
-                                                              : engineAt(first),
-                                  engineAt(last)};
-                const bool inRange = down ? match.start >= from : match.end <= from;
-                const bool nearer =
-                    !found || (down ? match.start < found->start : match.start > found->start);
-                if (inRange && nearer)
-                    found = match;
-            }
-        }
-    }
-
-    // The position of the first row break at or after `from` (the last at or before it, going
-    // up); -1 when there is none.
-    static long NextRowBreak(std::string_view text, long from, bool down) {
-        if (from < 0)
-            return -1;
-        const std::size_t at = down ? text.find(kRowBreak, static_cast<std::size_t>(from))
-                                    : text.rfind(kRowBreak, static_cast<std::size_t>(from));
-        return at == text.npos ? -1 : static_cast<long>(at);
-    }
-
-    // `position`, or the start of the character it is inside.
-    static long CharacterStart(std::string_view text, long position) {
-        while (position > 0 && static_cast<std::size_t>(position) < text.size() &&
-               (static_cast<unsigned char>(text[static_cast<std::size_t>(position)]) & 0xC0) ==
-                   0x80)
-            --position;
-        return position;
-    }
-
     bool IsRowBreakAt(long position) const {
         return position >= 0 && static_cast<std::size_t>(position) + kRowBreak.size() <= Length() &&
                Range(static_cast<std::size_t>(position), kRowBreak.size()) == kRowBreak;
     }
 
     static QString WithoutRowBreaks(QString text) { return text.remove(kRowBreakCharacter); }
-
-    // Text that came from outside with a LINE SEPARATOR in it: each takes the form the text reads
-    // it in, its bytes, so that it is written back as it would have been.
-    static std::string AsText(const QByteArray& utf8) {
-        std::string text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-        static const std::string kSeparatorAsText = GbkToUtf8(Utf8ToGbk(kRowBreak));
-        for (std::size_t at = 0; (at = text.find(kRowBreak, at)) != text.npos;
-             at += kSeparatorAsText.size())
-            text.replace(at, kRowBreak.size(), kSeparatorAsText);
-        return text;
-    }
 
     template <typename Action>
     static void Add(QMenu& menu, const QString& text, bool enabled, Action action) {
