@@ -10,13 +10,19 @@
 #include "TextListModel.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -73,21 +79,89 @@ bool IsUtf8Continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Converts text to GBK on a worker thread of its own, one piece at a time, while its caller does
+// something else: for a save, converting and writing take about as long as each other.
+class GbkConverter {
+public:
+    // Starts converting `utf8` into `gbk`; the caller leaves both alone until Wait().
+    void Start(const std::string& utf8, std::string& gbk) {
+        const std::lock_guard lock(m_mutex);
+        m_utf8 = &utf8;
+        m_gbk = &gbk;
+        m_changed.notify_all();
+    }
+    // Waits until the conversion started last is done; raises what it raised.
+    void Wait() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_utf8 == nullptr; });
+        if (m_failure)
+            std::rethrow_exception(std::exchange(m_failure, nullptr));
+    }
+
+private:
+    void Run(std::stop_token stop) {
+        std::unique_lock lock(m_mutex);
+        while (m_changed.wait(lock, stop, [this] { return m_utf8 != nullptr; })) {
+            lock.unlock();
+            try {
+                m_gbk->clear();
+                Utf8ToGbk(*m_utf8, *m_gbk);
+            } catch (...) {
+                m_failure = std::current_exception();
+            }
+            lock.lock();
+            m_utf8 = nullptr;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    const std::string* m_utf8 = nullptr; // the text being converted, or none
+    std::string* m_gbk = nullptr;
+    std::exception_ptr m_failure;
+    // Last: stopped and joined first, before what it uses goes.
+    std::jthread m_worker{[this](std::stop_token stop) { Run(stop); }};
+};
+
 // Calls `use` with the editor's text in GBK, a piece at a time, and how far into the editor's
-// text the piece reaches; stops when `use` returns false. The pieces are converted into one
-// string, which takes new memory only for the first: each page of new memory costs a fault.
+// text the piece reaches; stops when `use` returns false. Each piece is converted while `use`
+// takes the one before; the worker converts a copy of the piece, never the editor's own memory,
+// which the editor may move as it answers the windows meanwhile. The strings are reused: only
+// the first pieces take new memory, and each page of new memory costs a fault.
 template <typename Use> void ForEachGbkPiece(const TextEditor& editor, Use use) {
     const std::size_t length = editor.Length();
-    std::string piece;
-    for (std::size_t at = 0; at < length;) {
+    if (length == 0)
+        return;
+    struct Piece {
+        std::string utf8;
+        std::string gbk;
+        std::size_t end = 0;
+    };
+    // The text from `at` up to a character's end about kPiece on.
+    const auto take = [&](std::size_t at, Piece& piece) {
         std::size_t end = std::min(at + kPiece, length);
         while (end < length && IsUtf8Continuation(editor.Range(end, 1).front()))
             --end;
-        piece.clear();
-        editor.ForEachRun(at, end - at, [&](std::string_view run) { Utf8ToGbk(run, piece); });
-        if (!use(piece, end))
+        piece.utf8.clear();
+        editor.ForEachRun(at, end - at, [&](std::string_view run) { piece.utf8.append(run); });
+        piece.end = end;
+    };
+    Piece pieces[2];
+    GbkConverter converter;
+    take(0, pieces[0]);
+    converter.Start(pieces[0].utf8, pieces[0].gbk);
+    for (int current = 0;; current = 1 - current) {
+        Piece& piece = pieces[current];
+        Piece& next = pieces[1 - current];
+        const bool last = piece.end == length;
+        if (!last)
+            take(piece.end, next);
+        converter.Wait();
+        if (!last)
+            converter.Start(next.utf8, next.gbk);
+        if (!use(piece.gbk, piece.end) || last)
             return;
-        at = end;
     }
 }
 
