@@ -578,18 +578,27 @@ TEST_F(RecordManager, AFileTooLargeForMemoryIsRefusedBeforeItIsRead) {
     EXPECT_EQ(OnDisk(kFirst), "改过的\r\n");
 }
 
+std::string Selected(const COpenJieGuo& manager) {
+    return manager.Window().SelectedText(IdNumber(RecordManagerId::Text)).toStdString();
+}
+
+// The manager's window active and its text focused, as the user leaves them to press Ctrl+F.
+bool FocusText(COpenJieGuo& manager) {
+    manager.Window().activateWindow();
+    if (!QTest::qWaitForWindowActive(&manager.Window()))
+        return false;
+    TextEdit(manager).setFocus();
+    return true;
+}
+
 // Ctrl+F opens "查找", whose every control a screen reader can name; "查找下一个" selects the next
 // place that holds the text, down or up, with or without the letters' case, and says when there
 // is no more; the box stays open until closed. F3 then finds again what was looked for.
 TEST_F(RecordManager, FindSelectsEachPlaceThatHoldsTheText) {
     folder.Write("样本.tavo", Utf8ToGbk("利率 Abc\r\n利率 abc\r\n利率 ABC\r\n"));
     RunManager("样本.tavo", [&](COpenJieGuo& manager) {
-        const auto selected = [&] {
-            return manager.Window().SelectedText(IdNumber(RecordManagerId::Text)).toStdString();
-        };
-        manager.Window().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&manager.Window()));
-        TextEdit(manager).setFocus();
+        const auto selected = [&] { return Selected(manager); };
+        ASSERT_TRUE(FocusText(manager));
         modals.ExpectDialog<CFindDlg>(IDD_FIND, [&](CFindDlg& find) {
             EXPECT_EQ(GbkToUtf8(find.GetWindowText()), "查找");
             for (const FindId id :
@@ -637,12 +646,8 @@ TEST_F(RecordManager, FindSelectsEachPlaceThatHoldsTheText) {
 TEST_F(RecordManager, FindFindsTextAcrossARowBreak) {
     folder.Write("长.tavo", std::string(4094, 'a') + "XyZw" + std::string(5000, 'a') + "xYzW\n");
     RunManager("长.tavo", [&](COpenJieGuo& manager) {
-        const auto selected = [&] {
-            return manager.Window().SelectedText(IdNumber(RecordManagerId::Text)).toStdString();
-        };
-        manager.Window().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&manager.Window()));
-        TextEdit(manager).setFocus();
+        const auto selected = [&] { return Selected(manager); };
+        ASSERT_TRUE(FocusText(manager));
         modals.ExpectDialog<CFindDlg>(IDD_FIND, [&](CFindDlg& find) {
             find.SetDlgItemText(FindId::What, "aXyZwaa"_gbk);
             find.SendCommand(FindId::Ok);
