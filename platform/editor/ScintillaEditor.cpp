@@ -475,11 +475,14 @@ private:
             throw std::runtime_error("the editor could not take the text");
     }
 
-    // Waits for `work`, with `waiting` keeping the windows answering while it takes long. False
-    // when `waiting` asked to stop, which it does once the work is over: the engine's work
-    // cannot be stopped half way.
+    // Waits for `work`, with `waiting` keeping the windows answering once it takes long: a
+    // progress dialog that `waiting` shows at once is not shown for the short work of a small
+    // file. False when `waiting` asked to stop, which it does once the work is over: the engine's
+    // work cannot be stopped half way.
     template <typename Result>
     static bool Await(std::future<Result>& work, const std::function<bool()>& waiting) {
+        if (work.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready)
+            return true;
         bool stopped = false;
         while (work.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
             if (!stopped)
