@@ -257,14 +257,17 @@ std::string Utf8ToGbk(std::string_view utf8) {
 
 void Utf8ToGbk(std::string_view utf8, std::string& out) {
     thread_local Converter converter("CP936", "UTF-8");
-    const std::vector<std::uint32_t>& table = GbkTable();
+    const std::uint32_t* const table = GbkTable().data();
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
-    // Written through a pointer into room made ahead. The common characters (ASCII, and those
-    // of three bytes the table holds) never take more bytes than they came in, so the room
-    // left for the rest of the input is enough for them; only the rare ones make more.
-    std::size_t used = out.size();
-    out.resize(used + size + 8);
+    // Written through a pointer into room made ahead, kept in a local: a store through the
+    // string itself could, for the compiler, change the string, which it would then read again
+    // at every byte. The common characters (ASCII, and those of three bytes the table holds)
+    // never take more bytes than they came in, so the room left for the rest of the input is
+    // enough for them; only the rare ones make more.
+    const std::size_t before = out.size();
+    out.resize(before + size + 8);
+    char* to = out.data() + before;
     std::size_t at = 0;
     while (at < size) {
         // Eight ASCII bytes at a time: records are mostly digits, punctuation and line breaks.
@@ -272,15 +275,15 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
             std::uint64_t eight;
             std::memcpy(&eight, in + at, 8);
             if ((eight & 0x8080808080808080u) == 0) {
-                std::memcpy(out.data() + used, &eight, 8);
-                used += 8;
+                std::memcpy(to, &eight, 8);
+                to += 8;
                 at += 8;
                 continue;
             }
         }
         const unsigned char lead = in[at];
         if (lead < 0x80) {
-            out[used++] = static_cast<char>(lead);
+            *to++ = static_cast<char>(lead);
             ++at;
             continue;
         }
@@ -296,13 +299,14 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
             length = DecodeUtf8(utf8.data() + at, size - at, c);
         const std::uint32_t gbk = length > 0 && c < 0x10000 ? table[c] : 0;
         if (gbk >> 16 == 2) {
-            out[used++] = static_cast<char>(gbk >> 8 & 0xFF);
-            out[used++] = static_cast<char>(gbk & 0xFF);
+            to[0] = static_cast<char>(gbk >> 8 & 0xFF);
+            to[1] = static_cast<char>(gbk & 0xFF);
+            to += 2;
             at += length;
             continue;
         }
         if (gbk >> 16 == 1) {
-            out[used++] = static_cast<char>(gbk & 0xFF);
+            *to++ = static_cast<char>(gbk & 0xFF);
             at += length;
             continue;
         }
@@ -314,13 +318,13 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
             at += length;
         }
         // Room for these bytes and, at most byte for byte, for the rest of the input.
+        const std::size_t used = static_cast<std::size_t>(to - out.data());
         const std::size_t needed = used + rare.size() + (size - std::min(at, size)) + 8;
         if (needed > out.size())
             out.resize(std::max(out.size() * 2, needed));
-        std::copy(rare.begin(), rare.end(), out.begin() + static_cast<std::ptrdiff_t>(used));
-        used += rare.size();
+        to = std::copy(rare.begin(), rare.end(), out.data() + used);
     }
-    out.resize(used);
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string& utf8) {
