@@ -29,12 +29,12 @@
 #include <stdexcept>
 #include <vector>
 
-// The engine's interface for filling a document that no view shows, from any thread
-// (Scintilla's ILoader, whose header QScintilla does not install). It stays outside this file's
-// unnamed namespace: there the compiler would take each object of it to be of this very class,
-// and call the functions declared here rather than the engine's.
-namespace scintilla {
-class Loader {
+// The engine's interface for filling a document that no view shows, from any thread: Scintilla's
+// ILoader, declared as the engine declares it (its header is not among QScintilla's), with the
+// same name, so that what the engine makes is of this type to the compiler and to the sanitizers.
+// It stays outside this file's unnamed namespace: there the compiler would take each object of
+// it to be of this very class, and call the functions declared here rather than the engine's.
+class ILoader {
 public:
     // Gives the loader back, and its document with it.
     virtual int Release() = 0;
@@ -44,13 +44,12 @@ public:
     virtual void* ConvertToDocument() = 0;
 
 protected:
-    ~Loader() = default;
+    ~ILoader() = default;
 };
-} // namespace scintilla
 
 namespace {
 
-using scintilla::Loader;
+using Loader = ILoader;
 
 using Command = QsciCommand::Command;
 
