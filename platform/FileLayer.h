@@ -120,20 +120,26 @@ void WriteAll(int fd, const void* buffer, std::size_t count, const fs::path& ful
               std::size_t& written);
 void WriteAll(int fd, const void* buffer, std::size_t count, const fs::path& fullPath);
 
-// Reads `fd` on to its end a piece at a time, handing each to `take`; a failure to read is
-// raised with `name`.
-template <typename Take> void ReadToEnd(int fd, const fs::path& name, Take take) {
+// Reads `fd` through `sys` on to its end a piece at a time, handing each to `take`; false, with
+// errno, when a read fails.
+template <typename Take> bool ReadAll(const SystemCalls& sys, int fd, Take take) {
     char buffer[65536];
     for (;;) {
-        const ssize_t got = Sys().read(fd, buffer, sizeof buffer);
+        const ssize_t got = sys.read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            Raise(name);
+            return false;
         if (got == 0)
-            return;
+            return true;
         take(buffer, static_cast<std::size_t>(got));
     }
+}
+
+// The same, a failure to read raised with `name`.
+template <typename Take> void ReadToEnd(int fd, const fs::path& name, Take take) {
+    if (!ReadAll(Sys(), fd, take))
+        Raise(name);
 }
 
 FileIdentity IdentityOf(const struct stat& info);

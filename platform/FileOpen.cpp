@@ -30,9 +30,6 @@ void WriteAll(int fd, const void* buffer, std::size_t count, const fs::path& ful
     WriteAll(fd, buffer, count, fullPath, written);
 }
 
-// Reads `fd` on to its end a piece at a time, handing each to `take`; a failure to read is
-// raised with `name`.
-
 } // namespace FileLayer
 
 using namespace FileLayer;
@@ -145,11 +142,8 @@ std::optional<std::string> SystemFacts(const char* procFile) {
         return std::nullopt;
     // The system makes the text as it is read, and gives no length beforehand.
     std::string facts;
-    char buffer[4096];
-    for (ssize_t n; (n = sys.read(file.Get(), buffer, sizeof buffer)) != 0;) {
-        if (n < 0)
-            return std::nullopt;
-        facts.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (!ReadAll(sys, file.Get(),
+                 [&](const char* piece, std::size_t size) { facts.append(piece, size); }))
+        return std::nullopt;
     return facts;
 }

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr std::size_t kRowSpaceReach = 128;
-constexpr long kRowBreakLength = static_cast<long>(kRowBreak.size());
 
 bool IsCharacterStart(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;

@@ -14,6 +14,7 @@
 #include <string_view>
 
 inline constexpr std::string_view kRowBreak = "\u2028";
+inline constexpr long kRowBreakLength = static_cast<long>(kRowBreak.size());
 inline constexpr std::size_t kRowBytes = 4096;
 
 // Where a text broken into rows stands at the end of what was broken so far.

@@ -189,11 +189,9 @@ public:
         QsciScintilla::setFont(face);
     }
 
-    void SetText(std::string_view utf8) override {
-        std::string rows;
-        RowEnd row;
-        if (BreakRows(utf8, row, rows) && AllowRowBreaks(*this))
-            utf8 = rows;
+    void SetText(std::string_view text) override {
+        const std::string rows = InRows(text);
+        const std::string_view utf8 = rows.empty() ? text : rows;
         SendScintilla(SCI_BEGINUNDOACTION);
         SendScintilla(SCI_CLEARALL);
         SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
@@ -316,10 +314,7 @@ public:
 
     void SelectAll() override { selectAll(true); }
 
-    std::string SelectedText() const override {
-        const QByteArray bytes = WithoutRowBreaks(selectedText()).toUtf8();
-        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    }
+    std::string SelectedText() const override { return WithoutRowBreaks(selectedText().toUtf8()); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -372,18 +367,16 @@ protected:
     // What is copied or dragged away is the text, without row breaks; what is pasted or dropped
     // in is held in rows like any text.
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override {
-        QByteArray plain(text);
-        plain.replace(QByteArray::fromRawData(kRowBreak.data(), kRowBreak.size()), {});
-        return QsciScintilla::toMimeData(plain, rectangular);
+        const std::string plain = WithoutRowBreaks(text);
+        return QsciScintilla::toMimeData(
+            QByteArray(plain.data(), static_cast<qsizetype>(plain.size())), rectangular);
     }
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override {
         const QByteArray given = QsciScintilla::fromMimeData(source, rectangular);
         const std::string text = FromOutside(
             std::string_view(given.constData(), static_cast<std::size_t>(given.size())));
-        std::string rows;
-        RowEnd row;
-        const std::string& pasted =
-            BreakRows(text, row, rows) && AllowRowBreaks(*this) ? rows : text;
+        const std::string rows = InRows(text);
+        const std::string& pasted = rows.empty() ? text : rows;
         return QByteArray(pasted.data(), static_cast<qsizetype>(pasted.size()));
     }
 
@@ -421,7 +414,6 @@ private:
     static void InstallAccessibleFactory();
 
     static constexpr QChar kRowBreakCharacter{0x2028};
-    static constexpr long kRowBreakLength = static_cast<long>(kRowBreak.size());
 
     // Whether `view`'s document may hold row breaks.
     static bool HoldsRows(const QsciScintillaBase& view) {
@@ -449,12 +441,28 @@ private:
         return HoldsRows(view);
     }
 
+    // The engine's bytes `utf8` as text.
+    static std::string WithoutRowBreaks(const QByteArray& utf8) {
+        std::string text;
+        ::ForEachRun(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                     [&](std::string_view run) { text += run; });
+        return text;
+    }
+
+    // `text` held in rows, when it has a line too long and this document may hold row breaks;
+    // else nothing, and `text` goes in as it is.
+    std::string InRows(std::string_view text) const {
+        std::string rows;
+        RowEnd row;
+        if (!BreakRows(text, row, rows) || !AllowRowBreaks(*this))
+            rows.clear();
+        return rows;
+    }
+
     bool IsRowBreakAt(long position) const {
         return position >= 0 && static_cast<std::size_t>(position) + kRowBreak.size() <= Length() &&
                Range(static_cast<std::size_t>(position), kRowBreak.size()) == kRowBreak;
     }
-
-    static QString WithoutRowBreaks(QString text) { return text.remove(kRowBreakCharacter); }
 
     template <typename Action>
     static void Add(QMenu& menu, const QString& text, bool enabled, Action action) {
