@@ -1,6 +1,7 @@
 #include "Gbk.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -200,12 +201,15 @@ std::size_t Utf16QuestionMark(const char* at, std::size_t left, std::string& out
 }
 
 // Code page 936's bytes for each character of the Basic Multilingual Plane that it writes in one
-// or two bytes, as iconv writes it: the length in the high half, the bytes in the low; 0 for
-// the rest, which go through iconv one at a time. Made once, in a few milliseconds: a large
-// text is then converted a character at a time without a call into iconv for each run.
-const std::vector<std::uint32_t>& GbkTable() {
-    static const std::vector<std::uint32_t> table = [] {
-        std::vector<std::uint32_t> made(0x10000, 0);
+// or two bytes, as iconv writes it: a byte below 0x100, two bytes as one number, the first byte
+// high; kNotInTable for the rest, which go through iconv one at a time (no character of two
+// bytes begins with 0xFF). Made once, in a few milliseconds: a large text is then converted a
+// character at a time without a call into iconv for each run.
+constexpr std::uint16_t kNotInTable = 0xFFFF;
+
+const std::vector<std::uint16_t>& GbkTable() {
+    static const std::vector<std::uint16_t> table = [] {
+        std::vector<std::uint16_t> made(0x10000, kNotInTable);
         const iconv_t cd = iconv_open("CP936", "UTF-8");
         if (cd == reinterpret_cast<iconv_t>(-1))
             return made;
@@ -224,11 +228,10 @@ const std::vector<std::uint32_t>& GbkTable() {
                 continue;
             const std::size_t length = sizeof gbk - dstLeft;
             if (length == 1)
-                made[c] = 1u << 16 | static_cast<unsigned char>(gbk[0]);
+                made[c] = static_cast<unsigned char>(gbk[0]);
             else if (length == 2)
-                made[c] = 2u << 16 |
-                          static_cast<unsigned>(static_cast<unsigned char>(gbk[0])) << 8 |
-                          static_cast<unsigned char>(gbk[1]);
+                made[c] = static_cast<std::uint16_t>(static_cast<unsigned char>(gbk[0]) << 8 |
+                                                     static_cast<unsigned char>(gbk[1]));
         }
         iconv_close(cd);
         return made;
@@ -256,29 +259,45 @@ std::string Utf8ToGbk(std::string_view utf8) {
 }
 
 void Utf8ToGbk(std::string_view utf8, std::string& out) {
-    thread_local Converter converter("CP936", "UTF-8");
-    const std::uint32_t* const table = GbkTable().data();
+    const std::uint16_t* const table = GbkTable().data();
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
     // Written through a pointer into room made ahead, kept in a local: a store through the
     // string itself could, for the compiler, change the string, which it would then read again
     // at every byte. The common characters (ASCII, and those of three bytes the table holds)
-    // never take more bytes than they came in, so the room left for the rest of the input is
-    // enough for them; only the rare ones make more.
+    // never take more bytes than they came in, so the room left for the rest of the input, and
+    // eight bytes more, is enough for them; only the rare ones make more.
     const std::size_t before = out.size();
     out.resize(before + size + 8);
     char* to = out.data() + before;
     std::size_t at = 0;
     while (at < size) {
-        // Eight ASCII bytes at a time: records are mostly digits, punctuation and line breaks.
-        if (at + 8 <= size) {
+        // The two kinds of character a record is made of, read eight bytes at a time: a run of
+        // ASCII (digits, punctuation, line breaks) is copied up to its end whatever its length,
+        // without a branch for each byte, and a Chinese character is read whole in one look.
+        if (std::endian::native == std::endian::little && at + 8 <= size) {
             std::uint64_t eight;
             std::memcpy(&eight, in + at, 8);
-            if ((eight & 0x8080808080808080u) == 0) {
+            if ((eight & 0x80) == 0) {
+                const std::uint64_t high = eight & 0x8080808080808080u;
                 std::memcpy(to, &eight, 8);
-                to += 8;
-                at += 8;
+                const std::size_t count =
+                    high == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(high)) / 8;
+                to += count;
+                at += count;
                 continue;
+            }
+            if ((eight & 0xC0C0F0) == 0x8080E0) {
+                const auto c = static_cast<char32_t>((eight & 0x0F) << 12 | (eight >> 2 & 0xFC0) |
+                                                     (eight >> 16 & 0x3F));
+                const std::uint16_t gbk = table[c];
+                if (c >= 0x800 && gbk > 0xFF && gbk != kNotInTable) {
+                    to[0] = static_cast<char>(gbk >> 8);
+                    to[1] = static_cast<char>(gbk & 0xFF);
+                    to += 2;
+                    at += 3;
+                    continue;
+                }
             }
         }
         const unsigned char lead = in[at];
@@ -288,25 +307,17 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
             continue;
         }
         char32_t c = 0;
-        std::size_t length = 0;
-        // A well-formed character of three bytes, as most of a Chinese text is, read in place.
-        if (lead >= 0xE0 && lead < 0xF0 && at + 3 <= size && (in[at + 1] & 0xC0) == 0x80 &&
-            (in[at + 2] & 0xC0) == 0x80) {
-            c = static_cast<char32_t>((lead & 0x0F) << 12 | (in[at + 1] & 0x3F) << 6 |
-                                      (in[at + 2] & 0x3F));
-            length = c >= 0x800 && (c < 0xD800 || c > 0xDFFF) ? 3 : 0;
-        } else
-            length = DecodeUtf8(utf8.data() + at, size - at, c);
-        const std::uint32_t gbk = length > 0 && c < 0x10000 ? table[c] : 0;
-        if (gbk >> 16 == 2) {
-            to[0] = static_cast<char>(gbk >> 8 & 0xFF);
+        const std::size_t length = DecodeUtf8(utf8.data() + at, size - at, c);
+        const std::uint16_t gbk = length > 0 && c < 0x10000 ? table[c] : kNotInTable;
+        if (gbk > 0xFF && gbk != kNotInTable) {
+            to[0] = static_cast<char>(gbk >> 8);
             to[1] = static_cast<char>(gbk & 0xFF);
             to += 2;
             at += length;
             continue;
         }
-        if (gbk >> 16 == 1) {
-            *to++ = static_cast<char>(gbk & 0xFF);
+        if (gbk <= 0xFF) {
+            *to++ = static_cast<char>(gbk);
             at += length;
             continue;
         }
@@ -314,6 +325,8 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
         if (length == 0)
             at += EncodeWhatGbkLacks(utf8.data() + at, size - at, rare);
         else {
+            // Made at the first rare character: a thread that meets none never opens it.
+            thread_local Converter converter("CP936", "UTF-8");
             converter.Run(utf8.substr(at, length), length, rare, EncodeWhatGbkLacks);
             at += length;
         }

@@ -3,6 +3,7 @@
 #include "Gbk.h"
 #include "FuzzInput.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -63,6 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (gbk.find('?') == std::string::npos && bytes.find('\0') == std::string_view::npos &&
         !HoldsByteEscape(bytes) && !HoldsOtherLineEnd(bytes))
         Require(GbkToUtf8(gbk) == bytes);
+
+    // Bytes as UTF-8, cut before bytes that begin a character as a save cuts the editor's text,
+    // into pieces of a few bytes: they convert as the whole, which is read eight bytes at a time.
+    std::string pieces;
+    for (std::size_t at = 0, end = 0; at < bytes.size(); at = end) {
+        end = std::min<std::size_t>(at + 1 + limit % 8, bytes.size());
+        while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+            ++end;
+        pieces += Utf8ToGbk(bytes.substr(at, end - at));
+    }
+    Require(pieces == gbk);
 
     // Wide text: a character the code page lacks becomes "?", never a byte that is no text.
     std::u16string units(bytes.size() / 2, u'\0');

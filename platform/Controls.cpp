@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -23,6 +24,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -80,7 +82,7 @@ bool IsUtf8Continuation(char c) {
 }
 
 // Converts text to GBK on a worker thread of its own, one piece at a time, while its caller does
-// something else: for a save, converting and writing take about as long as each other.
+// something else.
 class GbkConverter {
 public:
     // Starts converting `utf8` into `gbk`; the caller leaves both alone until Wait().
@@ -124,11 +126,19 @@ private:
     std::jthread m_worker{[this](std::stop_token stop) { Run(stop); }};
 };
 
-// Calls `use` with the editor's text in GBK, a piece at a time, and how far into the editor's
-// text the piece reaches; stops when `use` returns false. Each piece is converted while `use`
-// takes the one before; the worker converts a copy of the piece, never the editor's own memory,
-// which the editor may move as it answers the windows meanwhile. The strings are reused: only
-// the first pieces take new memory, and each page of new memory costs a fault.
+// How many pieces are converted at once: converting a piece takes longer than writing it, so a
+// save keeps every core busy, up to a few, while it writes what is done.
+std::size_t ConvertersFor(std::size_t length) {
+    const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    return std::clamp<std::size_t>(length / kPiece + 1, 1, cores);
+}
+
+// Calls `use` with the editor's text in GBK, a piece at a time and in order, and how far into the
+// editor's text the piece reaches; stops when `use` returns false. While `use` takes a piece, the
+// pieces after it are converted, each on a worker of its own; a worker converts a copy of its
+// piece, never the editor's own memory, which the editor may move as it answers the windows
+// meanwhile. The strings are reused: only the first pieces take new memory, and each page of new
+// memory costs a fault.
 template <typename Use> void ForEachGbkPiece(const TextEditor& editor, Use use) {
     const std::size_t length = editor.Length();
     if (length == 0)
@@ -138,29 +148,37 @@ template <typename Use> void ForEachGbkPiece(const TextEditor& editor, Use use) 
         std::string gbk;
         std::size_t end = 0;
     };
-    // The text from `at` up to a character's end about kPiece on.
-    const auto take = [&](std::size_t at, Piece& piece) {
-        std::size_t end = std::min(at + kPiece, length);
+    // Piece k is converted by converter k % workers, in room k % (workers + 1): while `use`
+    // takes one, the next `workers` are taken and converted.
+    const std::size_t workers = ConvertersFor(length);
+    std::vector<Piece> pieces(workers + 1);
+    std::size_t taken = 0; // how far into the text the pieces taken so far reach
+    // Takes the text from where the last piece ended up to a character's end about kPiece on,
+    // and has `converter` convert it; false when the text is all taken.
+    const auto takeNext = [&](std::size_t piece, GbkConverter& converter) {
+        if (taken == length)
+            return false;
+        Piece& next = pieces[piece % pieces.size()];
+        std::size_t end = std::min(taken + kPiece, length);
         while (end < length && IsUtf8Continuation(editor.Range(end, 1).front()))
             --end;
-        piece.utf8.clear();
-        editor.ForEachRun(at, end - at, [&](std::string_view run) { piece.utf8.append(run); });
-        piece.end = end;
+        next.utf8.clear();
+        editor.ForEachRun(taken, end - taken, [&](std::string_view run) { next.utf8.append(run); });
+        next.end = taken = end;
+        converter.Start(next.utf8, next.gbk);
+        return true;
     };
-    Piece pieces[2];
-    GbkConverter converter;
-    take(0, pieces[0]);
-    converter.Start(pieces[0].utf8, pieces[0].gbk);
-    for (int current = 0;; current = 1 - current) {
-        Piece& piece = pieces[current];
-        Piece& next = pieces[1 - current];
-        const bool last = piece.end == length;
-        if (!last)
-            take(piece.end, next);
+    // Last: stopped and joined first, before the pieces they convert go.
+    const auto converters = std::make_unique<GbkConverter[]>(workers);
+    for (std::size_t k = 0; k < workers; ++k)
+        if (!takeNext(k, converters[k]))
+            break;
+    for (std::size_t k = 0;; ++k) {
+        GbkConverter& converter = converters[k % workers];
+        const Piece& piece = pieces[k % pieces.size()];
         converter.Wait();
-        if (!last)
-            converter.Start(next.utf8, next.gbk);
-        if (!use(piece.gbk, piece.end) || last)
+        takeNext(k + workers, converter);
+        if (!use(piece.gbk, piece.end) || piece.end == length)
             return;
     }
 }

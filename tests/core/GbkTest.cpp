@@ -112,6 +112,55 @@ TEST(Gbk, EveryCharacterOfThePlaneIsWrittenAsTheCLibraryWritesIt) {
     EXPECT_EQ(Utf8ToGbk(all), expected);
 }
 
+// The text converted a character at a time: cut before each byte that begins one, each piece
+// too short to be read several bytes at a time.
+std::string ConvertedCharacterByCharacter(std::string_view utf8) {
+    std::string gbk;
+    for (std::size_t at = 0, end = 0; at < utf8.size(); at = end) {
+        end = at + 1;
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+            ++end;
+        gbk += Utf8ToGbk(utf8.substr(at, end - at));
+    }
+    return gbk;
+}
+
+// A long text is read eight bytes at a time where it can be: whatever stands inside or right
+// after a run of ASCII or of Chinese characters, and however near the end, it converts as the
+// same text read a character at a time.
+TEST(Gbk, ALongTextConvertsAsItsCharactersOneByOne) {
+    const std::string inserts[] = {
+        "\xE2\x82\xAC",     // "€": one byte in the code page, three in UTF-8
+        "\xC2\xB7",         // "·": two bytes in UTF-8
+        "\xE4\xA5\xBD",     // a character the code page writes but does not read
+        "\xEA\xB0\x80",     // Hangul, which keeps its four-byte form
+        "\xF0\x9F\x98\x80", // an emoji
+        "\xEF\x9F\xBF",     // an escaped byte
+        "\xE2\x80\xA8",     // LINE SEPARATOR
+        "\xE0\x82\xB7",     // an overlong form of "·"
+        "\xED\xA0\x80",     // a lone surrogate
+        "\xE5\x88",         // a character cut short
+        "\x80\x80",         // continuation bytes without their lead
+        "\xE5\x88\xA9\xE5", // a whole character and a lead byte
+        "\0"s,
+    };
+    const std::string runs[] = {"", "1", "0.035", "1234567", "12345678", "利率", "利率：本金，"};
+    for (const std::string& insert : inserts)
+        for (const std::string& run : runs) {
+            const std::string text = run + insert + run + "本金：10000，共 5 位数\r\n" + insert +
+                                     insert + "abcdefghijk" + insert + run;
+            SCOPED_TRACE(testing::PrintToString(text));
+            for (std::size_t end = 0; end <= text.size(); ++end) {
+                const std::string_view head = std::string_view(text).substr(0, end);
+                ASSERT_EQ(Utf8ToGbk(head), ConvertedCharacterByCharacter(head)) << end;
+            }
+        }
+    EXPECT_EQ(Utf8ToGbk("利率：0.035 本金€10000，共 5 位数\r\n"),
+              "\xC0\xFB\xC2\xCA\xA3\xBA"
+              "0.035 \xB1\xBE\xBD\xF0\x80"
+              "10000\xA3\xAC\xB9\xB2 5 \xCE\xBB\xCA\xFD\r\n");
+}
+
 TEST(Gbk, WhatIsNoUtf8AndWideTextGbkLacksBecomeQuestionMarks) {
     EXPECT_EQ(Utf8ToGbk("a\xC3(b\xF0\x9F\x98"), "a?(b?");
     EXPECT_EQ(Utf16ToGbk(u"利😀x"), "\xC0\xFB?x");

@@ -12,15 +12,19 @@
 namespace {
 
 // Answers the steps of a piece of work: each must come further than the one before and stay
-// within the whole; at the step the script names, the user cancels.
+// within the whole; at the step the script names, the user cancels. Work that is to fail must
+// have come part of the way, and no further.
 class ScriptedProgress : public ProgressWindow {
 public:
-    explicit ScriptedProgress(std::optional<int> cancelAtStep) : m_cancelAtStep(cancelAtStep) {}
+    ScriptedProgress(std::optional<int> cancelAtStep, bool cutShort)
+        : m_cancelAtStep(cancelAtStep), m_bCutShort(cutShort) {}
 
     ~ScriptedProgress() override {
         if (m_cancelAtStep)
             EXPECT_TRUE(m_bCancelled) << "the work ended after " << m_steps
                                       << " steps, before the cancel at step " << *m_cancelAtStep;
+        else if (m_bCutShort)
+            EXPECT_TRUE(m_steps > 0 && m_done < m_total) << "the work was not cut short on its way";
         else
             EXPECT_TRUE(m_steps > 0 && m_done == m_total) << "the work did not report its end";
     }
@@ -44,6 +48,7 @@ public:
 
 private:
     std::optional<int> m_cancelAtStep;
+    bool m_bCutShort;
     bool m_bCancelled = false;
     int m_steps = 0;
     std::uint64_t m_done = 0;
@@ -152,12 +157,22 @@ ScriptedModals& ScriptedModals::ExpectAnyDialog(int templateId,
 
 ScriptedModals& ScriptedModals::ExpectProgress(const std::string& text, bool cancellable,
                                                std::optional<int> cancelAtStep) {
+    return ExpectProgressEnding(text, cancellable, cancelAtStep, false);
+}
+
+ScriptedModals& ScriptedModals::ExpectProgressCutShort(const std::string& text, bool cancellable) {
+    return ExpectProgressEnding(text, cancellable, std::nullopt, true);
+}
+
+ScriptedModals& ScriptedModals::ExpectProgressEnding(const std::string& text, bool cancellable,
+                                                     std::optional<int> cancelAtStep,
+                                                     bool cutShort) {
     Moment moment;
     moment.what = "progress dialog: " + text;
     moment.progress = [=](const GbkText& shownText, bool shownCancellable) {
         EXPECT_EQ(GbkToUtf8(shownText), text);
         EXPECT_EQ(shownCancellable, cancellable) << "Cancel offered in: " << text;
-        return std::make_unique<ScriptedProgress>(cancelAtStep);
+        return std::make_unique<ScriptedProgress>(cancelAtStep, cutShort);
     };
     m_expected.push_back(std::move(moment));
     return *this;

@@ -42,6 +42,8 @@ public:
     // its end.
     ScriptedModals& ExpectProgress(const std::string& text, bool cancellable,
                                    std::optional<int> cancelAtStep = std::nullopt);
+    // A progress dialog of work that fails on its way: it must report some steps, not its end.
+    ScriptedModals& ExpectProgressCutShort(const std::string& text, bool cancellable);
     // A request to the shell to open this document; `opened` is the desktop's answer.
     ScriptedModals& ExpectShellOpen(const std::string& path, int showCommand, bool opened = true);
     // The same, where `answer` looks at the request and gives the desktop's answer.
@@ -70,6 +72,8 @@ public:
                                                   bool cancellable) override;
 
 private:
+    ScriptedModals& ExpectProgressEnding(const std::string& text, bool cancellable,
+                                         std::optional<int> cancelAtStep, bool cutShort);
     struct Moment {
         std::string what; // for failure messages
         std::function<MessageAnswer(const GbkText&, const GbkText&, MessageStyle)> message;

@@ -892,6 +892,49 @@ TEST_F(RecordManager, SavingALargeTextShowsItsProgress) {
     EXPECT_TRUE(folder.Read("大.tavo") == "X" + large);
 }
 
+// The names in `folder`, in order.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A text of many pieces is saved with the pieces after the one being written converted meanwhile:
+// each is written once and in its place, and a save that meets a full disk half way, with pieces
+// still being converted, leaves the file and its folder as they were.
+TEST_F(RecordManager, ALargeTextIsSavedPieceByPieceInOrder) {
+    std::string large;
+    for (int line = 0; large.size() < (3u << 20); ++line)
+        large += Utf8ToGbk("第 " + std::to_string(line) + " 条：本金：10000，利率：0.035\r\n");
+    folder.Write("大.tavo", large);
+    const std::vector<std::string> names = Names(folder.Path());
+    RunManager(
+        "大.tavo",
+        [&](COpenJieGuo& manager) {
+            manager.SetDlgItemText(RecordManagerId::Text,
+                                   "X"_gbk + manager.GetDlgItemText(RecordManagerId::Text));
+            manager.SendNotify(Notify::Change, RecordManagerId::Text);
+            modals.ExpectProgressCutShort("正在保存 大.tavo……", false);
+            modals.ExpectFailure("在存取 " + folder.PathText("大.tavo") + " 时磁盘已满。");
+            {
+                FullDisk full(FullDisk::Meets::ScratchCopies, 1u << 20);
+                manager.SendCommand(RecordManagerId::Save);
+            }
+            modals.VerifyDone();
+            EXPECT_TRUE(folder.Read("大.tavo") == large);
+            EXPECT_EQ(Names(folder.Path()), names);
+
+            modals.ExpectProgress("正在保存 大.tavo……", false);
+            manager.SendCommand(RecordManagerId::Save);
+            manager.SendCommand(RecordManagerId::Cancel);
+            EXPECT_TRUE(manager.IsEnded());
+        },
+        true);
+    EXPECT_TRUE(folder.Read("大.tavo") == "X" + large);
+}
+
 // A record file read for the manager takes memory for the bytes that arrive, not for the length
 // the file claims when it is opened: here a sparse 1 GiB file another program cuts to a few
 // bytes between the open and the read.
