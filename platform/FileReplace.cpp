@@ -10,6 +10,8 @@
 #include <linux/fs.h>
 #include <random>
 #include <sys/file.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace FileLayer {
@@ -97,6 +99,17 @@ int OpenUnnamedScratch(int folder, const fs::path& fullPath) {
     if (fd < 0)
         Raise(error, fullPath);
     return fd;
+}
+
+// Closes the last handle on a version that has lost its name, which gives its space back: a
+// while for a large file (20 ms for 50 MB), so a thread of its own does it while the save goes
+// on. Where no thread can be had, it is closed here.
+void CloseAside(Handle handle) {
+    try {
+        std::thread([gone = std::move(handle)]() mutable { gone.Reset(); }).detach();
+    } catch (const std::system_error&) {
+        // The thread's function, and the handle with it, is gone by now: closed here.
+    }
 }
 
 } // namespace
@@ -296,12 +309,12 @@ void CReplaceFile::KeepOrRemove(const std::string& old, Committed& committed) {
     // Only a look, to choose between keeping and removing, and housekeeping: what cannot be
     // looked at is kept, as another version, and what cannot be removed stays where it went.
     const Look look;
-    const Handle handle(look.Calls(),
-                        look.Calls().openat(m_folder, old.c_str(), O_PATH | O_NOFOLLOW, 0));
+    Handle handle(look.Calls(), look.Calls().openat(m_folder, old.c_str(), O_PATH | O_NOFOLLOW, 0));
     const std::optional<struct stat> info =
         handle.IsOpen() ? look.Status(handle.Get()) : std::nullopt;
     if (info && !ToBeKept(*info, committed)) {
         look.Calls().unlinkat(m_folder, old.c_str(), 0);
+        CloseAside(std::move(handle));
         return;
     }
     committed.keptAnotherVersion = committed.keptAnotherVersion || !info;

@@ -7,9 +7,12 @@
 #include "ScopedSystemCalls.h"
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -135,6 +138,28 @@ TEST_F(ReplaceFile, ReplacesTheWholeFileAndKeepsItsPermissions) {
     struct stat info;
     stat(folder.PathText("list.lsd").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// The version a rewrite replaced has lost its name by the commit, and its space comes back soon
+// after, once the last handle on it is closed: none is left open, whichever thread closes it.
+TEST_F(ReplaceFile, NoHandleIsLeftOnTheReplacedVersion) {
+    struct stat old;
+    ASSERT_EQ(stat(folder.PathText("list.lsd").c_str(), &old), 0);
+    CReplaceFile file("list.lsd");
+    file.Write("new", 3);
+    file.Commit();
+    const auto heldOpen = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            struct stat info;
+            if (stat(entry.path().c_str(), &info) == 0 && info.st_ino == old.st_ino &&
+                info.st_dev == old.st_dev)
+                return true;
+        }
+        return false;
+    };
+    for (int wait = 0; wait < 200 && heldOpen(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(heldOpen());
 }
 
 TEST_F(ReplaceFile, WithoutACommitNothingChanges) {

@@ -872,26 +872,6 @@ TEST_F(RecordManager, CancellingAnOpeningLeavesEverythingAsItWas) {
     }
 }
 
-// Saving a large text shows its progress, without Cancel: a save stopped half way would leave
-// the user unsure of what the file holds.
-TEST_F(RecordManager, SavingALargeTextShowsItsProgress) {
-    const std::string large = Repeated(kRecordLine, 300 * 1024);
-    folder.Write("大.tavo", large);
-    RunManager(
-        "大.tavo",
-        [&](COpenJieGuo& manager) {
-            manager.SetDlgItemText(RecordManagerId::Text,
-                                   "X"_gbk + manager.GetDlgItemText(RecordManagerId::Text));
-            manager.SendNotify(Notify::Change, RecordManagerId::Text);
-            modals.ExpectProgress("正在保存 大.tavo……", false);
-            manager.SendCommand(RecordManagerId::Save);
-            manager.SendCommand(RecordManagerId::Cancel);
-            EXPECT_TRUE(manager.IsEnded());
-        },
-        true);
-    EXPECT_TRUE(folder.Read("大.tavo") == "X" + large);
-}
-
 // The names in `folder`, in order.
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
@@ -901,10 +881,12 @@ std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
-// A text of many pieces is saved with the pieces after the one being written converted meanwhile:
-// each is written once and in its place, and a save that meets a full disk half way, with pieces
-// still being converted, leaves the file and its folder as they were.
-TEST_F(RecordManager, ALargeTextIsSavedPieceByPieceInOrder) {
+// Saving a large text shows its progress, without Cancel: a save stopped half way would leave
+// the user unsure of what the file holds. The text goes out in many pieces, those after the one
+// being written converted meanwhile: each is written once and in its place, and a save that
+// meets a full disk half way, with pieces still being converted, leaves the file and its folder
+// as they were.
+TEST_F(RecordManager, SavingALargeTextShowsItsProgressAndWritesItsPiecesInOrder) {
     std::string large;
     for (int line = 0; large.size() < (3u << 20); ++line)
         large += Utf8ToGbk("第 " + std::to_string(line) + " 条：本金：10000，利率：0.035\r\n");
