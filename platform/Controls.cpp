@@ -18,6 +18,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <sched.h>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
@@ -129,7 +130,9 @@ private:
 // How many pieces are converted at once: converting a piece takes longer than writing it, so a
 // save keeps every core busy, up to a few, while it writes what is done.
 std::size_t ConvertersFor(std::size_t length) {
-    const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    cpu_set_t allowed;
+    const int count = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+    const std::size_t cores = static_cast<std::size_t>(std::clamp(count, 1, 4));
     return std::clamp<std::size_t>(length / kPiece + 1, 1, cores);
 }
 

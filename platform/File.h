@@ -206,6 +206,7 @@ private:
 
     int m_fd = -1;       // the scratch file, or the target itself when it is rewritten in place
     int m_newBytes = -1; // in place: the new bytes, in a scratch file without a name
+    int m_replaced = -1; // the version replaced, without its name: closed once the save is done
     std::filesystem::path m_strName;
     std::filesystem::path m_strFullPath;
     int m_folder = -1;             // a handle on the folder of the file at the end of any links

@@ -102,9 +102,12 @@ int OpenUnnamedScratch(int folder, const fs::path& fullPath) {
 }
 
 // Closes the last handle on a version that has lost its name, which gives its space back: a
-// while for a large file (20 ms for 50 MB), so a thread of its own does it while the save goes
-// on. Where no thread can be had, it is closed here.
-void CloseAside(Handle handle) {
+// while for a large file (20 ms for 50 MB), so a thread of its own does it once the save is done.
+// Where no thread can be had, it is closed here.
+void CloseAside(int replaced) {
+    if (replaced < 0)
+        return;
+    Handle handle(Look().Calls(), replaced);
     try {
         std::thread([gone = std::move(handle)]() mutable { gone.Reset(); }).detach();
     } catch (const std::system_error&) {
@@ -231,6 +234,8 @@ bool CReplaceFile::CreateScratch(int target) {
 
 CReplaceFile::~CReplaceFile() {
     Discard();
+    if (m_replaced >= 0)
+        Look().Calls().close(m_replaced);
     if (m_newBytes >= 0)
         Sys().close(m_newBytes);
     if (m_folder >= 0)
@@ -314,7 +319,8 @@ void CReplaceFile::KeepOrRemove(const std::string& old, Committed& committed) {
         handle.IsOpen() ? look.Status(handle.Get()) : std::nullopt;
     if (info && !ToBeKept(*info, committed)) {
         look.Calls().unlinkat(m_folder, old.c_str(), 0);
-        CloseAside(std::move(handle));
+        // Its space comes back when this last handle on it is closed, once the save is done.
+        m_replaced = handle.Release();
         return;
     }
     committed.keptAnotherVersion = committed.keptAnotherVersion || !info;
@@ -342,6 +348,7 @@ CReplaceFile::Committed CReplaceFile::Commit() {
     // The lock goes with the close, after the rename, so no sweep can take the file before.
     // The bytes are flushed and in place by then: a failing close has nothing left to lose.
     Sys().close(std::exchange(m_fd, -1));
+    CloseAside(std::exchange(m_replaced, -1));
     return committed;
 }
 
