@@ -239,6 +239,17 @@ const std::vector<std::uint16_t>& GbkTable() {
     return table;
 }
 
+// Writes a code of the table at `to`, its one byte or its two, and returns where it ends.
+char* PutTableCode(std::uint16_t gbk, char* to) {
+    if (gbk <= 0xFF) {
+        *to = static_cast<char>(gbk);
+        return to + 1;
+    }
+    to[0] = static_cast<char>(gbk >> 8);
+    to[1] = static_cast<char>(gbk & 0xFF);
+    return to + 2;
+}
+
 } // namespace
 
 bool IsUtf8(std::string_view bytes) {
@@ -290,11 +301,10 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
             if ((eight & 0xC0C0F0) == 0x8080E0) {
                 const auto c = static_cast<char32_t>((eight & 0x0F) << 12 | (eight >> 2 & 0xFC0) |
                                                      (eight >> 16 & 0x3F));
+                // Only those of two bytes here, so that the store takes no branch.
                 const std::uint16_t gbk = table[c];
                 if (c >= 0x800 && gbk > 0xFF && gbk != kNotInTable) {
-                    to[0] = static_cast<char>(gbk >> 8);
-                    to[1] = static_cast<char>(gbk & 0xFF);
-                    to += 2;
+                    to = PutTableCode(gbk, to);
                     at += 3;
                     continue;
                 }
@@ -309,15 +319,8 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
         char32_t c = 0;
         const std::size_t length = DecodeUtf8(utf8.data() + at, size - at, c);
         const std::uint16_t gbk = length > 0 && c < 0x10000 ? table[c] : kNotInTable;
-        if (gbk > 0xFF && gbk != kNotInTable) {
-            to[0] = static_cast<char>(gbk >> 8);
-            to[1] = static_cast<char>(gbk & 0xFF);
-            to += 2;
-            at += length;
-            continue;
-        }
-        if (gbk <= 0xFF) {
-            *to++ = static_cast<char>(gbk);
+        if (gbk != kNotInTable) {
+            to = PutTableCode(gbk, to);
             at += length;
             continue;
         }

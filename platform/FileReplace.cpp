@@ -234,8 +234,7 @@ bool CReplaceFile::CreateScratch(int target) {
 
 CReplaceFile::~CReplaceFile() {
     Discard();
-    if (m_replaced >= 0)
-        Look().Calls().close(m_replaced);
+    CloseAside(m_replaced);
     if (m_newBytes >= 0)
         Sys().close(m_newBytes);
     if (m_folder >= 0)

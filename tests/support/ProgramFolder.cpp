@@ -63,3 +63,10 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
 }
+
+std::set<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().native());
+    return names;
+}

@@ -2,6 +2,7 @@
 // A scratch program folder (with "App", and "Help" holding the read-me and the help page) that is
 // the working directory while the fixture lives, and small helpers for the bytes of its files.
 #include <filesystem>
+#include <set>
 #include <string>
 
 class ProgramFolder {
@@ -28,3 +29,5 @@ private:
 // The bytes of a file.
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+// The names in a folder.
+std::set<std::string> NamesIn(const std::filesystem::path& folder);

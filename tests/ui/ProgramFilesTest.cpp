@@ -60,13 +60,6 @@ std::map<std::string, std::string> OutsideApp(const fs::path& folder) {
     return found;
 }
 
-std::set<std::string> NamesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().native());
-    return names;
-}
-
 // The names in App that the list file was kept aside under.
 std::vector<std::string> MovedAside(const ProgramFolder& folder) {
     return KeptAside(folder / "App");

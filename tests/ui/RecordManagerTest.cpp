@@ -872,15 +872,6 @@ TEST_F(RecordManager, CancellingAnOpeningLeavesEverythingAsItWas) {
     }
 }
 
-// The names in `folder`, in order.
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Saving a large text shows its progress, without Cancel: a save stopped half way would leave
 // the user unsure of what the file holds. The text goes out in many pieces, those after the one
 // being written converted meanwhile: each is written once and in its place, and a save that
@@ -891,7 +882,7 @@ TEST_F(RecordManager, SavingALargeTextShowsItsProgressAndWritesItsPiecesInOrder)
     for (int line = 0; large.size() < (3u << 20); ++line)
         large += Utf8ToGbk("第 " + std::to_string(line) + " 条：本金：10000，利率：0.035\r\n");
     folder.Write("大.tavo", large);
-    const std::vector<std::string> names = Names(folder.Path());
+    const std::set<std::string> names = NamesIn(folder.Path());
     RunManager(
         "大.tavo",
         [&](COpenJieGuo& manager) {
@@ -906,7 +897,7 @@ TEST_F(RecordManager, SavingALargeTextShowsItsProgressAndWritesItsPiecesInOrder)
             }
             modals.VerifyDone();
             EXPECT_TRUE(folder.Read("大.tavo") == large);
-            EXPECT_EQ(Names(folder.Path()), names);
+            EXPECT_EQ(NamesIn(folder.Path()), names);
 
             modals.ExpectProgress("正在保存 大.tavo……", false);
             manager.SendCommand(RecordManagerId::Save);
