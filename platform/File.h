@@ -56,10 +56,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 // What tells one version of a file from another: another program that writes the file, in
 // place or by a new file renamed over it, changes at least one of these.
@@ -141,6 +143,8 @@ public:
     // the write fails the file is cut back to the length it had, so it never ends with part of
     // `buffer`.
     void Append(const void* buffer, std::size_t count);
+    // Makes what was written last: a write counts only once it is flushed.
+    void Flush();
     void Close();
 
 private:
@@ -150,6 +154,10 @@ private:
     std::uint64_t m_nLengthAtOpen = 0;
     std::filesystem::path m_strFullPath;
 };
+
+namespace FileLayer {
+class SaveInFlight;
+}
 
 // Rewrites a file whole, so that a failure at any point leaves the previous content as it was.
 // Without Commit nothing changes.
@@ -207,6 +215,8 @@ private:
     int m_fd = -1;       // the scratch file, or the target itself when it is rewritten in place
     int m_newBytes = -1; // in place: the new bytes, in a scratch file without a name
     int m_replaced = -1; // the version replaced, without its name: closed once the save is done
+    // The note of this save in the record of saves in flight.
+    std::unique_ptr<FileLayer::SaveInFlight> m_inFlight;
     std::filesystem::path m_strName;
     std::filesystem::path m_strFullPath;
     int m_folder = -1;             // a handle on the folder of the file at the end of any links
@@ -292,6 +302,31 @@ std::filesystem::path KeepAside(const std::filesystem::path& name);
 // Removes the scratch files that rewrites of `target` left behind when the program was killed
 // while it wrote them; a scratch file another program is still writing stays.
 void RemoveStaleScratchFiles(const std::filesystem::path& target);
+
+// Where the record of saves in flight is kept from now on: $XDG_STATE_HOME/corvel when
+// XDG_STATE_HOME is set (made 0700 when missing), else the folder `programFolder` holds its
+// files in ("App"). Until it is called no record is kept.
+void KeepSavesInFlightIn(const std::filesystem::path& programFolder);
+
+// What the next start did about a save that was cut short (the program killed, the power lost).
+struct RecoveredSave {
+    enum class What {
+        undone,    // a rewrite in place: the old bytes were put back from its journal
+        cutBack,   // an append: the file was cut back to its length before it
+        keptAside, // the version a rewrite found was kept under `keptAs`, as it was to be
+    };
+    What what;
+    std::filesystem::path file;
+    std::filesystem::path keptAs;
+};
+
+// Goes through the record of saves in flight and the journals in the user's cache folder, when
+// no save of any copy of the program is in flight: removes what a save cut short left (its
+// scratch file, the version it replaced), puts back a file rewritten in place from its journal,
+// cuts an append back to the file's old length, and clears the record. Only the user's own
+// files, under the link rule, are touched. Housekeeping: what cannot be done stays for the next
+// start, and nothing raises.
+std::vector<RecoveredSave> RecoverInterruptedSaves();
 
 // What the system tells of itself in one of its files under /proc ("/proc/meminfo"); none when
 // it does not tell. Only a look: the file is the system's, not the user's, and nothing raises.

@@ -13,12 +13,15 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace FileLayer {
 
 namespace fs = std::filesystem;
 
 constexpr std::string_view kScratchMark = ".corvel-";
+// A journal of a rewrite in place is named ".<file>.corvel-journal-<number>".
+constexpr std::string_view kJournalMark = ".corvel-journal-";
 // Where /proc shows the files the program holds open.
 constexpr std::string_view kHandleFolder = "/proc/self/fd/";
 
@@ -157,8 +160,68 @@ fs::path AsideName(const fs::path& name, const std::string& stamp, int n);
 // to read names no file, one to write `fullPath`.
 void CopyFile(int from, int to, const fs::path& fullPath);
 
-// A name for a new scratch file beside `leaf`.
+// A name for a new scratch file beside `leaf`: hidden, and telling whose it is
+// (".ListData.lsd.corvel-123"), so that it never passes for a copy the program keeps.
 std::string ScratchName(const std::string& leaf);
+// A name for the journal of a rewrite of `leaf` in place (".ListData.lsd.corvel-journal-123").
+std::string JournalName(const std::string& leaf);
+
+// The full path the system gives the file or folder a handle is on; empty when it gives none.
+fs::path PathOfHandle(int fd);
+
+// A handle on the user's cache folder ($XDG_CACHE_HOME, else ~/.cache), made 0700 when it is
+// missing. Only a folder of the user's own that nobody else can write is used: any other, or
+// one that cannot be made, is refused with the cache folder's own name and cause.
+Handle CacheFolder();
+
+// A save noted in the record of saves in flight (FileInFlight.cpp) while it lasts, so that the
+// next start can clear or undo what a save cut short left. Keeping the record is housekeeping:
+// where it cannot be kept, the save goes on without it.
+class SaveInFlight {
+public:
+    SaveInFlight() = default;
+    // A save not struck off by then is left in the record for the next start to clear.
+    ~SaveInFlight();
+    SaveInFlight(const SaveInFlight&) = delete;
+    SaveInFlight& operator=(const SaveInFlight&) = delete;
+
+    // Notes a save of `kind` with what the next start needs to know of it, and flushes the
+    // record; any earlier note of this object is struck off first.
+    void Note(char kind, const std::vector<std::string>& fields);
+    // Notes more of the same save, flushed.
+    void Add(char kind, const std::vector<std::string>& fields);
+    // The save has ended, done or undone: it is struck off, flushed.
+    void End();
+
+private:
+    int m_fd = -1; // the record, locked shared while a save is noted in it
+    std::string m_id;
+};
+
+// A file's version (FileIdentity) as the record notes it.
+std::string IdentityText(const struct stat& info);
+
+// The record's kinds of saves and the fields each notes.
+namespace InFlight {
+// A scratch file: its folder's path, device and inode, its name, the target's name, the version
+// it replaces (IdentityText; "" when there is none) and "1" when that version is to be kept.
+constexpr char kScratch = 'S';
+// The scratch file's own device and inode, once made.
+constexpr char kScratchMade = 'I';
+// A journal of a rewrite in place: its folder's path, device and inode, and its name.
+constexpr char kJournal = 'J';
+// An append: the file's path, device and inode, its length before and the bytes appended.
+constexpr char kAppend = 'A';
+} // namespace InFlight
+
+// The start of a journal of a rewrite in place: what file it belongs to (path, device, inode),
+// its old length and its new one. The old bytes follow it, then JournalEnd of them.
+std::string JournalHeader(const fs::path& target, const struct stat& info, std::uint64_t newLength);
+// A running check of the bytes a journal keeps.
+std::uint64_t JournalCheck(std::uint64_t check, const char* bytes, std::size_t count);
+constexpr std::uint64_t kJournalCheckStart = 14695981039346656037ull;
+// The end of a journal: it is whole only when this follows the old bytes.
+std::string JournalEnd(std::uint64_t check);
 
 // The folder `reached` lies in, as a name usable from the working directory: the folder of
 // `name` itself when no link led elsewhere, else the name the system gives that folder.

@@ -129,6 +129,11 @@ void CFile::Seek(std::int64_t offset, SeekPosition from) {
         Raise({});
 }
 
+void CFile::Flush() {
+    if (Sys().fsync(m_fd) != 0)
+        Raise(m_strFullPath);
+}
+
 void CFile::Close() {
     const int fd = std::exchange(m_fd, -1);
     if (Sys().close(fd) != 0)

@@ -18,7 +18,37 @@ namespace FileLayer {
 
 std::string ScratchName(const std::string& leaf) {
     thread_local std::mt19937 random(std::random_device{}());
-    return leaf + std::string(kScratchMark) + std::to_string(random() % 1000000000u);
+    return "." + leaf + std::string(kScratchMark) + std::to_string(random() % 1000000000u);
+}
+
+Handle CacheFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    const fs::path folder = cache && cache[0] == '/' ? fs::path(cache)
+                            : home && home[0] == '/' ? fs::path(home) / ".cache"
+                                                     : fs::path();
+    if (folder.empty())
+        Raise(ENOENT, "~/.cache");
+    Reached reached;
+    if (!Resolve(Sys(), folder, true, true, reached))
+        Raise(folder);
+    if (!reached.Exists()) {
+        // Made as the desktop makes it, the user's alone, and flushed with the folder above, so
+        // that what is kept in it outlasts a power loss.
+        if (Sys().mkdirat(reached.folder.Get(), reached.leaf.c_str(), 0700) != 0 && errno != EEXIST)
+            Raise(folder);
+        SyncFolder(reached.folder.Get(), folder);
+        if (!Resolve(Sys(), folder, true, true, reached))
+            Raise(folder);
+        if (!reached.Exists())
+            Raise(ENOENT, folder);
+    }
+    if (!S_ISDIR(reached.info.st_mode))
+        Raise(ENOTDIR, folder);
+    // Trusted like any folder the program keeps copies of the user's files in.
+    if (reached.info.st_uid != geteuid() || (reached.info.st_mode & 022) != 0)
+        Raise(EACCES, folder);
+    return std::move(reached.object);
 }
 
 namespace {
@@ -69,20 +99,23 @@ void CopyOver(int from, int to, const fs::path& fullPath) {
         Raise(fullPath);
 }
 
-// The user's cache folder: XDG_CACHE_HOME when it is absolute, else .cache in the home folder.
-fs::path CacheFolder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/')
-        return cache;
-    const char* home = std::getenv("HOME");
-    return home && home[0] == '/' ? fs::path(home) / ".cache" : fs::path();
+// The full path of the folder a handle is on (the working directory for AT_FDCWD), with its
+// device and inode, as the record of saves in flight notes it.
+std::vector<std::string> FolderFields(int folder) {
+    const Look look;
+    struct stat info {};
+    if (folder == AT_FDCWD ? look.Calls().lstat(".", &info) != 0
+                           : look.Calls().fstat(folder, &info) != 0)
+        return {"", "", ""};
+    const fs::path path = folder == AT_FDCWD ? FullPathOf(".").parent_path() : PathOfHandle(folder);
+    return {path.native(), std::to_string(info.st_dev), std::to_string(info.st_ino)};
 }
 
 // A new scratch file without a name, readable and writable by its maker alone, which vanishes
 // with its handle: in `folder`, or, where that folder takes none, in the user's cache folder.
 int OpenUnnamedScratch(int folder, const fs::path& fullPath) {
     constexpr int kUnnamed = O_RDWR | O_TMPFILE | O_EXCL;
-    int fd = Sys().openat(folder, ".", kUnnamed, 0600);
+    const int fd = Sys().openat(folder, ".", kUnnamed, 0600);
     if (fd >= 0)
         return fd;
     // Only a folder that takes no such file (not the program's to write, or a file system
@@ -90,15 +123,29 @@ int OpenUnnamedScratch(int folder, const fs::path& fullPath) {
     if (errno != EACCES && errno != EPERM && errno != EROFS && errno != EOPNOTSUPP &&
         errno != EISDIR && errno != EINVAL)
         Raise(fullPath);
-    const int error = errno;
-    Reached cache;
-    const fs::path cacheFolder = CacheFolder();
-    if (!cacheFolder.empty() && Resolve(Sys(), cacheFolder, true, false, cache) &&
-        S_ISDIR(cache.info.st_mode))
-        fd = Sys().openat(cache.object.Get(), ".", kUnnamed, 0600);
-    if (fd < 0)
-        Raise(error, fullPath);
-    return fd;
+    const Handle cache = CacheFolder();
+    const int inCache = Sys().openat(cache.Get(), ".", kUnnamed, 0600);
+    if (inCache < 0)
+        Raise(PathOfHandle(cache.Get()));
+    return inCache;
+}
+
+// Copies `length` bytes of `from`, from `offset` on, over `to` from its start, and cuts `to` to
+// that length.
+void CopyRangeOver(int from, off_t offset, std::uint64_t length, int to, const fs::path& fullPath) {
+    if (Sys().lseek(from, offset, SEEK_SET) != offset || Sys().lseek(to, 0, SEEK_SET) < 0)
+        Raise({});
+    std::uint64_t copied = 0;
+    ReadToEnd(from, {}, [&](const char* piece, std::size_t size) {
+        const std::size_t part =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, length - copied));
+        WriteAll(to, piece, part, fullPath);
+        copied += part;
+    });
+    if (copied != length)
+        Raise(EIO, fullPath);
+    if (Sys().ftruncate(to, static_cast<off_t>(length)) != 0)
+        Raise(fullPath);
 }
 
 // Closes the last handle on a version that has lost its name, which gives its space back: a
@@ -113,6 +160,80 @@ void CloseAside(int replaced) {
     } catch (const std::system_error&) {
         // The thread's function, and the handle with it, is gone by now: closed here.
     }
+}
+
+// The journal of a rewrite in place: the old bytes after a header that tells whose they are.
+struct Journal {
+    Handle file;
+    Handle cache; // the cache folder it lies in; none when it lies beside its file
+    std::string name;
+    fs::path path; // for reports
+    off_t oldBytesAt = 0;
+
+    int Folder(int besideIn) const { return cache.IsOpen() ? cache.Get() : besideIn; }
+    // Removes a journal that is of no more use; housekeeping.
+    void Remove() {
+        if (!file.IsOpen())
+            return;
+        file.Reset();
+        Look().Calls().unlinkat(Folder(besideFolder), name.c_str(), 0);
+    }
+    int besideFolder = -1;
+};
+
+// Writes the journal of the file `target` (status `now`, in `folder` as `leaf`) before it is
+// rewritten in place to `newLength` bytes: named and noted first, locked while it lasts, then
+// flushed with its folder. Beside the file where its folder may be written, else in the user's
+// cache folder.
+void WriteJournal(int target, int folder, const std::string& leaf, const fs::path& fullPath,
+                  const struct stat& now, std::uint64_t newLength, SaveInFlight& inFlight,
+                  Journal& journal) {
+    journal.besideFolder = folder;
+    for (int attempt = 0; !journal.file.IsOpen(); ++attempt) {
+        journal.name = JournalName(leaf);
+        std::vector<std::string> noted = FolderFields(journal.Folder(folder));
+        noted.push_back(journal.name);
+        inFlight.Note(InFlight::kJournal, noted);
+        journal.file = Handle(Sys(), Sys().openat(journal.Folder(folder), journal.name.c_str(),
+                                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
+        if (journal.file.IsOpen())
+            break;
+        inFlight.End();
+        if (!journal.cache.IsOpen() && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            journal.cache = CacheFolder();
+            continue;
+        }
+        if (errno != EEXIST || attempt > 100)
+            Raise(journal.cache.IsOpen() ? PathOfHandle(journal.cache.Get()) : fullPath);
+    }
+    journal.path = journal.cache.IsOpen() ? PathOfHandle(journal.cache.Get()) / journal.name
+                                          : fullPath.parent_path() / journal.name;
+    // A start puts back only a journal whose writer is gone.
+    if (Sys().flock(journal.file.Get(), LOCK_EX | LOCK_NB) != 0)
+        Raise(journal.path);
+    const fs::path targetPath = PathOfHandle(target);
+    const std::string header =
+        JournalHeader(targetPath.empty() ? fullPath : targetPath, now, newLength);
+    WriteAll(journal.file.Get(), header.data(), header.size(), journal.path);
+    journal.oldBytesAt = static_cast<off_t>(header.size());
+    if (Sys().lseek(target, 0, SEEK_SET) < 0)
+        Raise({});
+    const std::uint64_t oldLength = static_cast<std::uint64_t>(now.st_size);
+    std::uint64_t check = kJournalCheckStart, copied = 0;
+    ReadToEnd(target, {}, [&](const char* piece, std::size_t size) {
+        const std::size_t part =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, oldLength - copied));
+        WriteAll(journal.file.Get(), piece, part, journal.path);
+        check = JournalCheck(check, piece, part);
+        copied += part;
+    });
+    if (copied != oldLength)
+        Raise(EIO, fullPath);
+    const std::string end = JournalEnd(check);
+    WriteAll(journal.file.Get(), end.data(), end.size(), journal.path);
+    if (Sys().fsync(journal.file.Get()) != 0)
+        Raise(journal.path);
+    SyncFolder(journal.Folder(folder), journal.path);
 }
 
 } // namespace
@@ -158,7 +279,8 @@ bool GiveAttributes(int from, const struct stat& info, int to, const fs::path& f
 using namespace FileLayer;
 
 CReplaceFile::CReplaceFile(const fs::path& name, FileVersion loaded, Loaded whenFound)
-    : m_strName(name), m_strFullPath(FullPathOf(name)), m_whenFound(whenFound) {
+    : m_inFlight(std::make_unique<SaveInFlight>()), m_strName(name),
+      m_strFullPath(FullPathOf(name)), m_whenFound(whenFound) {
     Reached target;
     if (!Resolve(Sys(), name, true, true, target))
         Raise(name);
@@ -205,13 +327,23 @@ CReplaceFile::CReplaceFile(const fs::path& name, FileVersion loaded, Loaded when
 }
 
 bool CReplaceFile::CreateScratch(int target) {
+    std::vector<std::string> noted = FolderFields(m_folder);
+    noted.insert(noted.end(), {"", m_leaf, m_bExisted ? IdentityText(m_checked) : "",
+                               m_whenFound == Loaded::keptAside ||
+                                       (m_bExisted && !m_expected.Is(IdentityOf(m_checked)))
+                                   ? "1"
+                                   : "0"});
     for (int attempt = 0; m_fd < 0; ++attempt) {
         m_scratch = ScratchName(m_leaf);
+        // Noted before it exists, so that no start can miss it.
+        noted[3] = m_scratch;
+        m_inFlight->Note(InFlight::kScratch, noted);
         // Only its writer may open it while it is written.
         m_fd = Sys().openat(m_folder, m_scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
                             0600);
         if (m_fd >= 0)
             break;
+        m_inFlight->End();
         // A folder the program may not write: the file itself may still be writable.
         if (m_bExisted && (errno == EACCES || errno == EPERM || errno == EROFS))
             return false;
@@ -221,6 +353,10 @@ bool CReplaceFile::CreateScratch(int target) {
     try {
         if (Sys().flock(m_fd, LOCK_EX | LOCK_NB) != 0)
             Raise(m_strName);
+        // Which file is the new one: after it traded places, the other is what it replaced.
+        if (const std::optional<struct stat> made = Look().Status(m_fd))
+            m_inFlight->Add(InFlight::kScratchMade,
+                            {std::to_string(made->st_dev), std::to_string(made->st_ino)});
         // An owner, group or attribute the scratch file cannot take is kept by writing in place.
         if (!m_bExisted || GiveAttributes(target, m_checked, m_fd, m_strName))
             return true;
@@ -245,8 +381,8 @@ void CReplaceFile::Discard() {
     if (m_fd < 0)
         return;
     Sys().close(std::exchange(m_fd, -1));
-    if (!m_bInPlace && !m_scratch.empty())
-        Sys().unlinkat(m_folder, m_scratch.c_str(), 0);
+    if (!m_bInPlace && !m_scratch.empty() && Sys().unlinkat(m_folder, m_scratch.c_str(), 0) == 0)
+        m_inFlight->End();
 }
 
 void CReplaceFile::Write(const void* buffer, std::size_t count) {
@@ -274,13 +410,13 @@ void CReplaceFile::PutScratchInPlace(Committed& committed) {
         return;
     if (!m_bExisted && errno != EEXIST)
         Raise(m_strFullPath);
-    // The scratch file takes a name that keeps a file aside, and then trades places with what
-    // stands at the target's name at that very moment: whatever another program put there in
-    // between is never lost, and is kept when it is not the version the content was made from.
-    m_scratch = MoveAsideIn(m_folder, m_scratch, m_leaf, m_strFullPath);
+    // The scratch file trades places with what stands at the target's name at that very
+    // moment: whatever another program put there in between is never lost, and is kept when it
+    // is not the version the content was made from. Until it is kept on purpose, the version
+    // replaced keeps the scratch file's hidden name.
     if (Sys().renameat2(m_folder, m_scratch.c_str(), m_folder, m_leaf.c_str(), RENAME_EXCHANGE) ==
         0)
-        return KeepOrRemove(m_scratch, committed);
+        return KeepOrRemove(std::exchange(m_scratch, {}), committed);
     // Nothing stands there any more: the name is simply taken.
     if (errno == ENOENT) {
         if (Sys().renameat2(m_folder, m_scratch.c_str(), m_folder, m_leaf.c_str(),
@@ -323,7 +459,12 @@ void CReplaceFile::KeepOrRemove(const std::string& old, Committed& committed) {
         return;
     }
     committed.keptAnotherVersion = committed.keptAnotherVersion || !info;
-    committed.keptAside = m_place / old;
+    try {
+        committed.keptAside = m_place / MoveAsideIn(m_folder, old, m_leaf, m_strFullPath);
+    } catch (const CFileException&) {
+        // It stays under the hidden name, still noted: the next start keeps it and tells.
+        throw;
+    }
 }
 
 CReplaceFile::Committed CReplaceFile::Commit() {
@@ -337,6 +478,7 @@ CReplaceFile::Committed CReplaceFile::Commit() {
         PutScratchInPlace(committed);
         m_scratch.clear();
         SyncFolder(m_folder, m_strFullPath);
+        m_inFlight->End();
     } catch (const CFileException&) {
         // Until its rename the scratch file goes; after it, it is the file.
         if (!m_scratch.empty())
@@ -359,12 +501,20 @@ CReplaceFile::Committed CReplaceFile::CommitInPlace() {
         Raise({});
     if (ToBeKept(now, committed))
         committed.keptAside = m_place / KeepCopyIn(m_folder, m_leaf, m_fd, now, m_strFullPath);
-    // The old bytes wait in a scratch file, to be put back if the rewrite fails.
-    const Handle old(Sys(), OpenUnnamedScratch(m_folder, m_strFullPath));
-    CopyOver(m_fd, old.Get(), m_strFullPath);
     const off_t newLength = Sys().lseek(m_newBytes, 0, SEEK_END);
     if (newLength < 0)
         Raise({});
+    // The old bytes go to a journal first, which puts them back if the rewrite fails here, or
+    // at the next start if the program is killed or the power lost on the way.
+    Journal journal;
+    try {
+        WriteJournal(m_fd, m_folder, m_leaf, m_strFullPath, now,
+                     static_cast<std::uint64_t>(newLength), *m_inFlight, journal);
+    } catch (const CFileException&) {
+        journal.Remove();
+        m_inFlight->End();
+        throw;
+    }
     try {
         if (newLength > now.st_size && Sys().fallocate(m_fd, 0, newLength) != 0 &&
             errno != EOPNOTSUPP && errno != ENOSYS)
@@ -373,15 +523,24 @@ CReplaceFile::Committed CReplaceFile::CommitInPlace() {
         if (Sys().fsync(m_fd) != 0)
             Raise(m_strFullPath);
     } catch (const CFileException&) {
-        // The old bytes and length go back before the failure goes on up. It is the last thing
-        // that can be done, so it goes on past a failure of its own: the first one is reported.
+        // The old bytes and length go back before the failure goes on up; when they cannot,
+        // the journal stays for the next start to put them back. The first failure is reported.
         try {
-            CopyOver(old.Get(), m_fd, m_strFullPath);
-            Sys().fsync(m_fd);
+            CopyRangeOver(journal.file.Get(), journal.oldBytesAt,
+                          static_cast<std::uint64_t>(now.st_size), m_fd, m_strFullPath);
+            if (Sys().fsync(m_fd) != 0)
+                Raise(m_strFullPath);
+            journal.Remove();
+            m_inFlight->End();
         } catch (const CFileException&) {
         }
         throw;
     }
+    // The new bytes are in place and flushed: without its journal, the rewrite is done.
+    if (Sys().unlinkat(journal.Folder(m_folder), journal.name.c_str(), 0) != 0)
+        Raise(journal.path);
+    SyncFolder(journal.Folder(m_folder), journal.path);
+    m_inFlight->End();
     committed.version = FileVersion::Of(Look().Version(m_fd));
     // Flushed and in place by then: a failing close has nothing left to lose.
     Sys().close(std::exchange(m_fd, -1));

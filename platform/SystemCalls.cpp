@@ -36,6 +36,7 @@ using ::ftruncate;
 using ::getcwd;
 using ::lseek;
 using ::lstat;
+using ::mkdirat;
 using ::read;
 using ::readlinkat;
 using ::renameat2;

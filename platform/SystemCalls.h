@@ -52,6 +52,7 @@
     CALL(renameat2, "renameat2", int,                                                              \
          (int fromDir, const char* from, int toDir, const char* to, unsigned flags), name)         \
     CALL(unlinkat, "unlinkat", int, (int dir, const char* path, int flags), name)                  \
+    CALL(mkdirat, "mkdirat", int, (int dir, const char* path, mode_t mode), name)                  \
     /* Extended attributes (an ACL among them) of the file a handle is on, also an O_PATH one. */  \
     CALL(flistxattr, "flistxattr", ssize_t, (int fd, char* names, size_t size), handle)            \
     CALL(fgetxattr, "fgetxattr", ssize_t,                                                          \

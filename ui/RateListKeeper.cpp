@@ -1,6 +1,7 @@
 #include "RateListKeeper.h"
 
 #include "Constants.h"
+#include "Dialog.h"
 #include "Failures.h"
 #include "Gbk.h"
 #include "Progress.h"
@@ -14,6 +15,14 @@ void CRateListKeeper::Start(CHeldFolder programFolder, CDialog* owner) {
     const std::filesystem::path& folder = m_programFolder.Path();
     m_strListPath = folder / kListFile;
     m_strSessionEndNote = folder / kSessionEndNote;
+    // What saves cut short left is cleared or put back before any file is read, and the user
+    // is told once the window shows.
+    KeepSavesInFlightIn(folder);
+    const GbkText recovered = Texts::InterruptedSaves(RecoverInterruptedSaves());
+    if (!recovered.empty() && owner)
+        owner->PostCall([owner, recovered] {
+            owner->MessageBox(recovered, Texts::NoticeCaption(), MB_ICONINFORMATION);
+        });
     RemoveStaleScratchFiles(m_strSessionEndNote);
     CFile flag;
     // Without a flag file there is nothing to ask for; one that another user could have put
@@ -26,6 +35,7 @@ void CRateListKeeper::Start(CHeldFolder programFolder, CDialog* owner) {
         ShellOpen(owner, folder / "Help" / u8"用前必读.txt", SW_SHOW);
         flag.SeekToBegin();
         flag.Write("0\0", 2);
+        flag.Flush();
     }
     flag.Close();
 }

@@ -146,6 +146,28 @@ GbkText KeptAtSessionEnd(const GbkText& keptAside) {
     return "上次会话结束（注销、关机或程序被终止）时：\n"_gbk + keptAside;
 }
 
+GbkText InterruptedSaves(const std::vector<RecoveredSave>& recovered) {
+    GbkText sentences;
+    for (const RecoveredSave& save : recovered) {
+        const GbkText file = DisplayName(FullPathOf(save.file));
+        switch (save.what) {
+        case RecoveredSave::What::undone:
+            sentences += "保存“"_gbk + file + "”时程序被中断，已恢复为保存前的内容。\n"_gbk;
+            break;
+        case RecoveredSave::What::cutBack:
+            sentences += "追加到“"_gbk + file + "”时程序被中断，已恢复为追加前的内容。\n"_gbk;
+            break;
+        case RecoveredSave::What::keptAside:
+            sentences += "保存“"_gbk + file + "”时程序被中断，它原有的版本"_gbk +
+                         SavedAs(save.keptAs) + "\n"_gbk;
+            break;
+        }
+    }
+    if (sentences.empty())
+        return sentences;
+    return "上次运行时有保存未能完成：\n"_gbk + sentences.substr(0, sentences.size() - 1);
+}
+
 GbkText QuitWithoutListQuestion(const GbkText& failure, const GbkText& keptAside) {
     return failure + "\n"_gbk + keptAside + "利率列表未能保存。是否不保存利率列表直接退出？"_gbk;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The words the program's windows say: captions, messages, questions, labels, chooser titles.
 // Each is composed here whole, with the names and numbers it carries as arguments.
+#include "File.h"
 #include "GbkText.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <vector>
 
 namespace Texts {
 
@@ -47,6 +49,8 @@ GbkText ListChangedElsewhereKeptAside(const std::filesystem::path& aside);
 // Those sentences, kept when the session ended and no box could tell them, told at the next
 // start.
 GbkText KeptAtSessionEnd(const GbkText& keptAside);
+// What the start did about saves that were cut short, one sentence each; empty when none.
+GbkText InterruptedSaves(const std::vector<RecoveredSave>& recovered);
 // The list file could not be written for `failure`; `keptAside` the sentences above.
 GbkText QuitWithoutListQuestion(const GbkText& failure, const GbkText& keptAside);
 

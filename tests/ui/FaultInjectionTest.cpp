@@ -285,8 +285,12 @@ const std::string& FileOf(const FaultInjector::Record& call, const Scenario& sce
     }
     if (call.path.empty() || call.path == ".")
         return kWorkingDirectory;
-    // A rewrite's scratch file, or a copy kept aside.
-    std::string name = BaseName(call.path).substr(0, BaseName(call.path).find(".corvel-"));
+    // A rewrite's scratch file or journal (hidden, after the file: ".name.corvel-…"), or a copy
+    // kept aside.
+    std::string base = BaseName(call.path);
+    if (base.starts_with('.') && base.find(".corvel-") != std::string::npos)
+        base.erase(0, 1);
+    std::string name = base.substr(0, base.find(".corvel-"));
     name = std::regex_replace(WithoutTime(name), std::regex(" 〈时间〉"), "");
     for (const std::string& file : scenario.files)
         if (BaseName(file) == name)

@@ -1,0 +1,332 @@
+// Every save cut short at every point: a copy of the program saves in a child process that is
+// ended, as a kill ends it, before its n-th call that changes a file, for every n until the save
+// completes; then the next start goes through what it left. The file saved holds its old bytes
+// or its new ones exactly, and the folder holds nothing it did not hold before but a copy the
+// user is told of.
+#include "File.h"
+#include "ProgramFolder.h"
+#include "RateListFiles.h"
+#include "RateListKeeper.h"
+#include "RateTable.h"
+#include "RateTableFile.h"
+#include "RecordBlockFile.h"
+#include "RecordDocument.h"
+#include "ScopedSystemCalls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kKilled = 86;
+
+// Ends the process before the n-th call that changes a file: a write, a cut, a reservation, a
+// new name or a name taken away, a new file or folder, an owner, mode or attribute given, a
+// flush.
+class KilledBefore : public ScopedSystemCalls {
+public:
+    explicit KilledBefore(int calls) {
+        s_left = calls;
+        SystemCalls& sys = Calls();
+        sys.write = [](int fd, const void* buffer, size_t count) {
+            Changes();
+            return System().write(fd, buffer, count);
+        };
+        sys.ftruncate = [](int fd, off_t length) {
+            Changes();
+            return System().ftruncate(fd, length);
+        };
+        sys.fallocate = [](int fd, off_t offset, off_t length) {
+            Changes();
+            return System().fallocate(fd, offset, length);
+        };
+        sys.renameat2 = [](int fromDir, const char* from, int toDir, const char* to,
+                           unsigned flags) {
+            Changes();
+            return System().renameat2(fromDir, from, toDir, to, flags);
+        };
+        sys.unlinkat = [](int dir, const char* path, int flags) {
+            Changes();
+            return System().unlinkat(dir, path, flags);
+        };
+        sys.mkdirat = [](int dir, const char* path, mode_t mode) {
+            Changes();
+            return System().mkdirat(dir, path, mode);
+        };
+        sys.fchmod = [](int fd, mode_t mode) {
+            Changes();
+            return System().fchmod(fd, mode);
+        };
+        sys.fchown = [](int fd, uid_t owner, gid_t group) {
+            Changes();
+            return System().fchown(fd, owner, group);
+        };
+        sys.fsetxattr = [](int fd, const char* name, const void* value, size_t size, int flags) {
+            Changes();
+            return System().fsetxattr(fd, name, value, size, flags);
+        };
+        // A flush too: what a kill between a write and its flush leaves is what a power loss
+        // may leave at worst.
+        sys.fsync = [](int fd) {
+            Changes();
+            return System().fsync(fd);
+        };
+        sys.syncFolder = [](int dir) {
+            Changes();
+            return System().syncFolder(dir);
+        };
+        sys.openat = [](int dir, const char* path, int flags, mode_t mode) {
+            if (flags & (O_CREAT | O_TRUNC | __O_TMPFILE))
+                Changes();
+            return System().openat(dir, path, flags, mode);
+        };
+        sys.open = [](const char* path, int flags, mode_t mode) {
+            if (flags & (O_CREAT | O_TRUNC | __O_TMPFILE))
+                Changes();
+            return System().open(path, flags, mode);
+        };
+    }
+
+private:
+    static const SystemCalls& System() { return SystemCalls::System(); }
+    static void Changes() {
+        if (--s_left == 0)
+            _exit(kKilled);
+    }
+    static inline int s_left = 0;
+};
+
+struct Case {
+    const char* name;
+    std::string target;     // under the program folder
+    std::string secondName; // a second name of the target's, or none
+    std::string oldBytes;   // none: no file at first
+    std::function<void(const ProgramFolder&)> save;
+    // What the next start must have put back at some point, when anything.
+    std::optional<RecoveredSave::What> putBack = std::nullopt;
+};
+
+// The list written as the window closes, through the keeper.
+void SaveList(const ProgramFolder&, const CRateList& list) {
+    CRateListKeeper keeper;
+    keeper.Start(CHeldFolder::WorkingDirectory(), nullptr);
+    CRateList loaded;
+    keeper.Load(loaded);
+    keeper.ListChanged();
+    keeper.SaveRateList(list, nullptr);
+}
+
+CRateList LongList(int count) {
+    CRateList list;
+    for (int i = 0; i < count; ++i)
+        list.push_back(std::to_string(i) + ".125");
+    return list;
+}
+
+GbkText Block(const std::string& text) {
+    return GbkText::FromBytes(text);
+}
+
+std::string Text(std::size_t size, char fill) {
+    std::string text;
+    while (text.size() < size)
+        text += std::string("line ") + fill + " " + std::to_string(text.size()) + "\r\n";
+    return text;
+}
+
+// The record manager's save: the text stands for the version loaded.
+void SaveAsManager(const fs::path& path, const std::string& text) {
+    CFile loaded(path, CFile::modeRead);
+    CRecordDocument document(path, GbkText::FromBytes(path.filename().native()),
+                             FileVersion::Of(loaded.Identity()));
+    loaded.Close();
+    document.Save([&](ByteWriter& out) { out.Write(text.data(), text.size()); });
+}
+
+const std::string kList = CRateListKeeper::kListFile;
+
+std::vector<Case> Cases() {
+    const std::string oldList = EncodeRateList({"3.5", "4.25"});
+    const std::string oldRecord = Text(600, 'a');
+    const std::string bigRecord = Text(300 << 10, 'b');
+    return {
+        {"the list at exit", kList, "", oldList,
+         [](const ProgramFolder& folder) {
+             SaveList(folder, {"3.5", "4.25", "5.75"});
+         }},
+        {"the list with a second name", kList, "Other.lsd", oldList,
+         [](const ProgramFolder& folder) { SaveList(folder, LongList(20000)); },
+         RecoveredSave::What::undone},
+        {"a new rate table", "table.lilv", "", "",
+         [](const ProgramFolder& folder) {
+             SaveRateTable(folder / "table.lilv", {"1.5", "2.5"});
+         }},
+        {"a rate table saved over", "table.lilv", "", oldList,
+         [](const ProgramFolder& folder) {
+             SaveRateTable(folder / "table.lilv", {"1.5", "2.5", "7"});
+         }},
+        {"a new record", "record.txt", "", "",
+         [](const ProgramFolder& folder) {
+             SaveRecordBlock(folder / "record.txt", Block("principal 100\r\n"));
+         }},
+        {"a record saved over", "record.txt", "", oldRecord,
+         [](const ProgramFolder& folder) {
+             SaveRecordBlock(folder / "record.txt", Block("principal 100\r\n"));
+         }},
+        {"a record appended to", "record.txt", "", oldRecord,
+         [](const ProgramFolder& folder) {
+             AppendRecordBlock(folder / "record.txt", Block(Text(5000, 'c')));
+         },
+         RecoveredSave::What::cutBack},
+        {"the record manager", "record.txt", "", oldRecord,
+         [](const ProgramFolder& folder) { SaveAsManager(folder / "record.txt", Text(900, 'd')); }},
+        {"the record manager with a second name", "record.txt", "other.txt", bigRecord,
+         [](const ProgramFolder& folder) {
+             SaveAsManager(folder / "record.txt", Text(200 << 10, 'e'));
+         },
+         RecoveredSave::What::undone},
+    };
+}
+
+// Everything under `folder`, by relative name.
+std::set<std::string> Tree(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.insert(fs::relative(entry.path(), folder).native());
+    return names;
+}
+
+std::optional<std::string> BytesOf(const fs::path& path) {
+    if (!fs::exists(fs::symlink_status(path)))
+        return std::nullopt;
+    return ReadBytes(path);
+}
+
+// A program folder with the case's files, and the user's state and cache folders beside it.
+struct Setting {
+    ProgramFolder folder;
+    fs::path state = folder.Path().parent_path() / (folder.Path().filename().native() + "-state");
+    fs::path cache = folder.Path().parent_path() / (folder.Path().filename().native() + "-cache");
+
+    explicit Setting(const Case& c) {
+        for (const char* name : {"XDG_STATE_HOME", "XDG_CACHE_HOME"})
+            if (const char* value = std::getenv(name))
+                saved.emplace_back(name, value);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        if (c.oldBytes.empty())
+            return;
+        folder.Write(c.target, c.oldBytes);
+        if (!c.secondName.empty())
+            fs::create_hard_link(folder / c.target, folder / c.secondName);
+    }
+    std::vector<std::pair<std::string, std::string>> saved;
+
+    ~Setting() {
+        unsetenv("XDG_STATE_HOME");
+        unsetenv("XDG_CACHE_HOME");
+        for (const auto& [name, value] : saved)
+            setenv(name.c_str(), value.c_str(), 1);
+        std::error_code ignored;
+        fs::remove_all(state, ignored);
+        fs::remove_all(cache, ignored);
+    }
+};
+
+// Runs the case's save in a child process ended before its `calls`-th change (never, for 0);
+// whether it was ended.
+bool SaveEndedBefore(const Case& c, const ProgramFolder& folder, int calls) {
+    const pid_t child = fork();
+    if (child == 0) {
+        KeepSavesInFlightIn(folder.Path());
+        std::optional<KilledBefore> killed;
+        if (calls > 0)
+            killed.emplace(calls);
+        try {
+            c.save(folder);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kKilled)
+        << "the save failed: " << WEXITSTATUS(status);
+    return WEXITSTATUS(status) == kKilled;
+}
+
+class CrashPoints : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(CrashPoints, TheFileIsOldOrNewAndTheNextStartLeavesNothingUntold) {
+    const Case c = Cases()[GetParam()];
+    SCOPED_TRACE(c.name);
+    std::string newBytes;
+    {
+        Setting clean(c);
+        ASSERT_FALSE(SaveEndedBefore(c, clean.folder, 0));
+        newBytes = ReadBytes(clean.folder / c.target);
+        ASSERT_NE(newBytes, c.oldBytes);
+    }
+    int points = 0, putBack = 0;
+    for (int calls = 1;; ++calls) {
+        SCOPED_TRACE("ended before change " + std::to_string(calls));
+        ASSERT_LT(calls, 2000) << "the save never ends";
+        Setting setting(c);
+        const std::set<std::string> before = Tree(setting.folder.Path());
+        const bool ended = SaveEndedBefore(c, setting.folder, calls);
+        // The next start, and the opening of the file.
+        KeepSavesInFlightIn(setting.folder.Path());
+        const std::vector<RecoveredSave> told = RecoverInterruptedSaves();
+        RemoveStaleScratchFiles(setting.folder / c.target);
+
+        const std::optional<std::string> now = BytesOf(setting.folder / c.target);
+        const std::optional<std::string> old =
+            c.oldBytes.empty() ? std::nullopt : std::optional(c.oldBytes);
+        EXPECT_TRUE(now == old || now == newBytes)
+            << "the file holds " << (now ? std::to_string(now->size()) + " bytes" : "nothing")
+            << " that are neither the old ones nor the new";
+        if (!ended) {
+            EXPECT_EQ(now, newBytes);
+        }
+        if (!c.secondName.empty()) {
+            EXPECT_EQ(BytesOf(setting.folder / c.secondName), now);
+        }
+        std::set<std::string> expected = before;
+        if (!c.oldBytes.empty() || now)
+            expected.insert(c.target);
+        for (const RecoveredSave& save : told) {
+            // Told of, by the file's full name.
+            EXPECT_EQ(save.file, fs::canonical(setting.folder / c.target));
+            putBack += save.what == c.putBack;
+            if (save.what == RecoveredSave::What::keptAside)
+                expected.insert(fs::relative(save.keptAs, setting.folder.Path()).native());
+        }
+        EXPECT_EQ(Tree(setting.folder.Path()), expected);
+        // No journal is left in the cache folder either.
+        if (fs::exists(setting.cache)) {
+            EXPECT_EQ(Tree(setting.cache), std::set<std::string>{});
+        }
+        if (!ended)
+            break;
+        ++points;
+    }
+    EXPECT_GT(points, 1);
+    if (c.putBack) {
+        EXPECT_GT(putBack, 0) << "the next start never put anything back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, CrashPoints, testing::Range<std::size_t>(0, Cases().size()));
+
+} // namespace
