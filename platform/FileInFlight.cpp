@@ -437,8 +437,7 @@ fs::path PathOfHandle(int fd) {
 }
 
 SaveInFlight::~SaveInFlight() {
-    if (m_fd >= 0)
-        Look().Calls().close(m_fd);
+    Leave();
 }
 
 void SaveInFlight::Note(char kind, const std::vector<std::string>& fields) {
@@ -473,19 +472,29 @@ void SaveInFlight::Add(char kind, const std::vector<std::string>& fields) {
     if (m_fd < 0)
         return;
     const SystemCalls& sys = Look().Calls();
+    // A note that cannot be made is not to be relied on: the save goes on as without a record.
     if (!WriteWhole(sys, m_fd, std::string(1, kind) + " " + m_id + Fields(fields) + "\n") ||
-        sys.fsync(m_fd) != 0) {
-        // The note is not to be relied on: the save goes on as without a record.
-        sys.close(std::exchange(m_fd, -1));
-    }
+        sys.fsync(m_fd) != 0)
+        Close(false);
 }
 
 void SaveInFlight::End() {
+    Close(true);
+}
+
+void SaveInFlight::Leave() {
+    if (m_fd >= 0)
+        Look().Calls().close(std::exchange(m_fd, -1));
+}
+
+void SaveInFlight::Close(bool strike) {
     if (m_fd < 0)
         return;
     const SystemCalls& sys = Look().Calls();
-    if (WriteWhole(sys, m_fd, std::string(1, kEnded) + " " + m_id + "\n") && sys.fsync(m_fd) == 0 &&
-        sys.flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+    const bool struck =
+        !strike ||
+        (WriteWhole(sys, m_fd, std::string(1, kEnded) + " " + m_id + "\n") && sys.fsync(m_fd) == 0);
+    if (struck && sys.flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
         // No other save is in flight: a record with nothing left in it goes, so that nothing
         // stays behind a save that ended.
         const std::optional<std::string> text = RecordText(m_fd);

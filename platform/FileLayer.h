@@ -192,8 +192,12 @@ public:
     void Add(char kind, const std::vector<std::string>& fields);
     // The save has ended, done or undone: it is struck off, flushed.
     void End();
+    // The save left something for the next start to clear or put back: it stays noted.
+    void Leave();
 
 private:
+    void Close(bool strike);
+
     int m_fd = -1; // the record, locked shared while a save is noted in it
     std::string m_id;
 };

@@ -462,7 +462,13 @@ void CReplaceFile::KeepOrRemove(const std::string& old, Committed& committed) {
     try {
         committed.keptAside = m_place / MoveAsideIn(m_folder, old, m_leaf, m_strFullPath);
     } catch (const CFileException&) {
-        // It stays under the hidden name, still noted: the next start keeps it and tells.
+        // The two trade places back, and the new file goes: all is as it was. Where even that
+        // fails, the version stays under the hidden name, noted: the next start keeps it and
+        // tells.
+        if (Sys().renameat2(m_folder, old.c_str(), m_folder, m_leaf.c_str(), RENAME_EXCHANGE) == 0)
+            m_scratch = old;
+        else
+            m_inFlight->Leave();
         throw;
     }
 }
@@ -483,6 +489,8 @@ CReplaceFile::Committed CReplaceFile::Commit() {
         // Until its rename the scratch file goes; after it, it is the file.
         if (!m_scratch.empty())
             Discard();
+        else
+            m_inFlight->End();
         throw;
     }
     committed.version = FileVersion::Of(Look().Version(m_fd));
@@ -539,7 +547,12 @@ CReplaceFile::Committed CReplaceFile::CommitInPlace() {
     // The new bytes are in place and flushed: without its journal, the rewrite is done.
     if (Sys().unlinkat(journal.Folder(m_folder), journal.name.c_str(), 0) != 0)
         Raise(journal.path);
-    SyncFolder(journal.Folder(m_folder), journal.path);
+    try {
+        SyncFolder(journal.Folder(m_folder), journal.path);
+    } catch (const CFileException&) {
+        m_inFlight->End();
+        throw;
+    }
     m_inFlight->End();
     committed.version = FileVersion::Of(Look().Version(m_fd));
     // Flushed and in place by then: a failing close has nothing left to lose.

@@ -1,7 +1,9 @@
 // The main window's files in its program folder: a folder of any name, a list file that could
 // not be read, a closing with nothing to write, and scratch files a killed run left behind.
+#include "Failures.h"
 #include "Gbk.h"
 #include "MainWindowFixture.h"
+#include "RateListFiles.h"
 #include "RateListKeeper.h"
 #include "ResourceIds.h"
 #include "ScopedSystemCalls.h"
@@ -10,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -478,6 +481,76 @@ TEST_F(ProgramFiles, TheHelpPageFromAVeryDeepFolderIsNamedForTheOpener) {
         remove(file.c_str());
     for (int i = 0; i < depth; ++i)
         ASSERT_TRUE(chdir("..") == 0 && rmdir(part.c_str()) == 0) << i;
+}
+
+// A list file the user may write, in a program folder they may not, is rewritten in place: its
+// old bytes wait in a journal in the user's cache folder, which is made (theirs alone) when it
+// does not exist yet, and the save goes through. Run as a user who is not root, as the rights
+// are what is tested: the superuser drops to nobody for it.
+TEST(ProgramFilesAsUser, AListInAFolderTheUserCannotWriteIsSavedWithNoCacheFolderYet) {
+    std::string pattern = (fs::temp_directory_path() / "corvel-user-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path base = pattern;
+    const fs::path program = base / "program", app = program / "App", home = base / "home";
+    const fs::path list = app / CRateListKeeper::kListFileName;
+    fs::create_directories(app);
+    fs::create_directories(home);
+    WriteBytes(list, EncodeRateList({"3.5"}));
+    const bool root = geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    const uid_t user = root ? kNobody : geteuid();
+    if (root) {
+        // The folders on the way are nobody's to pass and the list file theirs; "App" stays the
+        // superuser's.
+        chmod(base.c_str(), 0755);
+        for (const fs::path& path : {program, home, list})
+            ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+    } else {
+        chmod(app.c_str(), 0555);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        if (root && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(2);
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("XDG_CACHE_HOME");
+        unsetenv("XDG_STATE_HOME");
+        if (chdir(program.c_str()) != 0)
+            _exit(3);
+        try {
+            CRateListKeeper keeper;
+            keeper.Start(CHeldFolder::WorkingDirectory(), nullptr);
+            CRateList loaded;
+            keeper.Load(loaded);
+            keeper.ListChanged();
+            keeper.SaveRateList({"3.5", "9.25"}, nullptr);
+        } catch (const CException& failure) {
+            std::cerr << GbkToUtf8(failure.GetErrorMessage()) << "\n";
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const fs::path cache = home / ".cache";
+    const bool saved = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::string bytes = ReadBytes(list);
+    struct stat info {};
+    const bool cacheMade = stat(cache.c_str(), &info) == 0;
+    const std::set<std::string> inApp = NamesIn(app),
+                                inCache = cacheMade ? NamesIn(cache) : std::set<std::string>{};
+    chmod(app.c_str(), 0755);
+    fs::remove_all(base);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "cannot drop to a user who is not root here";
+    EXPECT_TRUE(saved) << "the save failed (see the message above)";
+    EXPECT_EQ(bytes, EncodeRateList({"3.5", "9.25"}));
+    ASSERT_TRUE(cacheMade) << "no cache folder was made";
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, user);
+    EXPECT_EQ(inCache, std::set<std::string>{}) << "a journal was left";
+    EXPECT_EQ(inApp, std::set<std::string>{CRateListKeeper::kListFileName});
 }
 
 } // namespace
