@@ -4,8 +4,9 @@
 // open with the name as given, a write or commit with the full path the name had when it was
 // opened, any other operation with no name. The layer lives in rooms, one idea each:
 // FilePaths.cpp (the walk of a name and the link rule), FileOpen.cpp (checked opens),
-// FileAppend.cpp, FileReplace.cpp (rewrites with their attributes) and FileVersions.cpp
-// (versions, keeping aside and the sweep); FileLayer.h is what they share.
+// FileAppend.cpp, FileReplace.cpp (rewrites with their attributes), FileVersions.cpp
+// (versions, keeping aside and the sweep) and FileInFlight.cpp (the record of saves in flight,
+// journals, and what a start does about a save cut short); FileLayer.h is what they share.
 //
 // The rules every file of the program follows:
 //
@@ -23,7 +24,8 @@
 //    the end of their chain, so the links stay links.
 // 3. Appending writes with O_APPEND, so another program's appends are never overwritten. A
 //    failed append cuts the file back to its old length only while the file still ends where
-//    this write left it; otherwise it leaves the file and reports.
+//    this write left it; otherwise it leaves the file and reports. An append is noted with the
+//    old length first, so that one cut short is cut back by the next start.
 // 4. A file without any write bit is never written, by any kind of open, also by the superuser.
 // 5. The rewrite goes to a scratch file beside the target when that keeps everything the user
 //    had: the target is new, or a regular file with a single name whose owner, group, extended
@@ -31,26 +33,37 @@
 //    scratch file is created 0600 and stays so while it is written; the target's owner and group
 //    and its extended attributes (the ACL with its permissions cleared) go to it at once, the
 //    mode (which gives the ACL its permissions back) once it is written and flushed. A copy kept
-//    aside is made the same way. The scratch file then takes a name that keeps a file aside and
-//    trades places with whatever stands at the target's name at that moment (RENAME_EXCHANGE);
-//    what it finds there is removed only when it is the version the rewrite was given (the one
-//    its content was made from), and otherwise kept under that name and reported.
-// 6. Otherwise the rewrite goes in place, through the handle that was checked: the new bytes and
-//    then the old ones wait in scratch files without a name (beside the file, or in the user's
-//    cache folder), so nothing of either is held in memory; the space is reserved first, and a
-//    failure puts the old bytes and length back. Another version found in the file is first
-//    copied aside. A kill while it writes cannot be undone: the file may then hold part of the
-//    new bytes; only a rewrite through a scratch file is atomic.
+//    aside is made the same way. The scratch file then trades places with whatever stands at the
+//    target's name at that moment (RENAME_EXCHANGE); what it finds there is removed only when it
+//    is the version the rewrite was given (the one its content was made from), and otherwise kept
+//    under a name that keeps a file aside and reported.
+// 6. Otherwise the rewrite goes in place, through the handle that was checked. The new bytes
+//    wait in a scratch file without a name; the old ones go first to a journal
+//    (".<file>.corvel-journal-<number>", beside the file, or in the user's cache folder, made
+//    0700 when missing, where its folder may not be written), which says whose bytes it holds,
+//    stays locked while the rewrite lasts and is flushed with its folder before the first byte
+//    goes over the file. Nothing of either is held in memory; the space is reserved first, and a
+//    failure puts the old bytes and length back. The journal goes once the new bytes are
+//    flushed; a start finds one whose writer is gone and puts the old bytes back. Another
+//    version found in the file is first copied aside.
 // 7. After every rename and every new name, the folder is flushed before success is reported.
-// 8. Scratch files are named after their target with ".corvel-" and a number, and stay locked
-//    until they have left that name; a start removes those whose writer is gone.
+// 8. Scratch files are named after their target, hidden (".<file>.corvel-<number>"), and keep
+//    that name until they trade places with it: no kept copy can have it. Every save that can
+//    leave something behind (a scratch file, a journal, the version it replaced, an append's old
+//    length) is noted and flushed first in the record of saves in flight (FileInFlight.cpp) and
+//    struck off when it ends; the next start goes through what is left. A start also removes the
+//    scratch files of earlier versions of the program ("<file>.corvel-<number>") whose writer is
+//    gone.
 // 9. Moving a file aside never replaces anything (RENAME_NOREPLACE).
 // 10. Only a regular file of the user or the superuser, reached through no folder anyone else
 //    could write, is handed to another program by name (the desktop's opener) or trusted as the
 //    first-start flag (TrustedName, CFile::OpenTrusted).
 // 11. Two ways lead to the system: the calls that act, whose failures are reported and which the
 //    tests can make fail, and looks (FileLayer::Look) whose failure only means there is nothing
-//    to see or nothing removed, which go to the system's own calls and never raise.
+//    to see or nothing removed, which go to the system's own calls and never raise. The record
+//    of saves in flight and what a start does with it are housekeeping of that kind: a record
+//    that cannot be kept leaves the save as it was before there was one.
+// 12. Every write counts only once it is flushed: the first-start flag too.
 #include "ByteStream.h"
 #include "GbkText.h"
 

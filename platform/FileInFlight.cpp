@@ -289,7 +289,7 @@ bool RecoverJournal(int folder, const std::string& name, std::vector<RecoveredSa
 // the version it replaced that was not to be kept; a version to be kept is given a name that
 // tells when, and the user is told.
 bool RecoverScratch(const std::vector<std::string>& noted, const std::vector<std::string>* made,
-                    std::vector<RecoveredSave>& told) {
+                    const std::string& keptAs, std::vector<RecoveredSave>& told) {
     const SystemCalls& sys = Look().Calls();
     const Handle folder = FolderAt(noted[0], noted[1], noted[2]);
     if (!folder.IsOpen())
@@ -297,8 +297,15 @@ bool RecoverScratch(const std::vector<std::string>& noted, const std::vector<std
     const std::string& scratch = noted[3];
     const std::string& target = noted[4];
     const Handle object(sys, sys.openat(folder.Get(), scratch.c_str(), O_PATH | O_NOFOLLOW, 0));
-    if (!object.IsOpen())
+    if (!object.IsOpen()) {
+        // Gone: put in place, or kept under the name noted last, which the save was cut before
+        // it could tell of.
+        if (made && !keptAs.empty() &&
+            Handle(sys, sys.openat(folder.Get(), keptAs.c_str(), O_PATH | O_NOFOLLOW, 0)).IsOpen())
+            told.push_back({RecoveredSave::What::keptAside, fs::path(noted[0]) / target,
+                            fs::path(noted[0]) / keptAs});
         return true;
+    }
     const std::optional<struct stat> info = Look().Status(object.Get());
     if (!info || !S_ISREG(info->st_mode))
         return true;
@@ -371,9 +378,13 @@ void RecoverRecord(std::vector<RecoveredSave>& told) {
                                    lines[1].fields.size() == 2
                                ? &lines[1]
                                : nullptr;
+        std::string keptAs;
+        for (const Line& line : lines)
+            if (line.kind == InFlight::kKeptAs && line.fields.size() == 1)
+                keptAs = line.fields[0];
         bool settled = true;
         if (first.kind == InFlight::kScratch && first.fields.size() == 7)
-            settled = RecoverScratch(first.fields, made ? &made->fields : nullptr, told);
+            settled = RecoverScratch(first.fields, made ? &made->fields : nullptr, keptAs, told);
         else if (first.kind == InFlight::kJournal && first.fields.size() == 4) {
             const Handle folder = FolderAt(first.fields[0], first.fields[1], first.fields[2]);
             settled = !folder.IsOpen() || RecoverJournal(folder.Get(), first.fields[3], told);
@@ -394,6 +405,16 @@ void RecoverRecord(std::vector<RecoveredSave>& told) {
 
 } // namespace
 
+std::uint64_t RandomNumber() {
+    thread_local pid_t seededIn = 0;
+    thread_local std::mt19937_64 random;
+    if (seededIn != getpid()) {
+        seededIn = getpid();
+        random.seed(std::random_device{}());
+    }
+    return random();
+}
+
 std::string IdentityText(const struct stat& info) {
     const FileIdentity identity = IdentityOf(info);
     return std::to_string(identity.device) + " " + std::to_string(identity.inode) + " " +
@@ -402,8 +423,7 @@ std::string IdentityText(const struct stat& info) {
 }
 
 std::string JournalName(const std::string& leaf) {
-    thread_local std::mt19937 random(std::random_device{}());
-    return "." + leaf + std::string(kJournalMark) + std::to_string(random() % 1000000000u);
+    return "." + leaf + std::string(kJournalMark) + std::to_string(RandomNumber() % 1000000000u);
 }
 
 std::string JournalHeader(const fs::path& target, const struct stat& info,
@@ -460,9 +480,8 @@ void SaveInFlight::Note(char kind, const std::vector<std::string>& fields) {
     }
     if (!record.IsOpen())
         return;
-    thread_local std::mt19937_64 random(std::random_device{}());
     char id[24];
-    std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(random()));
+    std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(RandomNumber()));
     m_id = id;
     m_fd = record.Release();
     Add(kind, fields);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -160,6 +161,10 @@ fs::path AsideName(const fs::path& name, const std::string& stamp, int n);
 // to read names no file, one to write `fullPath`.
 void CopyFile(int from, int to, const fs::path& fullPath);
 
+// A random number for the names and notes of this process: a copy of the program forked from
+// another draws its own.
+std::uint64_t RandomNumber();
+
 // A name for a new scratch file beside `leaf`: hidden, and telling whose it is
 // (".ListData.lsd.corvel-123"), so that it never passes for a copy the program keeps.
 std::string ScratchName(const std::string& leaf);
@@ -212,6 +217,8 @@ namespace InFlight {
 constexpr char kScratch = 'S';
 // The scratch file's own device and inode, once made.
 constexpr char kScratchMade = 'I';
+// The name the version a scratch file traded places with is about to be kept under.
+constexpr char kKeptAs = 'K';
 // A journal of a rewrite in place: its folder's path, device and inode, and its name.
 constexpr char kJournal = 'J';
 // An append: the file's path, device and inode, its length before and the bytes appended.
@@ -242,9 +249,11 @@ void SyncFolder(int folder, const fs::path& fullPath);
 bool GiveAttributes(int from, const struct stat& info, int to, const fs::path& fullPath);
 
 // Moves `from` in `folder` to a free name beside `leaf` that tells when, never over a name that
-// appeared meanwhile, and flushes the folder; returns the new name.
+// appeared meanwhile, and flushes the folder; returns the new name. `beforeEach`, when given,
+// is told each name before it is tried.
 std::string MoveAsideIn(int folder, const std::string& from, const std::string& leaf,
-                        const fs::path& fullPath);
+                        const fs::path& fullPath,
+                        const std::function<void(const std::string&)>& beforeEach = {});
 
 // Copies the open file `from`, with status `info`, to a free name beside `leaf` in `folder` that
 // tells when, made as a scratch file is (0600, then owner, group and attributes, then the mode),

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <linux/fs.h>
-#include <random>
 #include <sys/file.h>
 #include <system_error>
 #include <thread>
@@ -17,8 +16,7 @@
 namespace FileLayer {
 
 std::string ScratchName(const std::string& leaf) {
-    thread_local std::mt19937 random(std::random_device{}());
-    return "." + leaf + std::string(kScratchMark) + std::to_string(random() % 1000000000u);
+    return "." + leaf + std::string(kScratchMark) + std::to_string(RandomNumber() % 1000000000u);
 }
 
 Handle CacheFolder() {
@@ -167,7 +165,7 @@ struct Journal {
     Handle file;
     Handle cache; // the cache folder it lies in; none when it lies beside its file
     std::string name;
-    fs::path path; // for reports
+    fs::path path; // for reports: the file's full path, or the journal's in the cache folder
     off_t oldBytesAt = 0;
 
     int Folder(int besideIn) const { return cache.IsOpen() ? cache.Get() : besideIn; }
@@ -206,8 +204,9 @@ void WriteJournal(int target, int folder, const std::string& leaf, const fs::pat
         if (errno != EEXIST || attempt > 100)
             Raise(journal.cache.IsOpen() ? PathOfHandle(journal.cache.Get()) : fullPath);
     }
-    journal.path = journal.cache.IsOpen() ? PathOfHandle(journal.cache.Get()) / journal.name
-                                          : fullPath.parent_path() / journal.name;
+    // A failure of the journal beside the file is the file's; one in the cache folder is named.
+    journal.path =
+        journal.cache.IsOpen() ? PathOfHandle(journal.cache.Get()) / journal.name : fullPath;
     // A start puts back only a journal whose writer is gone.
     if (Sys().flock(journal.file.Get(), LOCK_EX | LOCK_NB) != 0)
         Raise(journal.path);
@@ -460,7 +459,11 @@ void CReplaceFile::KeepOrRemove(const std::string& old, Committed& committed) {
     }
     committed.keptAnotherVersion = committed.keptAnotherVersion || !info;
     try {
-        committed.keptAside = m_place / MoveAsideIn(m_folder, old, m_leaf, m_strFullPath);
+        // Noted first, so that a start after a cut tells of the copy the save could not.
+        committed.keptAside =
+            m_place / MoveAsideIn(m_folder, old, m_leaf, m_strFullPath, [&](const std::string& as) {
+                m_inFlight->Add(InFlight::kKeptAs, {as});
+            });
     } catch (const CFileException&) {
         // The two trade places back, and the new file goes: all is as it was. Where even that
         // fails, the version stays under the hidden name, noted: the next start keeps it and
@@ -544,11 +547,18 @@ CReplaceFile::Committed CReplaceFile::CommitInPlace() {
         }
         throw;
     }
-    // The new bytes are in place and flushed: without its journal, the rewrite is done.
-    if (Sys().unlinkat(journal.Folder(m_folder), journal.name.c_str(), 0) != 0)
-        Raise(journal.path);
+    // The new bytes are in place and flushed: the rewrite is done, and its journal is
+    // housekeeping, as the version a rename replaced is. One that cannot be removed is emptied,
+    // which no start puts back, and stays noted for the next start to remove.
+    const Look look;
+    const int journalFolder = journal.Folder(m_folder);
+    if (look.Calls().unlinkat(journalFolder, journal.name.c_str(), 0) != 0) {
+        look.Calls().ftruncate(journal.file.Get(), 0);
+        look.Calls().fsync(journal.file.Get());
+        m_inFlight->Leave();
+    }
     try {
-        SyncFolder(journal.Folder(m_folder), journal.path);
+        SyncFolder(journalFolder, journal.path);
     } catch (const CFileException&) {
         m_inFlight->End();
         throw;

@@ -42,10 +42,13 @@ void CopyFile(int from, int to, const fs::path& fullPath) {
         Raise(fullPath);
 }
 std::string MoveAsideIn(int folder, const std::string& from, const std::string& leaf,
-                        const fs::path& fullPath) {
+                        const fs::path& fullPath,
+                        const std::function<void(const std::string&)>& beforeEach) {
     const std::string stamp = AsideStamp();
     for (int n = 0;; ++n) {
         const std::string aside = AsideName(leaf, stamp, n).native();
+        if (beforeEach)
+            beforeEach(aside);
         if (Sys().renameat2(folder, from.c_str(), folder, aside.c_str(), RENAME_NOREPLACE) == 0)
             return aside;
         if (errno != EEXIST)

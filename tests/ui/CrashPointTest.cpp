@@ -163,6 +163,10 @@ std::vector<Case> Cases() {
          [](const ProgramFolder& folder) {
              SaveList(folder, {"3.5", "4.25", "5.75"});
          }},
+        {"the list, its file kept aside as it is written over", kList, "", oldList + "more",
+         [](const ProgramFolder& folder) {
+             SaveList(folder, {"3.5", "4.25", "5.75"});
+         }},
         {"the list with a second name", kList, "Other.lsd", oldList,
          [](const ProgramFolder& folder) { SaveList(folder, LongList(20000)); },
          RecoveredSave::What::undone},
@@ -285,10 +289,9 @@ TEST_P(CrashPoints, TheFileIsOldOrNewAndTheNextStartLeavesNothingUntold) {
         Setting setting(c);
         const std::set<std::string> before = Tree(setting.folder.Path());
         const bool ended = SaveEndedBefore(c, setting.folder, calls);
-        // The next start, and the opening of the file.
+        // The next start, as the program's start goes through what saves left.
         KeepSavesInFlightIn(setting.folder.Path());
         const std::vector<RecoveredSave> told = RecoverInterruptedSaves();
-        RemoveStaleScratchFiles(setting.folder / c.target);
 
         const std::optional<std::string> now = BytesOf(setting.folder / c.target);
         const std::optional<std::string> old =
@@ -305,6 +308,11 @@ TEST_P(CrashPoints, TheFileIsOldOrNewAndTheNextStartLeavesNothingUntold) {
         std::set<std::string> expected = before;
         if (!c.oldBytes.empty() || now)
             expected.insert(c.target);
+        // A save that went through tells of the copy it kept itself.
+        if (!ended)
+            for (const std::string& kept : KeptAside((setting.folder / c.target).parent_path(),
+                                                     fs::path(c.target).filename()))
+                expected.insert((fs::path(c.target).parent_path() / kept).native());
         for (const RecoveredSave& save : told) {
             // Told of, by the file's full name.
             EXPECT_EQ(save.file, fs::canonical(setting.folder / c.target));

@@ -303,7 +303,10 @@ const std::string& FileOf(const FaultInjector::Record& call, const Scenario& sce
 std::string RowName(const FaultInjector::Record& call, const Scenario& scenario) {
     const std::string& file = FileOf(call, scenario);
     const std::string name = BaseName(file);
-    return BaseName(call.path).starts_with(name) || call.path.empty() || call.path == "."
+    // A scratch file or journal is hidden: its name is the file's after a ".".
+    const std::string base = BaseName(call.path);
+    return base.starts_with(name) || base.starts_with("." + name) || call.path.empty() ||
+                   call.path == "."
                ? name
                : name + " 所在的文件夹";
 }
