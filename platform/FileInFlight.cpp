@@ -197,7 +197,7 @@ std::uint64_t Number(const std::string& text) {
     return number;
 }
 
-// Puts back the file the journal `name` in `folder` (named `place`) belongs to, when the
+// Puts back the file the journal `name` in `folder` belongs to, when the
 // journal is whole and its writer gone; removes a journal cut short, which nothing had been
 // written after. True when the journal is settled.
 bool RecoverJournal(int folder, const std::string& name, std::vector<RecoveredSave>& told) {

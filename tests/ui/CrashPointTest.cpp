@@ -4,6 +4,7 @@
 // or its new ones exactly, and the folder holds nothing it did not hold before but a copy the
 // user is told of.
 #include "File.h"
+#include "MainWindowFixture.h"
 #include "ProgramFolder.h"
 #include "RateListFiles.h"
 #include "RateListKeeper.h"
@@ -13,6 +14,7 @@
 #include "RecordDocument.h"
 #include "ScopedSystemCalls.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -336,5 +338,45 @@ TEST_P(CrashPoints, TheFileIsOldOrNewAndTheNextStartLeavesNothingUntold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, CrashPoints, testing::Range<std::size_t>(0, Cases().size()));
+
+class SaveCutShort : public MainWindowFixture {};
+
+// A list file with a second name, left torn by a save killed while it wrote over it: the next
+// start puts the old list back before it reads it, and says so once the window shows; the start
+// after says nothing.
+TEST_F(SaveCutShort, TheNextStartPutsTheListBackAndTellsOnce) {
+    WriteList({"0.03 旧的"});
+    const std::string old = folder.Read(kList);
+    fs::create_hard_link(folder / kList, folder / "Other.lsd");
+    const std::string listPath = fs::canonical(folder / kList).native();
+    std::vector<std::string> entries;
+    for (int i = 0; i < 20000; ++i)
+        entries.push_back(std::to_string(i) + ".125");
+    const std::string saved = EncodeRateList(entries);
+    // The first cut that leaves the file neither old nor new.
+    std::string torn = old;
+    for (int calls = 1; calls < 2000 && (torn == old || torn == saved); ++calls) {
+        ASSERT_TRUE(
+            SaveEndedBefore({"the list", kList, "", old,
+                             [](const ProgramFolder& in) { SaveList(in, LongList(20000)); }},
+                            folder, calls))
+            << "no cut left the list torn";
+        torn = folder.Read(kList);
+    }
+
+    modals.ExpectMessage("提示",
+                         "上次运行时有保存未能完成：\n保存“" + listPath +
+                             "”时程序被中断，已恢复为保存前的内容。",
+                         MB_ICONINFORMATION);
+    Open();
+    QCoreApplication::processEvents();
+    modals.VerifyDone();
+    EXPECT_EQ(ListShown(), std::vector<std::string>{"0.03 旧的"});
+    EXPECT_EQ(folder.Read(kList), old);
+    EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CRateListKeeper::kListFileName});
+    Open();
+    QCoreApplication::processEvents();
+    modals.VerifyDone();
+}
 
 } // namespace
