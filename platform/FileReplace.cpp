@@ -167,6 +167,7 @@ struct Journal {
     std::string name;
     fs::path path; // for reports: the file's full path, or the journal's in the cache folder
     off_t oldBytesAt = 0;
+    int besideFolder = -1; // the folder of the file it belongs to
 
     int Folder(int besideIn) const { return cache.IsOpen() ? cache.Get() : besideIn; }
     // Removes a journal that is of no more use; housekeeping.
@@ -176,7 +177,6 @@ struct Journal {
         file.Reset();
         Look().Calls().unlinkat(Folder(besideFolder), name.c_str(), 0);
     }
-    int besideFolder = -1;
 };
 
 // Writes the journal of the file `target` (status `now`, in `folder` as `leaf`) before it is
