@@ -991,6 +991,71 @@ TEST(FileRules, ALinkIsFollowedWhenWhoeverMadeItCouldReachItsEnd) {
     }
 }
 
+// A journal as a rewrite in place leaves it when it is killed: the file's path, device, inode
+// and lengths, its old bytes, and the check of them.
+std::string JournalOf(const fs::path& file, const std::string& oldBytes) {
+    struct stat info {};
+    stat(file.c_str(), &info);
+    std::string journal = "CORVEL-JOURNAL";
+    for (const std::string& field :
+         {file.native(), std::to_string(info.st_dev), std::to_string(info.st_ino),
+          std::to_string(oldBytes.size()), std::to_string(info.st_size)})
+        journal += " " + std::to_string(field.size()) + ":" + field;
+    journal += "\n" + oldBytes;
+    std::uint64_t check = 14695981039346656037ull;
+    for (const unsigned char byte : oldBytes)
+        check = (check ^ byte) * 1099511628211ull;
+    char end[32];
+    std::snprintf(end, sizeof end, "END %016llx\n", static_cast<unsigned long long>(check));
+    return journal + end;
+}
+
+// A start puts a file back from a journal its writer left in the user's cache folder, but only
+// from a journal of the user's own, and only into the file its path leads to under the link
+// rule: nothing another user could have put there is followed or trusted.
+TEST(FileRules, AJournalPutsBackOnlyWhatNobodyElseCouldHavePutThere) {
+    if (!IsRoot())
+        GTEST_SKIP() << "changing owners needs the superuser";
+    struct Case {
+        const char* what;
+        uid_t journalOwner;
+        bool throughAnothersLink; // in a folder anyone may write
+        bool putBack;
+    };
+    const Case cases[] = {
+        {"the user's journal of the user's file", 0, false, true},
+        {"another user's journal", kNobody, false, false},
+        {"a journal naming the file through another's link", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        chmod(".", 0755);
+        fs::create_directory("data");
+        WriteBytes("data/x.tavo", "torn bytes");
+        fs::path named = fs::current_path() / "data/x.tavo";
+        if (c.throughAnothersLink) {
+            fs::create_directory("links");
+            chmod("links", 01777);
+            fs::create_symlink(fs::current_path() / "data", "links/home");
+            Own("links/home", kNobody);
+            named = fs::current_path() / "links/home/x.tavo";
+        }
+        fs::create_directory("cache");
+        chmod("cache", 0700);
+        WriteBytes("cache/.x.tavo.corvel-journal-1", JournalOf(named, kOld));
+        Own("cache/.x.tavo.corvel-journal-1", c.journalOwner);
+        const char* saved = std::getenv("XDG_CACHE_HOME");
+        const std::string before = saved ? saved : "";
+        setenv("XDG_CACHE_HOME", (fs::current_path() / "cache").c_str(), 1);
+        const std::vector<RecoveredSave> told = RecoverInterruptedSaves();
+        saved ? setenv("XDG_CACHE_HOME", before.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+        EXPECT_EQ(ReadBytes("data/x.tavo"), c.putBack ? kOld : "torn bytes");
+        EXPECT_EQ(told.size(), c.putBack ? 1u : 0u);
+        EXPECT_EQ(fs::exists("cache/.x.tavo.corvel-journal-1"), !c.putBack);
+    }
+}
+
 // Counts the flushes of folders for its scope, and fails them with `error` when it is set.
 class FolderFlushes : public ScopedSystemCalls {
 public:
