@@ -151,11 +151,14 @@ Handle OpenRecord(bool create) {
     return Handle(sys, OpenReached(sys, reached, O_RDWR | O_APPEND));
 }
 
-bool Same(const struct stat& info, const std::string& device, const std::string& inode) {
-    return std::to_string(info.st_dev) == device && std::to_string(info.st_ino) == inode;
+// Whether the file with status `info`, reached by the path noted, is the one noted with that
+// device and inode. The device is noted but not compared: a disk may come back under another
+// number after a restart, and the inode at the same path tells the file on its own.
+bool Same(const struct stat& info, const std::string&, const std::string& inode) {
+    return std::to_string(info.st_ino) == inode;
 }
 
-// The folder at `path`, when it is still the one with that device and inode.
+// The folder at `path`, when it is still the one noted (see Same).
 Handle FolderAt(const std::string& path, const std::string& device, const std::string& inode) {
     Reached reached;
     if (!Resolve(Look().Calls(), path, true, false, reached) || !reached.Exists() ||
@@ -416,9 +419,10 @@ std::uint64_t RandomNumber() {
 }
 
 std::string IdentityText(const struct stat& info) {
+    // Without the device, which a restart may change (see Same).
     const FileIdentity identity = IdentityOf(info);
-    return std::to_string(identity.device) + " " + std::to_string(identity.inode) + " " +
-           std::to_string(identity.size) + " " + std::to_string(identity.modifiedSeconds) + " " +
+    return std::to_string(identity.inode) + " " + std::to_string(identity.size) + " " +
+           std::to_string(identity.modifiedSeconds) + " " +
            std::to_string(identity.modifiedNanoseconds);
 }
 

@@ -207,7 +207,7 @@ private:
     std::string m_id;
 };
 
-// A file's version (FileIdentity) as the record notes it.
+// A file's version (FileIdentity but its device) as the record notes it.
 std::string IdentityText(const struct stat& info);
 
 // The record's kinds of saves and the fields each notes.
