@@ -391,6 +391,9 @@ TEST_F(ProgramFiles, AnUnchangedListClosesWithoutWritingWhereNothingCanBeWritten
     };
     for (const auto& [what, makeReadOnly] : places) {
         SCOPED_TRACE(what);
+        // The place before may have left the list file without write bits, which only the
+        // superuser writes through.
+        chmod(folder.PathText(kList).c_str(), 0644);
         WriteList({"0.035 一年定期", "0.04 两年定期"});
         const std::string bytes = folder.Read(kList);
         if (!makeReadOnly()) {
