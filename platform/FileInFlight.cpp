@@ -534,10 +534,17 @@ using namespace FileLayer;
 void KeepSavesInFlightIn(const fs::path& programFolder) {
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state && state[0] == '/') {
-        const SystemCalls& sys = Look().Calls();
-        sys.mkdirat(AT_FDCWD, state, 0700);
         RecordFolder() = fs::path(state) / "corvel";
-        sys.mkdirat(AT_FDCWD, RecordFolder().c_str(), 0700);
+        // Made as the desktop makes them, the user's alone, each flushed with the folder above
+        // it so that the record outlasts a power loss.
+        const SystemCalls& sys = Look().Calls();
+        for (const fs::path& folder : {fs::path(state), RecordFolder()})
+            if (sys.mkdirat(AT_FDCWD, folder.c_str(), 0700) == 0) {
+                const Handle above(sys,
+                                   sys.open(folder.parent_path().c_str(), O_PATH | O_DIRECTORY, 0));
+                if (above.IsOpen())
+                    sys.syncFolder(above.Get());
+            }
         return;
     }
     RecordFolder() = programFolder / "App";
