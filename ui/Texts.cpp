@@ -146,6 +146,16 @@ GbkText KeptAtSessionEnd(const GbkText& keptAside) {
     return "上次会话结束（注销、关机或程序被终止）时：\n"_gbk + keptAside;
 }
 
+GbkText NoteTooLargeSetAside(const std::filesystem::path& aside) {
+    return ListKeptAside("记录另存文件的“KeptAside.note”大于本程序所写的大小，未予读取，"_gbk,
+                         aside);
+}
+
+GbkText NoteUnreadableSetAside(const std::filesystem::path& aside) {
+    return ListKeptAside("记录另存文件的“KeptAside.note”不是本程序所写的格式，未予读取，"_gbk,
+                         aside);
+}
+
 GbkText QuitWithoutListQuestion(const GbkText& failure, const GbkText& keptAside) {
     return failure + "\n"_gbk + keptAside + "利率列表未能保存。是否不保存利率列表直接退出？"_gbk;
 }
