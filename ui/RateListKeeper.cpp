@@ -22,8 +22,10 @@ void CRateListKeeper::Start(CHeldFolder programFolder, CDialog* owner) {
         return;
     char bytes[2] = {0, 0};
     flag.Read(bytes, sizeof bytes);
-    if (bytes[0] == '1') {
-        ShellOpen(owner, folder / "Help" / u8"用前必读.txt", SW_SHOW);
+    // The flag asks until the read-me has reached the desktop's opener, or there is none to
+    // show; one that could not be handed over (another user's) is asked for again next time.
+    const std::filesystem::path readMe = folder / "Help" / u8"用前必读.txt";
+    if (bytes[0] == '1' && (ShellOpen(owner, readMe, SW_SHOW) || !NameTaken(readMe))) {
         flag.SeekToBegin();
         flag.Write("0\0", 2);
     }

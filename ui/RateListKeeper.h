@@ -35,7 +35,8 @@ public:
 
     // Takes the files of `programFolder`, the folder the program started in, which it holds
     // from now on (the help page's name is walked from the same handle), and shows the read-me over
-    // `owner` on the first start.
+    // `owner` on the first start: the flag is reset once the read-me was handed to the desktop's
+    // opener, or when there is none.
     void Start(CHeldFolder programFolder, CDialog* owner);
     // Appends the list file's entries to `items`; what was read stays when a failure is raised.
     void Load(CRateList& items);

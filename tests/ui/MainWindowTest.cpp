@@ -184,34 +184,40 @@ TEST_F(MainWindow, AWriteFailureLeavesTheOldListWhole) {
 struct FlagCase {
     const char* name;
     std::string before;
+    // Whether the read-me is there, and whether the desktop's opener takes it when asked.
     bool readMe;
+    bool handed;
     std::string after;
 };
 
 class FirstStart : public MainWindowFixture, public testing::WithParamInterface<FlagCase> {};
 
+// The flag asks for the read-me until it has reached the desktop's opener, or there is no
+// read-me to show.
 TEST_P(FirstStart, AsksForTheReadMeOnceAndKeepsTheRestOfTheFlagFile) {
     const FlagCase& c = GetParam();
     WriteList({});
     folder.Write(CRateListKeeper::kFirstStartFlag, c.before);
-    if (c.readMe)
-        modals.ExpectShellOpen(folder.PathText("Help/用前必读.txt"), SW_SHOW, false);
+    if (!c.readMe)
+        fs::remove(folder / "Help/用前必读.txt");
+    else if (c.before.starts_with("1"))
+        modals.ExpectShellOpen(folder.PathText("Help/用前必读.txt"), SW_SHOW, c.handed);
     Open();
+    modals.VerifyDone();
     EXPECT_EQ(folder.Read(CRateListKeeper::kFirstStartFlag), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, FirstStart,
-    testing::Values(FlagCase{"one", "1", true, std::string("0\0", 2)},
-                    FlagCase{"oneAndMore", "1xyz", true, std::string("0\0yz", 4)},
-                    FlagCase{"zero", std::string("0\0", 2), false, std::string("0\0", 2)},
-                    FlagCase{"empty", "", false, ""}, FlagCase{"other", "2", false, "2"}),
+    testing::Values(FlagCase{"one", "1", true, true, std::string("0\0", 2)},
+                    FlagCase{"oneAndMore", "1xyz", true, true, std::string("0\0yz", 4)},
+                    FlagCase{"notHanded", "1xyz", true, false, "1xyz"},
+                    FlagCase{"noReadMe", "1", false, false, std::string("0\0", 2)},
+                    FlagCase{"zero", std::string("0\0", 2), true, false, std::string("0\0", 2)},
+                    FlagCase{"empty", "", true, false, ""},
+                    FlagCase{"other", "2", true, false, "2"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// The last session's note is data the program wrote, never text to show: what it names is told
-// in the program's own sentences, and only once the whole note was read; it is emptied only once
-// the box was shown. A note the program would not have written (free text, control bytes, or
-// more than it ever writes) is set aside unread, and named.
 TEST_F(MainWindow, TheLastSessionsNoteIsToldInTheProgramsWordsAndEmptiedOnceShown) {
     const std::string kNote = CRateListKeeper::kSessionEndNote;
     const std::string aside = (folder / "App").string() + "/ListData 2026-12-14 224906.lsd";
