@@ -34,10 +34,10 @@
 //    mode (which gives the ACL its permissions back) once it is written and flushed. Its ACLs are
 //    exactly the target's, none where the target has none: what a folder's default ACL gives
 //    every new file is taken away, so a save never opens a file to anyone it was closed to. A
-//    copy kept aside is made the same way. The scratch file then takes a name that keeps a file aside and
-//    trades places with whatever stands at the target's name at that moment (RENAME_EXCHANGE);
-//    what it finds there is removed only when it is the version the rewrite was given (the one
-//    its content was made from), and otherwise kept under that name and reported.
+//    copy kept aside is made the same way. The scratch file then takes a name that keeps a file
+//    aside and trades places with whatever stands at the target's name at that moment
+//    (RENAME_EXCHANGE); what it finds there is removed only when it is the version the rewrite was
+//    given (the one its content was made from), and otherwise kept under that name and reported.
 // 6. Otherwise the rewrite goes in place, through the handle that was checked: the new bytes and
 //    then the old ones wait in scratch files without a name (beside the file, or in the user's
 //    cache folder), so nothing of either is held in memory; the space is reserved first, and a
@@ -133,6 +133,8 @@ public:
     std::string ReadAll();
     // The length the file had when it was opened.
     std::uint64_t ExpectedSize() const override { return m_nLengthAtOpen; }
+    // The full path the file had when it was opened.
+    GbkText NameForFailures() const override;
     void Write(const void* buffer, std::size_t count) override;
     std::uint64_t GetLength() const;
     // The version of the file this object has open, whatever its name holds by now.
