@@ -103,10 +103,6 @@ wrong() {
     fi
   fi
 }
-# Whether $1 is fit to stand in the way to the program's folder.
-owned() {
-  [ -z "$(wrong "$1")" ]
-}
 # Checks $1 and every folder above it, from the root down, and stops at the first unfit one.
 own() {
   why=$(wrong /)
