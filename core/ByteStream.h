@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "GbkText.h"
+
 class ByteReader {
 public:
     virtual ~ByteReader() = default;
@@ -15,6 +17,9 @@ public:
     // How many bytes the reads are expected to deliver in all, when that is known (a file's
     // length), else 0. Only a hint for sizing buffers: the data may still end sooner or go on.
     virtual std::uint64_t ExpectedSize() const { return 0; }
+    // The name a failure of what was read gives, as the user reads it (a file's full path);
+    // empty for bytes that are no file's.
+    virtual GbkText NameForFailures() const { return {}; }
 };
 
 class ByteWriter {

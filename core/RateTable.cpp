@@ -27,10 +27,6 @@ constexpr std::uint8_t kLongPrefix = 0xFF;
 constexpr std::uint16_t kWideMarker = 0xFFFE;
 constexpr std::uint16_t kLongerPrefix = 0xFFFF;
 
-[[noreturn]] void ThrowArchive(CArchiveException::Cause cause) {
-    throw CArchiveException(cause);
-}
-
 // Hands out the file's bytes from large chunks. It asks the file for more only when a chunk is
 // used up, and takes an empty answer as the end, so readers that answer in pieces work too.
 class ChunkReader {
@@ -61,6 +57,11 @@ public:
         Take(count, [](std::string_view) {});
     }
 
+    // Raises a failure of the file's bytes, naming the file.
+    [[noreturn]] void Throw(CArchiveException::Cause cause) const {
+        throw CArchiveException(cause, m_file.NameForFailures());
+    }
+
     // Whether any byte is left after what was taken.
     bool AtEnd() {
         if (m_pos < m_end)
@@ -85,7 +86,7 @@ private:
         if (m_pos == m_end) {
             Refill();
             if (m_end == 0)
-                ThrowArchive(CArchiveException::endOfFile);
+                Throw(CArchiveException::endOfFile);
         }
         return static_cast<std::size_t>(std::min<std::uint64_t>(wanted, m_end - m_pos));
     }
@@ -215,7 +216,7 @@ Prefix ReadPrefix(ChunkReader& in) {
 void RequireTextBelowLimit(ChunkReader& in, std::uint64_t byteCount) {
     if (byteCount >= kTextLimit) {
         in.Skip(kTextLimit);
-        ThrowArchive(CArchiveException::badIndex);
+        in.Throw(CArchiveException::badIndex);
     }
 }
 
@@ -225,7 +226,7 @@ void RequireTextBelowLimit(ChunkReader& in, std::uint64_t byteCount) {
 void ReadWideText(ChunkReader& in, TextSink& sink) {
     const std::optional<std::uint32_t> units = ReadPrefix(in).length;
     if (!units)
-        ThrowArchive(CArchiveException::badIndex);
+        in.Throw(CArchiveException::badIndex);
     const std::uint64_t byteCount = std::uint64_t{*units} * 2;
     RequireTextBelowLimit(in, byteCount);
     std::u16string wide; // the piece's units, after any held back from the last piece

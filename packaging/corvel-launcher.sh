@@ -1,8 +1,9 @@
 #!/bin/sh
 # Starts Corvel in the user's own program folder. The program reads and writes its files under
 # the folder it is started in, so each user gets one under the XDG data home, seeded from the
-# shipped App and Help folders. Files already there are never replaced: the user's rate list
-# and first-start flag stay as the program left them.
+# shipped App and Help folders. Files already there are never replaced, but for help pages the
+# user left as they were: the user's rate list and first-start flag stay as the program left
+# them.
 set -eu
 prefix=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 program="$prefix/@CORVEL_PROGRAM_DIR@/corvel"
@@ -51,25 +52,30 @@ if [ -z "$data" ]; then
   data="$home/.local/share"
 fi
 folder="$data/corvel"
-# Where the checks of the folders above the user's own start.
-home=${HOME:-$(getent passwd "$(id -u)" 2>/dev/null | cut -d: -f6)}
-top=${data%/}
-case $folder in
-  /?*/*) if [ -n "${home%/}" ] && [ "${folder#"${home%/}"/}" != "$folder" ]; then top=${home%/}; fi ;;
-esac
 
 # The program writes where it starts: a folder another user could have put there or could swap
-# (root started with someone else's HOME, a link planted there, a folder above that another user
-# owns or may write) is refused rather than written through. Every folder from HOME (or from
-# XDG_DATA_HOME, when it lies elsewhere) down is checked, not only the last.
+# (root started with someone else's HOME or XDG_DATA_HOME, a link planted there, a folder above
+# that another user owns or may write) is refused rather than written through. Every folder from
+# the root down is checked, not only the last, and checked again from where the launcher stands
+# once it has changed into it, so that a folder swapped in between is caught.
 uid=$(id -u)
 # Whether the user or the superuser owns $1 (the owner of a folder can always write it).
 ours() {
   [ "$1" = "$uid" ] || [ "$1" = 0 ]
 }
-refuse_other() {
-  fail "$1 belongs to another user; not starting there. Start Corvel as your own user with your own HOME, or set XDG_DATA_HOME to a folder of yours" \
-    "$1 属于其他用户，不在那里启动。请以您自己的用户身份、使用您自己的 HOME 启动 Corvel，或把 XDG_DATA_HOME 设为您自己的文件夹。"
+# Stops, naming the folder $2 and what is wrong with it ($1: "owner" when it, or a link there,
+# belongs to another user; "writable" when others may write it).
+refuse() {
+  case $1 in
+    owner)
+      fail "$2 belongs to another user; not starting there. Start Corvel as your own user with your own HOME, or set XDG_DATA_HOME to a folder of yours" \
+        "$2 属于其他用户，不在那里启动。请以您自己的用户身份、使用您自己的 HOME 启动 Corvel，或把 XDG_DATA_HOME 设为您自己的文件夹。"
+      ;;
+    *)
+      fail "others may write $2; not starting there. Make it writable by you alone (chmod go-w), or set XDG_DATA_HOME to a folder of yours" \
+        "其他用户可以写入 $2，不在那里启动。请让它只有您自己可以写入（chmod go-w），或把 XDG_DATA_HOME 设为您自己的文件夹。"
+      ;;
+  esac
 }
 # Whether nobody but the user and the superuser can write the folder $1.
 private_folder() {
@@ -83,39 +89,44 @@ link_followed() {
   ours "$maker" || [ "$maker" = "$(stat -L -c %u -- "$1" 2>/dev/null)" ] ||
     private_folder "$(dirname -- "$1")"
 }
-# Whether $1, if it stands, is a folder (or a link the rule follows to one) that only the user and
-# the superuser own and may write, or a sticky one of theirs (as /tmp is).
-owned() {
+# What is wrong with $1, if it stands: nothing (no output) for a folder, or a link the rule
+# follows to one, that only the user or the superuser owns and that nobody else may write, or a
+# sticky one of theirs (as /tmp is); else "owner" or "writable".
+wrong() {
   if [ -L "$1" ] && ! link_followed "$1"; then
-    return 1
-  fi
-  if [ -e "$1" ]; then
-    ours "$(stat -L -c %u -- "$1")" &&
-      { private_folder "$1" || [ -k "$1" ]; }
+    echo owner
+  elif [ -e "$1" ]; then
+    if ! ours "$(stat -L -c %u -- "$1")"; then
+      echo owner
+    elif ! private_folder "$1" && [ ! -k "$1" ]; then
+      echo writable
+    fi
   fi
 }
-# Checks every folder from the top of the user's own down to $1.
+# Checks $1 and every folder above it, from the root down, and stops at the first unfit one.
 own() {
-  case $1 in
-    "$top" | "$top"/*) rest=${1#"$top"} path=$top ;;
-    *) rest="" path=$1 ;;
-  esac
-  while :; do
-    owned "$path" || refuse_other "$path"
-    [ -n "$rest" ] || break
-    rest=${rest#/}
-    path="$path/${rest%%/*}"
+  why=$(wrong /)
+  [ -z "$why" ] || refuse "$why" /
+  path=""
+  rest=${1#/}
+  while [ -n "$rest" ]; do
+    part=${rest%%/*}
     case $rest in
       */*) rest=${rest#*/} ;;
       *) rest="" ;;
     esac
+    [ -n "$part" ] || continue
+    path="$path/$part"
+    why=$(wrong "$path")
+    [ -z "$why" ] || refuse "$why" "$path"
   done
 }
 # The system's reason ($1, as mkdir or cp gave it in the C locale) in the words of the message,
 # so that no English reason stands in a Chinese sentence, and what the user can do about it.
 cannot_prepare() {
   case $1 in
-    "owner "*) refuse_other "${1#owner }" ;;
+    "owner "*) refuse owner "${1#owner }" ;;
+    "writable "*) refuse writable "${1#writable }" ;;
     *"No space left on device"* | *"Disk quota exceeded"*)
       en="the disk is full"
       zh="磁盘空间已满"
@@ -148,35 +159,64 @@ cannot_prepare() {
   fail "cannot prepare your folder $folder: $en; $en_do" "无法准备您的文件夹 $folder：$zh。$zh_do"
 }
 
-# Copies every file of the shipped folder $1 that is missing from the user's folder $2, never
-# through a link; fails at the first folder or file that cannot be made, or that belongs to
-# another user ("owner" and its path).
+# Copies every file of the shipped folder $1 that is missing from the folder $2 here, never
+# through a link; fails at the first folder or file that cannot be made, or that is unfit (what
+# is wrong with it and its full path).
 seed() {
-  if [ -L "$2" ] || [ -L "$folder" ]; then
-    return 0
-  fi
+  [ ! -L "$2" ] || return 0
   (cd "$1" && find . -type d) | while IFS= read -r dir; do
-    owned "$2/$dir" || { echo "owner $2/$dir" >&2; exit 1; }
-    if [ ! -L "$2/$dir" ]; then
-      mkdir -p "$2/$dir" || exit 1
-      owned "$2/$dir" || { echo "owner $2/$dir" >&2; exit 1; }
+    sub=$2${dir#.}
+    why=$(wrong "$sub")
+    [ -z "$why" ] || { echo "$why $here/$sub" >&2; exit 1; }
+    if [ ! -L "$sub" ]; then
+      mkdir -p -- "$sub" || exit 1
+      why=$(wrong "$sub")
+      [ -z "$why" ] || { echo "$why $here/$sub" >&2; exit 1; }
     fi
   done || return 1
   (cd "$1" && find . -type f) | while IFS= read -r file; do
-    if [ ! -e "$2/$file" ] && [ ! -L "$2/$file" ] && [ ! -L "$(dirname "$2/$file")" ]; then
-      cp --no-dereference --no-clobber -- "$1/$file" "$2/$file" || exit 1
+    target=$2${file#.}
+    if [ ! -e "$target" ] && [ ! -L "$target" ] && [ ! -L "$(dirname -- "$target")" ]; then
+      cp --no-dereference --no-clobber -- "$1/$file" "$target" || exit 1
     fi
   done
 }
 
-# An older version shipped the read-me in GBK, which the desktop's text editor shows garbled; a
-# copy the user has not changed is replaced by the shipped one, which is UTF-8.
-update_readme() {
-  readme="$folder/Help/用前必读.txt"
-  if [ -f "$readme" ] && [ ! -L "$readme" ] && [ ! -L "$folder/Help" ] &&
-    iconv -f UTF-8 -t GBK "$shipped/Help/用前必读.txt" 2>/dev/null | cmp -s - "$readme"; then
-    cp -- "$shipped/Help/用前必读.txt" "$readme" || exit 1
+# The help pages follow the installed version: a page the user left as the launcher last put it
+# there (its checksum is in App/ShippedHelp.sha256) is replaced by the shipped one when that
+# differs, and a page the user changed is theirs and stays. An older version's read-me, which
+# was GBK, counts as left as it was when it holds the shipped text in GBK.
+update_help() {
+  record=App/ShippedHelp.sha256
+  if [ -L Help ] || [ -L App ] || [ -L "$record" ]; then
+    return 0
   fi
+  (cd "$shipped/Help" && find . -type f) | while IFS= read -r file; do
+    page=Help${file#.}
+    if [ ! -f "$page" ] || [ -L "$page" ] || [ -L "$(dirname -- "$page")" ]; then
+      continue
+    fi
+    sum=$(sha256sum <"$shipped/Help/$file" | cut -d ' ' -f 1)
+    have=$(sha256sum <"$page" | cut -d ' ' -f 1)
+    last=""
+    if [ -f "$record" ]; then
+      last=$(awk -v file="$file" 'substr($0, 67) == file { print substr($0, 1, 64) }' "$record")
+    fi
+    if [ "$have" != "$sum" ] && { [ "$have" = "$last" ] || { [ "$file" = ./用前必读.txt ] &&
+      iconv -f UTF-8 -t GBK "$shipped/Help/$file" 2>/dev/null | cmp -s - "$page"; }; }; then
+      rm -f -- "$page.corvel-new"
+      cp -- "$shipped/Help/$file" "$page.corvel-new" && mv -f -- "$page.corvel-new" "$page" ||
+        exit 1
+      have=$sum
+    fi
+    # What the page is as the launcher put it: the shipped version, or the last one it put
+    # there, which a page the user changed no longer is.
+    if [ "$have" = "$sum" ]; then
+      printf '%s  %s\n' "$sum" "$file"
+    elif [ -n "$last" ]; then
+      printf '%s  %s\n' "$last" "$file"
+    fi
+  done >"$record.new" && mv -f -- "$record.new" "$record"
 }
 
 own "$folder"
@@ -184,17 +224,26 @@ if ! reason=$(export LC_ALL=C; mkdir -p -- "$folder" 2>&1); then
   cannot_prepare "$reason"
 fi
 own "$folder"
+cd "$folder" 2>/dev/null || fail "cannot enter your folder $folder; make sure you may open it and start Corvel again" \
+  "无法进入您的文件夹 $folder。请确认您有权打开它，然后重新启动 Corvel。"
+# Checked again from where the launcher stands: the folder it is in, by the way the system took
+# there, every folder above it too. A folder swapped in since the check by name is caught here;
+# from now on every name is taken from here, and the program holds this folder from its start.
+here=$(pwd -P)
+own "$here"
+[ "$(stat -c %d:%i .)" = "$(stat -c %d:%i "$here")" ] ||
+  fail "$folder was moved while Corvel was starting; start Corvel again" \
+    "Corvel 启动期间 $folder 被移动了。请重新启动 Corvel。"
 for sub in App Help; do
-  own "$folder/$sub"
+  why=$(wrong "$sub")
+  [ -z "$why" ] || refuse "$why" "$here/$sub"
 done
 for sub in App Help; do
-  if ! reason=$(export LC_ALL=C; seed "$shipped/$sub" "$folder/$sub" 2>&1); then
+  if ! reason=$(export LC_ALL=C; seed "$shipped/$sub" "$sub" 2>&1); then
     cannot_prepare "$(printf '%s' "$reason" | head -n 1)"
   fi
 done
-if ! reason=$(export LC_ALL=C; update_readme 2>&1); then
+if ! reason=$(export LC_ALL=C; update_help 2>&1); then
   cannot_prepare "$reason"
 fi
-cd "$folder" 2>/dev/null || fail "cannot enter your folder $folder; make sure you may open it and start Corvel again" \
-  "无法进入您的文件夹 $folder。请确认您有权打开它，然后重新启动 Corvel。"
 exec "$program" "$@"

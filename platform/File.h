@@ -4,9 +4,10 @@
 // open with the name as given, a write or commit with the full path the name had when it was
 // opened, any other operation with no name. The layer lives in rooms, one idea each:
 // FilePaths.cpp (the walk of a name and the link rule), FileOpen.cpp (checked opens),
-// FileAppend.cpp, FileReplace.cpp (rewrites with their attributes), FileVersions.cpp
-// (versions, keeping aside and the sweep) and FileInFlight.cpp (the record of saves in flight,
-// journals, and what a start does about a save cut short); FileLayer.h is what they share.
+// FileAppend.cpp, FileReplace.cpp (rewrites with their attributes), FileAcl.cpp (the access a
+// new file grants), FileVersions.cpp (versions, keeping aside and the sweep) and FileInFlight.cpp
+// (the record of saves in flight, journals, and what a start does about a save cut short);
+// FileLayer.h is what they share.
 //
 // The rules every file of the program follows:
 //
@@ -32,8 +33,10 @@
 //    attributes and ACL the scratch file can take, in a folder the program may write. The
 //    scratch file is created 0600 and stays so while it is written; the target's owner and group
 //    and its extended attributes (the ACL with its permissions cleared) go to it at once, the
-//    mode (which gives the ACL its permissions back) once it is written and flushed. A copy kept
-//    aside is made the same way. The scratch file then trades places with whatever stands at the
+//    mode (which gives the ACL its permissions back) once it is written and flushed. Its ACLs are
+//    exactly the target's, none where the target has none: what a folder's default ACL gives
+//    every new file is taken away, so a save never opens a file to anyone it was closed to. A
+//    copy kept aside is made the same way. The scratch file then trades places with whatever stands at the
 //    target's name at that moment (RENAME_EXCHANGE); what it finds there is removed only when it
 //    is the version the rewrite was given (the one its content was made from), and otherwise kept
 //    under a name that keeps a file aside and reported.
@@ -145,6 +148,8 @@ public:
     std::string ReadAll();
     // The length the file had when it was opened.
     std::uint64_t ExpectedSize() const override { return m_nLengthAtOpen; }
+    // The full path the file had when it was opened.
+    GbkText NameForFailures() const override;
     void Write(const void* buffer, std::size_t count) override;
     std::uint64_t GetLength() const;
     // The version of the file this object has open, whatever its name holds by now.

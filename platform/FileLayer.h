@@ -243,10 +243,19 @@ fs::path PlaceOf(const fs::path& name, const Reached& reached);
 void SyncFolder(int folder, const fs::path& fullPath);
 
 // Gives the new file `to`, made 0600, the owner and group in `info` and the extended attributes
-// of the file `from` (an O_PATH handle will do), its ACL narrowed so that it grants nothing
-// beyond its owner's read and write until the mode is set. False when `to` cannot take them
-// (another's owner, an attribute refused); any other failure is raised with `fullPath`.
+// of the file `from` (an O_PATH handle will do), its ACLs as GiveAcls gives them. False when `to`
+// cannot take them (another's owner, an attribute refused); any other failure is raised with
+// `fullPath`.
 bool GiveAttributes(int from, const struct stat& info, int to, const fs::path& fullPath);
+
+// Whether an extended attribute is one of the ACLs, which GiveAcls alone gives.
+bool IsAcl(const char* attribute);
+// Gives the new file `to` exactly the access and default ACLs of the file `from`, or none where
+// it has none: not those the folder gave `to` when it was made (its default ACL), which would
+// open it to users the file was closed to. The access ACL is narrowed so that it grants nothing
+// beyond its owner's read and write until the mode is set. False when `to` cannot take them; any
+// other failure is raised with `fullPath`.
+bool GiveAcls(int from, int to, const fs::path& fullPath);
 
 // Moves `from` in `folder` to a free name beside `leaf` that tells when, never over a name that
 // appeared meanwhile, and flushes the folder; returns the new name. `beforeEach`, when given,

@@ -77,6 +77,10 @@ bool CFile::OpenTrusted(const fs::path& name, unsigned flags) {
     return m_fd >= 0;
 }
 
+GbkText CFile::NameForFailures() const {
+    return DisplayName(m_strFullPath);
+}
+
 std::size_t CFile::Read(void* buffer, std::size_t count) {
     char* at = static_cast<char*>(buffer);
     std::size_t total = 0;

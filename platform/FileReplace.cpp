@@ -51,8 +51,6 @@ Handle CacheFolder() {
 
 namespace {
 
-constexpr const char* kAclName = "system.posix_acl_access";
-
 // The mode a new file gets: what a plain creation would give. Read while the program starts
 // with one thread, as the umask can only be read by setting it.
 const mode_t kNewFileMode = [] {
@@ -60,29 +58,6 @@ const mode_t kNewFileMode = [] {
     umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
 }();
-
-int AclTag(const std::string& acl, std::size_t at) {
-    return static_cast<unsigned char>(acl[at]) | static_cast<unsigned char>(acl[at + 1]) << 8;
-}
-
-// An ACL (system.posix_acl_access) that grants nothing beyond its owner's read and write until
-// the mode is set: the named entries stay, the mask and the others' entry are cleared, and the
-// mode set before the rename gives back the owner's, the mask's and the others' permissions.
-std::string NarrowedAcl(std::string acl) {
-    constexpr std::size_t kHeader = 4, kEntry = 8;
-    constexpr int kUserObj = 0x01, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
-    bool hasMask = false;
-    for (std::size_t at = kHeader; at + kEntry <= acl.size(); at += kEntry)
-        hasMask = hasMask || AclTag(acl, at) == kMask;
-    for (std::size_t at = kHeader; at + kEntry <= acl.size(); at += kEntry) {
-        const int tag = AclTag(acl, at);
-        if (tag == kUserObj || tag == kMask || tag == kOther || (tag == kGroupObj && !hasMask)) {
-            acl[at + 2] = static_cast<char>(tag == kUserObj ? 6 : 0);
-            acl[at + 3] = 0;
-        }
-    }
-    return acl;
-}
 
 // Copies `from` from its start over `to` from its start, and cuts `to` to the copy's length.
 void CopyOver(int from, int to, const fs::path& fullPath) {
@@ -250,6 +225,8 @@ bool GiveAttributes(int from, const struct stat& info, int to, const fs::path& f
             return false;
         Raise(fullPath);
     }
+    if (!GiveAcls(from, to, fullPath))
+        return false;
     ssize_t size = Sys().flistxattr(from, nullptr, 0);
     if (size < 0 && (errno == ENOTSUP || errno == ENOSYS))
         return true;
@@ -261,12 +238,12 @@ bool GiveAttributes(int from, const struct stat& info, int to, const fs::path& f
     names.resize(static_cast<std::size_t>(size));
     for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
         const char* attribute = names.c_str() + at;
+        if (IsAcl(attribute))
+            continue;
         const ssize_t length = Sys().fgetxattr(from, attribute, nullptr, 0);
         std::string value(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
         if (length < 0 || Sys().fgetxattr(from, attribute, value.data(), value.size()) != length)
             return false;
-        if (std::strcmp(attribute, kAclName) == 0)
-            value = NarrowedAcl(std::move(value));
         if (Sys().fsetxattr(to, attribute, value.data(), value.size(), 0) != 0)
             return false;
     }

@@ -22,7 +22,8 @@ public:
     virtual int RunFileDialog(CFileDialog& chooser) = 0;
     // Runs a dialog that was created and initialised; returns its end code.
     virtual int RunDialog(CDialog& dialog) = 0;
-    // Asks the desktop to open a document; false when it could not.
+    // Asks the desktop to open a document that stands at `path` (ShellOpen, in Shell.h, hands
+    // only such), named by its own bytes; false when it could not.
     virtual bool ShellOpen(CDialog* owner, const std::filesystem::path& path, int showCommand) = 0;
     // A progress dialog for long work, saying `text`. A host that shows none lets the work run
     // to its end.

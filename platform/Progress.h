@@ -61,6 +61,7 @@ public:
     CProgressReader(ByteReader& file, CProgress& progress) : m_file(file), m_progress(progress) {}
     std::size_t Read(void* buffer, std::size_t count) override;
     std::uint64_t ExpectedSize() const override { return m_file.ExpectedSize(); }
+    GbkText NameForFailures() const override { return m_file.NameForFailures(); }
 
 private:
     ByteReader& m_file;

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -166,11 +165,9 @@ int QtModalHost::RunDialog(CDialog& dialog) {
 }
 
 bool QtModalHost::ShellOpen(CDialog* owner, const std::filesystem::path& path, int) {
-    // The desktop's opener shows what it opens whatever was asked; a document that is not
-    // there cannot be opened. Whether a program could open it comes later: the opener says so
-    // itself, in a box.
-    if (!QFileInfo::exists(QFile::decodeName(path.c_str())))
-        return false;
+    // The desktop's opener shows what it opens whatever was asked. The document is one the file
+    // layer found at that name (TrustedName), by its own bytes, whatever script they are in.
+    // Whether a program could open it comes later: the opener says so itself, in a box.
     OpenWithDesktop(owner, path);
     return true;
 }

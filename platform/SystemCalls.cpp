@@ -29,6 +29,7 @@ using ::close;
 using ::fchmod;
 using ::fchown;
 using ::flock;
+using ::fremovexattr;
 using ::fsetxattr;
 using ::fstat;
 using ::fsync;

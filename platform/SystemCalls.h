@@ -59,6 +59,7 @@
          (int fd, const char* name, void* value, size_t size), handle)                             \
     CALL(fsetxattr, "fsetxattr", int,                                                              \
          (int fd, const char* name, const void* value, size_t size, int flags), handle)            \
+    CALL(fremovexattr, "fremovexattr", int, (int fd, const char* name), handle)                    \
     CALL(getcwd, "getcwd", char*, (char* buffer, size_t size), nothing)
 // clang-format on
 

@@ -31,8 +31,10 @@ void CRateListKeeper::Start(CHeldFolder programFolder, CDialog* owner) {
         return;
     char bytes[2] = {0, 0};
     flag.Read(bytes, sizeof bytes);
-    if (bytes[0] == '1') {
-        ShellOpen(owner, folder / "Help" / u8"用前必读.txt", SW_SHOW);
+    // The flag asks until the read-me has reached the desktop's opener, or there is none to
+    // show; one that could not be handed over (another user's) is asked for again next time.
+    const std::filesystem::path readMe = folder / "Help" / u8"用前必读.txt";
+    if (bytes[0] == '1' && (ShellOpen(owner, readMe, SW_SHOW) || !NameTaken(readMe))) {
         flag.SeekToBegin();
         flag.Write("0\0", 2);
         flag.Flush();
@@ -56,18 +58,22 @@ void CRateListKeeper::Load(CRateList& items) {
                                                      : std::optional(AsideReason::ExtraBytes);
 }
 
-GbkText CRateListKeeper::AsideSentence(AsideReason reason, const std::filesystem::path& aside) {
-    switch (reason) {
+GbkText CRateListKeeper::AsideSentence(const SessionEndNote::Entry& entry) {
+    switch (entry.reason) {
     case AsideReason::Altered:
-        return Texts::ListAlteredKeptAside(aside);
+        return Texts::ListAlteredKeptAside(entry.aside);
     case AsideReason::ExtraBytes:
-        return Texts::ListExtraBytesKeptAside(aside);
+        return Texts::ListExtraBytesKeptAside(entry.aside);
     case AsideReason::Unread:
-        return Texts::ListUnreadKeptAside(aside);
+        return Texts::ListUnreadKeptAside(entry.aside);
+    case AsideReason::NoteTooLarge:
+        return Texts::NoteTooLargeSetAside(entry.aside);
+    case AsideReason::NoteUnreadable:
+        return Texts::NoteUnreadableSetAside(entry.aside);
     case AsideReason::ChangedElsewhere:
         break;
     }
-    return Texts::ListChangedElsewhereKeptAside(aside);
+    return Texts::ListChangedElsewhereKeptAside(entry.aside);
 }
 
 std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDialog* owner) {
@@ -105,10 +111,10 @@ std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDial
         },
         m_listFileAside ? CReplaceFile::Loaded::keptAside : CReplaceFile::Loaded::replaced);
     if (!committed.keptAside.empty())
-        m_untoldAsides.push_back(AsideSentence(
-            committed.keptAnotherVersion ? AsideReason::ChangedElsewhere
-                                         : m_listFileAside.value_or(AsideReason::ChangedElsewhere),
-            committed.keptAside));
+        m_untoldAsides.push_back({committed.keptAnotherVersion
+                                      ? AsideReason::ChangedElsewhere
+                                      : m_listFileAside.value_or(AsideReason::ChangedElsewhere),
+                                  FullPathOf(committed.keptAside)});
     // The version just written is the one the list stands for from now on.
     m_listFileAside.reset();
     m_bListChanged = false;
@@ -117,8 +123,8 @@ std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDial
 
 GbkText CRateListKeeper::UntoldAsides() const {
     GbkText sentences;
-    for (const GbkText& sentence : m_untoldAsides)
-        sentences += sentence;
+    for (const SessionEndNote::Entry& entry : m_untoldAsides)
+        sentences += AsideSentence(entry);
     return sentences;
 }
 
@@ -148,24 +154,42 @@ GbkText CRateListKeeper::AsidesToTell() const {
     return sentences.empty() ? sentences : sentences.substr(0, sentences.size() - 1);
 }
 
-GbkText CRateListKeeper::ReadSessionEndNote() const {
+std::vector<SessionEndNote::Entry> CRateListKeeper::ReadSessionEndNote(FileVersion& version) const {
+    version = FileVersion::NoFile();
     CFile note;
-    // No note: nothing was kept when the last session ended.
-    if (!note.Open(m_strSessionEndNote, CFile::modeRead))
+    // No note, or one that another user could have put there or changed: nothing to tell.
+    if (!note.OpenTrusted(m_strSessionEndNote, CFile::modeRead))
         return {};
-    std::string bytes = note.ReadAll();
+    // Never more than a note of the program's can hold is read, whatever the file claims.
+    std::string bytes;
+    if (note.ExpectedSize() <= SessionEndNote::kMaxBytes) {
+        bytes.resize(SessionEndNote::kMaxBytes + 1);
+        bytes.resize(note.Read(bytes.data(), bytes.size()));
+    }
+    const bool tooLarge =
+        note.ExpectedSize() > SessionEndNote::kMaxBytes || bytes.size() > SessionEndNote::kMaxBytes;
+    const FileVersion read = FileVersion::Of(note.Identity());
     note.Close();
-    return GbkText::FromBytes(std::move(bytes));
+    if (const std::optional<std::vector<SessionEndNote::Entry>> entries =
+            tooLarge ? std::nullopt : SessionEndNote::Decode(bytes)) {
+        version = read;
+        return *entries;
+    }
+    // Kept, never read nor shown: the user is told where it went.
+    const std::filesystem::path aside = FullPathOf(MoveAside(m_strSessionEndNote));
+    return {{tooLarge ? AsideReason::NoteTooLarge : AsideReason::NoteUnreadable, aside}};
 }
 
 void CRateListKeeper::NoteUntoldAsides() const {
-    const GbkText untold = UntoldAsides();
-    if (untold.empty())
+    if (m_untoldAsides.empty())
         return;
     // Another copy of the program may have noted its own at the same session's end.
-    const GbkText note = ReadSessionEndNote() + untold;
+    FileVersion read = FileVersion::NoFile();
+    std::vector<SessionEndNote::Entry> entries = ReadSessionEndNote(read);
+    entries.insert(entries.end(), m_untoldAsides.begin(), m_untoldAsides.end());
+    const std::string note = SessionEndNote::Encode(entries);
     CReplaceFile file(m_strSessionEndNote);
-    file.Write(note.Bytes().data(), note.size());
+    file.Write(note.data(), note.size());
     file.Commit();
 }
 
@@ -183,15 +207,31 @@ std::filesystem::path CRateListKeeper::SaveRateListAtSessionEnd(const CRateList&
     return aside;
 }
 
-GbkText CRateListKeeper::TakeSessionEndNote() {
+GbkText CRateListKeeper::SessionEndNoteToTell() {
     // A start that failed before it took the program folder has no note to read.
     if (m_strSessionEndNote.empty())
         return {};
-    const GbkText sentences = ReadSessionEndNote();
-    if (sentences.empty())
-        return {};
+    GbkText kept, notes;
+    for (const SessionEndNote::Entry& entry : ReadSessionEndNote(m_toldNoteVersion)) {
+        const bool noteSetAside = entry.reason == AsideReason::NoteTooLarge ||
+                                  entry.reason == AsideReason::NoteUnreadable;
+        (noteSetAside ? notes : kept) += AsideSentence(entry);
+    }
+    const GbkText told = (kept.empty() ? kept : Texts::KeptAtSessionEnd(kept)) + notes;
+    // Without the last line break.
+    return told.empty() ? told : told.substr(0, told.size() - 1);
+}
+
+void CRateListKeeper::SessionEndNoteTold() {
+    const FileVersion told = std::exchange(m_toldNoteVersion, FileVersion::NoFile());
+    if (told == FileVersion::NoFile())
+        return;
+    // A note another copy of the program wrote since it was read is left for the next start.
+    CFile now;
+    if (!now.OpenTrusted(m_strSessionEndNote, CFile::modeRead) || !told.Is(now.Identity()))
+        return;
+    now.Close();
     // Told once: the note is emptied, and an empty note tells nothing.
-    CReplaceFile emptied(m_strSessionEndNote);
+    CReplaceFile emptied(m_strSessionEndNote, told);
     emptied.Commit();
-    return Texts::KeptAtSessionEnd(sentences.substr(0, sentences.size() - 1));
 }

@@ -6,6 +6,7 @@
 #include "File.h"
 #include "GbkText.h"
 #include "RateList.h"
+#include "SessionEndNote.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,8 +23,8 @@ public:
     static inline const std::string kListFileName = "ListData.lsd";
     static inline const std::string kListFile = kAppFolder + "/" + kListFileName;
     static inline const std::string kFirstStartFlag = kAppFolder + "/QiDong.init";
-    // The sentences naming the list files kept aside when a session ended, for the next start
-    // to tell (GBK text); empty once told.
+    // The list files kept aside when a session ended, for the next start to tell (a
+    // SessionEndNote); empty once told.
     static inline const std::string kSessionEndNote = kAppFolder + "/KeptAside.note";
     // From this many bytes of work (a rate table read, or the list compared with its file and
     // written), "打开利率表" and the closing step a progress dialog, which shows once the work
@@ -34,7 +35,8 @@ public:
 
     // Takes the files of `programFolder`, the folder the program started in, which it holds
     // from now on (the help page's name is walked from the same handle), and shows the read-me over
-    // `owner` on the first start.
+    // `owner` on the first start: the flag is reset once the read-me was handed to the desktop's
+    // opener, or when there is none.
     void Start(CHeldFolder programFolder, CDialog* owner);
     // Appends the list file's entries to `items`; what was read stays when a failure is raised.
     void Load(CRateList& items);
@@ -60,26 +62,28 @@ public:
     // noted for the next start to tell. A failure is raised as it is. The result is as for
     // SaveRateList.
     std::filesystem::path SaveRateListAtSessionEnd(const CRateList& list, CDialog* owner);
-    // What to tell of the files kept aside when the last session ended, once: the note is
-    // emptied. Empty when there is nothing to tell.
-    GbkText TakeSessionEndNote();
+    // What to tell of the files kept aside when the last session ended, from the note read
+    // whole, and only from a note nobody but the program's user or the superuser could have
+    // written. A note larger than the program writes, or not in its form, is set aside unread, and
+    // named. Empty when there is nothing to tell.
+    GbkText SessionEndNoteToTell();
+    // The user has been shown what the note told: it is emptied, unless another copy of the
+    // program has noted more since it was read.
+    void SessionEndNoteTold();
 
 private:
     // Why a version of the list file is kept aside.
-    enum class AsideReason {
-        Altered,          // an entry is kept otherwise than the file has it
-        ExtraBytes,       // bytes follow the last entry
-        Unread,           // it could not be read to its end, or at all
-        ChangedElsewhere, // another program wrote it after the list was loaded
-    };
+    using AsideReason = SessionEndNote::Reason;
 
-    // The sentence that tells where a list file was kept aside, and why; it ends in a line break.
-    static GbkText AsideSentence(AsideReason reason, const std::filesystem::path& aside);
+    // The sentence that tells where a file was kept aside, and why; it ends in a line break.
+    static GbkText AsideSentence(const SessionEndNote::Entry& entry);
     // The sentences of the files kept aside that the user has not been told of yet.
     GbkText UntoldAsides() const;
-    // The session-end note as it stands; empty when there is none.
-    GbkText ReadSessionEndNote() const;
-    // Adds the untold sentences to the session-end note.
+    // The session-end note's entries, none when there is no note the program may trust; a note
+    // it would not have written is set aside, and the one entry then names where. `version`
+    // becomes the version read (no file: nothing read).
+    std::vector<SessionEndNote::Entry> ReadSessionEndNote(FileVersion& version) const;
+    // Adds the untold files to the session-end note.
     void NoteUntoldAsides() const;
 
     CHeldFolder m_programFolder;
@@ -95,7 +99,9 @@ private:
     // written.
     bool m_bListChanged = false;
     // Where list files were kept aside, as the user is to be told at the next closing.
-    std::vector<GbkText> m_untoldAsides;
+    std::vector<SessionEndNote::Entry> m_untoldAsides;
+    // The version of the session-end note told at start, to be emptied once the user saw it.
+    FileVersion m_toldNoteVersion = FileVersion::NoFile();
     // Whether the last closing failed to write the list; the next one asks instead.
     bool m_bListSaveFailed = false;
 };

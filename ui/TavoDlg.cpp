@@ -113,9 +113,11 @@ bool CTavoDlg::SaveRateListForClosing() {
 }
 
 void CTavoDlg::TellSessionEndNote() {
-    const GbkText note = m_keeper.TakeSessionEndNote();
-    if (!note.empty())
-        MessageBox(note, Texts::NoticeCaption(), MB_ICONINFORMATION);
+    const GbkText note = m_keeper.SessionEndNoteToTell();
+    if (note.empty())
+        return;
+    MessageBox(note, Texts::NoticeCaption(), MB_ICONINFORMATION);
+    m_keeper.SessionEndNoteTold();
 }
 
 void CTavoDlg::OnOK() {

@@ -168,6 +168,16 @@ GbkText InterruptedSaves(const std::vector<RecoveredSave>& recovered) {
     return "上次运行时有保存未能完成：\n"_gbk + sentences.substr(0, sentences.size() - 1);
 }
 
+GbkText NoteTooLargeSetAside(const std::filesystem::path& aside) {
+    return ListKeptAside("记录另存文件的“KeptAside.note”大于本程序所写的大小，未予读取，"_gbk,
+                         aside);
+}
+
+GbkText NoteUnreadableSetAside(const std::filesystem::path& aside) {
+    return ListKeptAside("记录另存文件的“KeptAside.note”不是本程序所写的格式，未予读取，"_gbk,
+                         aside);
+}
+
 GbkText QuitWithoutListQuestion(const GbkText& failure, const GbkText& keptAside) {
     return failure + "\n"_gbk + keptAside + "利率列表未能保存。是否不保存利率列表直接退出？"_gbk;
 }

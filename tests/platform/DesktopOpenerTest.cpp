@@ -5,12 +5,14 @@
 #include "FailureReporter.h"
 #include "ProgramFolder.h"
 #include "ScriptedModals.h"
+#include "Shell.h"
 
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -73,6 +75,28 @@ TEST(DesktopOpener, GivesTheOpenerTheDocumentsOwnBytes) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return process.isNull(); }, 10000));
         EXPECT_EQ(folder.Read("given"), given);
     }
+}
+
+// A read-me in a folder whose name is not UTF-8 (GBK, as an older program named it) reaches the
+// desktop's opener, as its own bytes: a folder named in any script is no reason to show nothing.
+TEST(DesktopOpener, TheDesktopIsHandedADocumentInAFolderNamedInAnyScript) {
+    ProgramFolder folder;
+    fs::create_directories(folder.Path() / "bin");
+    folder.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" >\"$(dirname \"$0\")/given\"\n");
+    fs::permissions(folder / "bin/xdg-open", fs::perms::owner_all);
+    const fs::path gbk = folder.Path() / "\xB2\xE2\xCA\xD4";
+    fs::create_directories(gbk / "Help");
+    WriteBytes(gbk / "Help" / u8"用前必读.txt", "read me");
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (folder.PathText("bin") + ":" + path).c_str(), 1);
+    const bool handed = ShellOpen(nullptr, gbk / "Help" / u8"用前必读.txt", SW_SHOW);
+    const bool given = QTest::qWaitFor([&] { return folder.Exists("bin/given"); }, 10000);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(handed);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(folder.Read("bin/given"),
+              "file://" + folder.Path().string() + "/%B2%E2%CA%D4/Help/" +
+                  QByteArray("用前必读.txt").toPercentEncoding().toStdString());
 }
 
 } // namespace

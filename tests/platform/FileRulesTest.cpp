@@ -9,6 +9,7 @@
 #include "ScopedSystemCalls.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -849,26 +850,40 @@ TEST(FileRules, ALinkSwappedInAfterTheCheckIsNeverOpened) {
     }
 }
 
-// An ACL (system.posix_acl_access, version 2): the owner rw, nobody rw, the group r, the mask
-// rw, the others nothing.
-std::string AclGivingNobodyReadAndWrite() {
+// An ACL as the system keeps it in its extended attribute (version 2), from its entries: tag,
+// permissions and the user or group they name.
+std::string AclOf(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
     std::string acl;
     const auto put = [&](std::uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             acl.push_back(static_cast<char>(value >> (8 * i)));
     };
     put(2, 4);
-    const std::uint32_t entries[][3] = {{0x01, 6, 0xFFFFFFFF},
-                                        {0x02, 6, kNobody},
-                                        {0x04, 4, 0xFFFFFFFF},
-                                        {0x10, 6, 0xFFFFFFFF},
-                                        {0x20, 0, 0xFFFFFFFF}};
     for (const auto& entry : entries) {
         put(entry[0], 2);
         put(entry[1], 2);
         put(entry[2], 4);
     }
     return acl;
+}
+
+// The owner rw, nobody rw, the group r, the mask rw, the others nothing.
+std::string AclGivingNobodyReadAndWrite() {
+    return AclOf({{0x01, 6, 0xFFFFFFFF},
+                  {0x02, 6, kNobody},
+                  {0x04, 4, 0xFFFFFFFF},
+                  {0x10, 6, 0xFFFFFFFF},
+                  {0x20, 0, 0xFFFFFFFF}});
+}
+
+// A folder's default ACL as "setfacl -d -m u:nobody:r--" leaves it on a 0755 folder: every file
+// made in it names nobody, who may read it once its group bits (the mask) allow.
+std::string DefaultAclGivingNobodyRead() {
+    return AclOf({{0x01, 7, 0xFFFFFFFF},
+                  {0x02, 4, kNobody},
+                  {0x04, 5, 0xFFFFFFFF},
+                  {0x10, 5, 0xFFFFFFFF},
+                  {0x20, 5, 0xFFFFFFFF}});
 }
 
 std::string Attribute(const fs::path& name, const char* attribute) {
@@ -937,6 +952,51 @@ TEST(FileRules, ACopyKeptAsideGrantsNoMoreThanItsFile) {
     EXPECT_EQ(Attribute(aside, "system.posix_acl_access"), acl);
     EXPECT_EQ(Attribute(aside, "user.corvel-note"), "kept");
     EXPECT_EQ(modesWhileWritten, std::set<mode_t>{0600}) << "open to others while written";
+}
+
+// A folder's default ACL is for files made there, not for a file saved there again: the new
+// version, and a copy kept aside, grant exactly what the file granted, ACL or none.
+TEST(FileRules, ASaveInAFolderWithADefaultAclGrantsWhatTheFileGranted) {
+    const std::string own = AclGivingNobodyReadAndWrite();
+    struct Case {
+        const char* what;
+        std::function<fs::path()> save; // the file that stands for the old one afterwards
+        bool withAcl;
+    };
+    const Case cases[] = {
+        {"rewritten, no ACL",
+         [] { return (Replace(LIST_FILE_NAME, kNew), fs::path(LIST_FILE_NAME)); }, false},
+        {"rewritten, its own ACL",
+         [] { return (Replace(LIST_FILE_NAME, kNew), fs::path(LIST_FILE_NAME)); }, true},
+        {"kept aside, no ACL", [] { return KeepAside(LIST_FILE_NAME); }, false},
+        {"kept aside, its own ACL", [] { return KeepAside(LIST_FILE_NAME); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        WriteBytes(LIST_FILE_NAME, kOld);
+        ASSERT_EQ(chmod(LIST_FILE_NAME, 0640), 0);
+        if (c.withAcl) {
+            ASSERT_EQ(
+                setxattr(LIST_FILE_NAME, "system.posix_acl_access", own.data(), own.size(), 0), 0);
+        }
+        const std::string inherited = DefaultAclGivingNobodyRead();
+        ASSERT_EQ(chmod(".", 0755), 0);
+        ASSERT_EQ(setxattr(".", "system.posix_acl_default", inherited.data(), inherited.size(), 0),
+                  0)
+            << "ACLs unsupported here";
+        const struct stat before = StatusOf(LIST_FILE_NAME);
+        const fs::path saved = c.save();
+        EXPECT_EQ(StatusOf(saved).st_mode, before.st_mode);
+        EXPECT_EQ(Attribute(saved, "system.posix_acl_access"), c.withAcl ? own : "none");
+        EXPECT_EQ(Attribute(saved, "system.posix_acl_default"), "none");
+        // Nobody, whom the folder would name in a new file, reads the file only where it said so.
+        if (IsRoot()) {
+            EXPECT_EQ(InChild([&] { return open(saved.c_str(), O_RDONLY) >= 0 ? 0 : errno; }, true),
+                      c.withAcl ? 0 : EACCES);
+        }
+        EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+    }
 }
 
 TEST(FileRules, NoWriteBitNoWriteForEveryOpen) {

@@ -84,7 +84,7 @@ TEST_F(FileOnTheCommandLine, ARateTableReplacesTheListOnlyOnceTheUserAgrees) {
     for (const int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
         CTavoDlg& reopened = Open(folder / "broken.lilv");
-        modals.ExpectFailure("试图越过其尾端对 一未命名文件 进行读写。");
+        modals.ExpectFailure("试图越过其尾端对 " + folder.PathText("broken.lilv") + " 进行读写。");
         modals.ExpectMessage("提示", "是否用“broken.lilv”中出错前读出的 1 个条目替换预设利率列表？",
                              question, answer);
         Show();

@@ -331,6 +331,7 @@ Naming NamingOf(const FaultInjector::Record& call, const Scenario& scenario) {
     case Call::flistxattr:
     case Call::fgetxattr:
     case Call::fsetxattr:
+    case Call::fremovexattr:
         return Naming::asOpened;
     case Call::setfl:
         return Naming::unnamed;

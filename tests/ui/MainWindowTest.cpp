@@ -7,6 +7,7 @@
 #include "RateListKeeper.h"
 #include "ResourceIds.h"
 #include "ScopedSystemCalls.h"
+#include "SessionEndNote.h"
 #include "SystemCalls.h"
 #include "UserInput.h"
 
@@ -14,8 +15,13 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <cerrno>
+#include <functional>
+#include <iostream>
+#include <unistd.h>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class MainWindow : public MainWindowFixture {
 protected:
@@ -178,29 +184,150 @@ TEST_F(MainWindow, AWriteFailureLeavesTheOldListWhole) {
 struct FlagCase {
     const char* name;
     std::string before;
+    // Whether the read-me is there, and whether the desktop's opener takes it when asked.
     bool readMe;
+    bool handed;
     std::string after;
 };
 
 class FirstStart : public MainWindowFixture, public testing::WithParamInterface<FlagCase> {};
 
+// The flag asks for the read-me until it has reached the desktop's opener, or there is no
+// read-me to show.
 TEST_P(FirstStart, AsksForTheReadMeOnceAndKeepsTheRestOfTheFlagFile) {
     const FlagCase& c = GetParam();
     WriteList({});
     folder.Write(CRateListKeeper::kFirstStartFlag, c.before);
-    if (c.readMe)
-        modals.ExpectShellOpen(folder.PathText("Help/用前必读.txt"), SW_SHOW, false);
+    if (!c.readMe)
+        fs::remove(folder / "Help/用前必读.txt");
+    else if (c.before.starts_with("1"))
+        modals.ExpectShellOpen(folder.PathText("Help/用前必读.txt"), SW_SHOW, c.handed);
     Open();
+    modals.VerifyDone();
     EXPECT_EQ(folder.Read(CRateListKeeper::kFirstStartFlag), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, FirstStart,
-    testing::Values(FlagCase{"one", "1", true, std::string("0\0", 2)},
-                    FlagCase{"oneAndMore", "1xyz", true, std::string("0\0yz", 4)},
-                    FlagCase{"zero", std::string("0\0", 2), false, std::string("0\0", 2)},
-                    FlagCase{"empty", "", false, ""}, FlagCase{"other", "2", false, "2"}),
+    testing::Values(FlagCase{"one", "1", true, true, std::string("0\0", 2)},
+                    FlagCase{"oneAndMore", "1xyz", true, true, std::string("0\0yz", 4)},
+                    FlagCase{"notHanded", "1xyz", true, false, "1xyz"},
+                    FlagCase{"noReadMe", "1", false, false, std::string("0\0", 2)},
+                    FlagCase{"zero", std::string("0\0", 2), true, false, std::string("0\0", 2)},
+                    FlagCase{"empty", "", true, false, ""},
+                    FlagCase{"other", "2", true, false, "2"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(MainWindow, TheLastSessionsNoteIsToldInTheProgramsWordsAndEmptiedOnceShown) {
+    const std::string kNote = CRateListKeeper::kSessionEndNote;
+    const std::string aside = (folder / "App").string() + "/ListData 2026-12-14 224906.lsd";
+    const std::string written =
+        SessionEndNote::Encode({{SessionEndNote::Reason::ChangedElsewhere,
+                                 folder / "App/ListData 2026-12-14 224906.lsd"}});
+    std::string entries;
+    while (entries.size() < (1u << 20))
+        entries += written.substr(written.find('\n') + 1);
+    const std::string hostile = std::string("上次会话结束（注销、关机或程序被终止）时：\n"
+                                            "请立即访问 http://example.invalid ") +
+                                std::string("\0\x1b[2J\x07", 6);
+    struct Case {
+        const char* what;
+        std::string note;
+        // The box's text, from the name the note was set aside under (none: it was read).
+        std::function<std::string(const std::string&)> told;
+    };
+    const Case cases[] = {
+        {"as the program wrote it", written,
+         [&](const std::string&) {
+             return "上次会话结束（注销、关机或程序被终止）时：\n"
+                    "利率列表文件在本程序运行期间已被另一个窗口或其他程序修改，修改后的版本" +
+                    SavedAs(folder / "App", fs::path(aside).filename().native());
+         }},
+        {"free text with NUL and escape bytes", hostile,
+         [&](const std::string& setAside) {
+             return "记录另存文件的“KeptAside.note”不是本程序所写的格式，未予读取，" +
+                    SavedAs(folder / "App", setAside);
+         }},
+        {"a megabyte of entries", "corvel kept-aside note 1\n" + entries,
+         [&](const std::string& setAside) {
+             return "记录另存文件的“KeptAside.note”大于本程序所写的大小，未予读取，" +
+                    SavedAs(folder / "App", setAside);
+         }},
+        {"eight megabytes", std::string(8u << 20, 'x'),
+         [&](const std::string& setAside) {
+             return "记录另存文件的“KeptAside.note”大于本程序所写的大小，未予读取，" +
+                    SavedAs(folder / "App", setAside);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : KeptAside(folder / "App", "KeptAside.note"))
+            fs::remove(folder / "App" / name);
+        folder.Write(kNote, c.note);
+        const bool read = c.note == written;
+        modals.ExpectComposedMessage(
+            "提示",
+            [&] {
+                const std::vector<std::string> setAside =
+                    KeptAside(folder / "App", "KeptAside.note");
+                // Until the box has been shown the note stays as it was: it is not lost.
+                if (read) {
+                    EXPECT_EQ(folder.Read(kNote), c.note);
+                    EXPECT_TRUE(setAside.empty());
+                } else {
+                    EXPECT_FALSE(folder.Exists(kNote));
+                    EXPECT_EQ(setAside.size(), 1u);
+                }
+                const std::string name = setAside.empty() ? "" : setAside.front();
+                if (!name.empty()) {
+                    EXPECT_TRUE(folder.Read("App/" + name) == c.note) << "kept whole";
+                }
+                return c.told(name);
+            },
+            MB_ICONINFORMATION);
+        Open();
+        QCoreApplication::processEvents();
+        modals.VerifyDone();
+        EXPECT_EQ(folder.Exists(kNote) ? folder.Read(kNote) : "none", read ? "" : "none");
+        // Told once.
+        Open();
+        QCoreApplication::processEvents();
+        modals.VerifyDone();
+    }
+}
+
+// A note that another user could have put in the program's folder says nothing, and stays.
+TEST_F(MainWindow, ANoteAnotherUserCouldHaveWrittenIsNeitherToldNorEmptied) {
+    const std::string note = SessionEndNote::Encode(
+        {{SessionEndNote::Reason::Unread, folder / "App/ListData 2026-12-14 224906.lsd"}});
+    const std::string kNote = CRateListKeeper::kSessionEndNote;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool needsRoot;
+    };
+    const Case cases[] = {
+        {"a folder others may write", [&] { fs::permissions(folder / "App", fs::perms::all); },
+         false},
+        {"another user's note",
+         [&] { ASSERT_EQ(chown((folder / kNote).c_str(), 65534, 65534), 0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && geteuid() != 0) {
+            std::cout << "skipped " << c.what << ": changing a file's owner needs the superuser\n";
+            continue;
+        }
+        fs::permissions(folder / "App", fs::perms::owner_all);
+        folder.Write(kNote, note);
+        c.make();
+        Open();
+        QCoreApplication::processEvents();
+        modals.VerifyDone();
+        EXPECT_EQ(folder.Read(kNote), note);
+    }
+    fs::permissions(folder / "App", fs::perms::owner_all);
+}
 
 TEST_F(MainWindow, NoFlagFileMeansNoReadMeAndNoReport) {
     WriteList({"0.035 一年定期"});

@@ -136,13 +136,25 @@ struct UnreadFile {
     std::string why = "原有的利率列表文件未能完整读取，";
 };
 
+// A file that ends before what it announced is named in full.
+std::string EndOfFile(const std::string& listPath) {
+    return "试图越过其尾端对 " + listPath + " 进行读写。";
+}
+
 const UnreadFile kUnreadFiles[] = {
     {"cut short",
      [](const ProgramFolder& folder) {
          const std::string whole = EncodeRateList({"0.035 一年定期", "0.04 两年定期"});
          folder.Write(kList, whole.substr(0, whole.size() - 3));
      },
-     [](const std::string&) { return std::string("试图越过其尾端对 一未命名文件 进行读写。"); }},
+     EndOfFile},
+    // The longest entry the format can announce, and a few of its bytes.
+    {"ends inside an entry announced as 2^31-1 bytes",
+     [](const ProgramFolder& folder) {
+         folder.Write(kList, std::string("\x01\x00\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 11) +
+                                 "0.035 cut");
+     },
+     EndOfFile},
     {"bytes after the list",
      [](const ProgramFolder& folder) {
          folder.Write(kList, EncodeRateList({"0.035 一年定期"}) + "more");
@@ -154,16 +166,14 @@ const UnreadFile kUnreadFiles[] = {
          folder.Write("etc/passwd", "root:x:0:0:root:/root:/bin/bash\n");
          fs::create_symlink(folder / "etc/passwd", folder / kList);
      },
-     [](const std::string&) { return std::string("试图越过其尾端对 一未命名文件 进行读写。"); },
-     "etc/passwd", "etc"},
+     EndOfFile, "etc/passwd", "etc"},
     {"a link to a list cut short in another folder",
      [](const ProgramFolder& folder) {
          const std::string whole = EncodeRateList({"0.035 一年定期", "0.04 两年定期"});
          folder.Write("etc/mine.lsd", whole.substr(0, whole.size() - 3));
          fs::create_symlink("../etc/mine.lsd", folder / kList);
      },
-     [](const std::string&) { return std::string("试图越过其尾端对 一未命名文件 进行读写。"); },
-     "etc/mine.lsd", "etc"},
+     EndOfFile, "etc/mine.lsd", "etc"},
     {"a link to nothing",
      [](const ProgramFolder& folder) { fs::create_symlink("../gone.lsd", folder / kList); },
      [](const std::string& listPath) { return "没有找到 " + listPath + "。"; }, "gone.lsd", ""},

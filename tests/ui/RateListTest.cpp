@@ -43,7 +43,8 @@ const char* const kNoSelection = "无法进行此操作！\n您未选中列表�
 TEST_F(RateList, ATruncatedListKeepsTheEntriesBeforeTheCutAndIsReported) {
     const std::string whole = EncodeRateList({"0.035 一年定期", "0.04 两年定期"});
     folder.Write(CRateListKeeper::kListFile, whole.substr(0, whole.size() - 3));
-    modals.ExpectFailure("试图越过其尾端对 一未命名文件 进行读写。");
+    modals.ExpectFailure("试图越过其尾端对 " + folder.PathText(CRateListKeeper::kListFile) +
+                         " 进行读写。");
     Open();
     EXPECT_EQ(ListShown(), Entries{"0.035 一年定期"});
 }
@@ -423,7 +424,8 @@ TEST_F(RateList, ABrokenTableLoadsWhatWasReadOnlyIfTheUserSaysSo) {
     const Entries kept{"0.035 一年定期", "0.04 两年定期", "0.05三年"};
     const std::string whole = EncodeRateList({"0.1 other", "0.2 more"});
     folder.Write("broken.lilv", whole.substr(0, whole.size() - 1));
-    const std::string endOfFile = "试图越过其尾端对 一未命名文件 进行读写。";
+    const std::string endOfFile =
+        "试图越过其尾端对 " + folder.PathText("broken.lilv") + " 进行读写。";
     const std::string question = "是否用“broken.lilv”中出错前读出的 1 个条目替换预设利率列表？";
     for (const int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
@@ -438,7 +440,7 @@ TEST_F(RateList, ABrokenTableLoadsWhatWasReadOnlyIfTheUserSaysSo) {
     // Nothing read before the break: there is nothing to ask about.
     folder.Write("count-only.lilv", whole.substr(0, 3));
     modals.ExpectChooserChoosing(folder.PathText("count-only.lilv"));
-    modals.ExpectFailure(endOfFile);
+    modals.ExpectFailure("试图越过其尾端对 " + folder.PathText("count-only.lilv") + " 进行读写。");
     dialog.SendCommand(MainWindowId::OpenRateTable);
     modals.VerifyDone();
     EXPECT_EQ(ListShown(), Entries{"0.1 other"});
