@@ -49,12 +49,12 @@ GbkText ListChangedElsewhereKeptAside(const std::filesystem::path& aside);
 // Those sentences, kept when the session ended and no box could tell them, told at the next
 // start.
 GbkText KeptAtSessionEnd(const GbkText& keptAside);
-// What the start did about saves that were cut short, one sentence each; empty when none.
-GbkText InterruptedSaves(const std::vector<RecoveredSave>& recovered);
 // The note that keeps them, set aside unread to `aside` as it was larger than the program writes
 // one, or not in the form it writes; each sentence ends in a line break.
 GbkText NoteTooLargeSetAside(const std::filesystem::path& aside);
 GbkText NoteUnreadableSetAside(const std::filesystem::path& aside);
+// What the start did about saves that were cut short, one sentence each; empty when none.
+GbkText InterruptedSaves(const std::vector<RecoveredSave>& recovered);
 // The list file could not be written for `failure`; `keptAside` the sentences above.
 GbkText QuitWithoutListQuestion(const GbkText& failure, const GbkText& keptAside);
 
