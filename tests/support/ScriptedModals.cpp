@@ -7,9 +7,20 @@
 #include "GbkText.h"
 #include "Progress.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A chooser's window is gone once its run has ended, before whatever comes next (the box that
+// reports the choice): a hidden window is still there for a screen reader to walk.
+void ExpectNoChooserWindowLeft(const std::string& came) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QFileDialog*>(window))
+            ADD_FAILURE() << "the chooser \"" << window->windowTitle().toStdString()
+                          << "\" is still there when " << came << " comes";
+}
 
 // Answers the steps of a piece of work: each must come further than the one before and stay
 // within the whole; at the step the script names, the user cancels. Work that is to fail must
@@ -76,6 +87,7 @@ std::vector<ScriptedModals::Message> ScriptedModals::TakeKeptMessages() {
 }
 
 std::optional<ScriptedModals::Moment> ScriptedModals::Next(const std::string& came) {
+    ExpectNoChooserWindowLeft(came);
     if (m_expected.empty()) {
         ADD_FAILURE() << "unexpected: " << came;
         return std::nullopt;
@@ -202,6 +214,7 @@ ScriptedModals::ExpectShellOpen(std::function<bool(const std::filesystem::path&,
 MessageAnswer ScriptedModals::MessageBox(CDialog*, const GbkText& text, const GbkText& caption,
                                          MessageStyle type) {
     if (m_kept) {
+        ExpectNoChooserWindowLeft("message box \"" + GbkToUtf8(caption) + "\"");
         m_kept->push_back({GbkToUtf8(caption), GbkToUtf8(text), type});
         return IDOK;
     }
