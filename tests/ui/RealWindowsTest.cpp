@@ -283,13 +283,21 @@ TEST(RealMessageBoxes, EnterAnswersTheDefaultButton) {
 }
 
 // After a chooser and the stop box of the file it chose, the keyboard is back with the main
-// window: Alt+F opens its menu rather than typing into an edit.
+// window: Alt+F opens its menu rather than typing into an edit. The chooser's window is gone
+// before the box comes, so a screen reader never walks it hidden behind the box.
 TEST_F(RealWindows, TheKeyboardComesBackAfterAChooserAndAStopBox) {
     const QString path = QString::fromStdString(folder.PathText("不在.tavo"));
     ModalWatcher watcher;
     watcher.Then(ChooseMenuCommand(MainWindowId::OpenRecord))
         .Then(ChooseFile(path))
-        .Then(AnswerMessage(QStringLiteral("没有找到 不在.tavo。")))
+        .Then([answer = AnswerMessage(QStringLiteral("没有找到 不在.tavo。"))](QWidget& window) {
+            if (!qobject_cast<QMessageBox*>(&window))
+                return false;
+            for (QWidget* other : QApplication::topLevelWidgets())
+                EXPECT_EQ(qobject_cast<QFileDialog*>(other), nullptr)
+                    << "the chooser is still there behind the box";
+            return answer(window);
+        })
         .Then(OnMainWindow([](QWidget& window) {
             EXPECT_EQ(QApplication::activeWindow(), &window);
             window.close();
