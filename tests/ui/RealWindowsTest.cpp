@@ -283,21 +283,13 @@ TEST(RealMessageBoxes, EnterAnswersTheDefaultButton) {
 }
 
 // After a chooser and the stop box of the file it chose, the keyboard is back with the main
-// window: Alt+F opens its menu rather than typing into an edit. The chooser's window is gone
-// before the box comes, so a screen reader never walks it hidden behind the box.
+// window: Alt+F opens its menu rather than typing into an edit.
 TEST_F(RealWindows, TheKeyboardComesBackAfterAChooserAndAStopBox) {
     const QString path = QString::fromStdString(folder.PathText("不在.tavo"));
     ModalWatcher watcher;
     watcher.Then(ChooseMenuCommand(MainWindowId::OpenRecord))
         .Then(ChooseFile(path))
-        .Then([answer = AnswerMessage(QStringLiteral("没有找到 不在.tavo。"))](QWidget& window) {
-            if (!qobject_cast<QMessageBox*>(&window))
-                return false;
-            for (QWidget* other : QApplication::topLevelWidgets())
-                EXPECT_EQ(qobject_cast<QFileDialog*>(other), nullptr)
-                    << "the chooser is still there behind the box";
-            return answer(window);
-        })
+        .Then(AnswerMessage(QStringLiteral("没有找到 不在.tavo。")))
         .Then(OnMainWindow([](QWidget& window) {
             EXPECT_EQ(QApplication::activeWindow(), &window);
             window.close();
@@ -305,6 +297,31 @@ TEST_F(RealWindows, TheKeyboardComesBackAfterAChooserAndAStopBox) {
     CRateListKeeper keeper;
     CTavoDlg dialog(keeper);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+// The real chooser's window is gone before the window its choice opens: a screen reader walks
+// every window of the program, hidden ones too.
+TEST_F(RealWindows, AChoosersWindowIsGoneBeforeTheWindowItsChoiceOpens) {
+    folder.Write("记录.tavo", "本金：10000\r\n");
+    const QString path = QString::fromStdString(folder.PathText("记录.tavo"));
+    int choosersLeft = -1;
+    ModalWatcher watcher;
+    watcher.Then(ChooseMenuCommand(MainWindowId::OpenRecord))
+        .Then(ChooseFile(path))
+        .Then([&](QWidget& window) {
+            if (!window.windowTitle().startsWith(QStringLiteral("记录.tavo")))
+                return false;
+            choosersLeft = 0;
+            for (QWidget* other : QApplication::topLevelWidgets())
+                choosersLeft += qobject_cast<QFileDialog*>(other) != nullptr;
+            QTest::keyClick(&window, Qt::Key_Escape);
+            return true;
+        })
+        .Then(OnMainWindow([](QWidget& window) { window.close(); }));
+    CRateListKeeper keeper;
+    CTavoDlg dialog(keeper);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(choosersLeft, 0);
 }
 
 } // namespace
