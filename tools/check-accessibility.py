@@ -354,6 +354,11 @@ def main():
     answer("提示")
     focus(SAVE_RECORD[0])
     pick_unit(app)
+    # The dialog steps aside while its chooser runs, and comes back whole when it is cancelled.
+    press(window(app, SAVE_RECORD[0]), "push button", "保存到新文件")
+    moment(app, "保存利息信息")
+    answer("保存利息信息", "Escape")
+    moment(app, SAVE_RECORD[0], SAVE_RECORD)
     press(window(app, SAVE_RECORD[0]), "push button", "保存到新文件")
     moment(app, "保存利息信息")
     focus("保存利息信息")
