@@ -39,7 +39,7 @@ class NameOnlyIcons : public QFileIconProvider {
 public:
     NameOnlyIcons() : m_folder(icon(Folder)), m_file(icon(File)) {}
 
-    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    using QFileIconProvider::icon; // the icons of the places beside the list
     QIcon icon(const QFileInfo& info) const override { return info.isDir() ? m_folder : m_file; }
     QString type(const QFileInfo& info) const override {
         if (info.isDir())
@@ -69,6 +69,15 @@ CFileDialog::CFileDialog(ChooserAction action, const FileKind& kind, CDialog* pa
 
 CFileDialog::~CFileDialog() = default;
 
+void CFileDialog::CloseWindow::operator()(QFileDialog* window) const {
+    // Qt's chooser writes the folders it visited into a settings file that every Qt program of
+    // the user shares (QtProject.conf), and the next chooser of any of them lists them: the
+    // folders the user visits here are not handed on.
+    window->setHistory({});
+    window->setDirectory(QString());
+    delete window;
+}
+
 int CFileDialog::DoModal() {
     const int result = ModalHost::Current().RunFileDialog(*this);
     // The window goes before whatever follows the choice, such as the box that reports it: a
@@ -88,8 +97,9 @@ QFileDialog& CFileDialog::Prepare() {
         return *m_pWindow;
     QWidget* owner = m_pParent && m_pParent->IsWindowVisible() ? &m_pParent->Window() : nullptr;
     const std::optional<std::filesystem::path> folder = NextChooserFolder();
-    m_pWindow = std::make_unique<QFileDialog>(
-        owner, ToQt(m_strTitle), folder ? QFile::decodeName(folder->c_str()) : QDir::currentPath());
+    m_pWindow.reset(
+        new QFileDialog(owner, ToQt(m_strTitle),
+                        folder ? QFile::decodeName(folder->c_str()) : QDir::currentPath()));
     QFileDialog& window = *m_pWindow;
     // Before the list is filled: the list learns its files' types on this thread, from the
     // events its reader posts.
@@ -138,13 +148,13 @@ namespace {
 
 // The chooser is Qt's own window, not one built from a template: its two controls are found by
 // the names Qt gives them, each when its ID is asked for.
-QLineEdit* NameBox(const std::unique_ptr<QFileDialog>& window, ChooserControl id) {
+QLineEdit* NameBox(QFileDialog* window, ChooserControl id) {
     if (!window || id != ChooserControl::NameBox)
         return nullptr;
     return window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
-QPushButton* AcceptButton(const std::unique_ptr<QFileDialog>& window, ChooserControl id) {
+QPushButton* AcceptButton(QFileDialog* window, ChooserControl id) {
     if (!window || id != ChooserControl::AcceptButton)
         return nullptr;
     auto* buttons = window->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
@@ -157,13 +167,13 @@ QPushButton* AcceptButton(const std::unique_ptr<QFileDialog>& window, ChooserCon
 } // namespace
 
 bool CFileDialog::HasControl(ChooserControl id) const {
-    return NameBox(m_pWindow, id) || AcceptButton(m_pWindow, id);
+    return NameBox(m_pWindow.get(), id) || AcceptButton(m_pWindow.get(), id);
 }
 
 GbkText CFileDialog::GetControlText(ChooserControl id) const {
-    if (const QLineEdit* edit = NameBox(m_pWindow, id))
+    if (const QLineEdit* edit = NameBox(m_pWindow.get(), id))
         return FromQt(edit->text());
-    if (const QPushButton* button = AcceptButton(m_pWindow, id))
+    if (const QPushButton* button = AcceptButton(m_pWindow.get(), id))
         return FromQt(button->text());
     return {};
 }
@@ -172,17 +182,17 @@ void CFileDialog::SetControlText(ChooserControl id, const GbkText& text) {
     if (id == ChooserControl::AcceptButton && m_pWindow) {
         // Set through the chooser, which otherwise puts its own text back.
         m_pWindow->setLabelText(QFileDialog::Accept, ToQt(text));
-    } else if (QLineEdit* edit = NameBox(m_pWindow, id)) {
+    } else if (QLineEdit* edit = NameBox(m_pWindow.get(), id)) {
         edit->setText(ToQt(text));
     }
 }
 
 bool CFileDialog::IsControlReadOnly(ChooserControl id) const {
-    const QLineEdit* edit = NameBox(m_pWindow, id);
+    const QLineEdit* edit = NameBox(m_pWindow.get(), id);
     return edit && edit->isReadOnly();
 }
 
 void CFileDialog::SetControlReadOnly(ChooserControl id) {
-    if (QLineEdit* edit = NameBox(m_pWindow, id))
+    if (QLineEdit* edit = NameBox(m_pWindow.get(), id))
         edit->setReadOnly(true);
 }

@@ -91,9 +91,13 @@ private:
     CDialog* m_pParent;
     unsigned m_nFlags;
     GbkText m_strInitialName;
+    // Closes the window without handing the folders it visited on to other programs.
+    struct CloseWindow {
+        void operator()(QFileDialog* window) const;
+    };
     // What the window shows for each file; it outlives the window, whose list asks it.
     std::unique_ptr<QAbstractFileIconProvider> m_pIcons;
-    std::unique_ptr<QFileDialog> m_pWindow;
+    std::unique_ptr<QFileDialog, CloseWindow> m_pWindow;
     std::filesystem::path m_strPathName;
     bool m_bInFolder = false;
 };

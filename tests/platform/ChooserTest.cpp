@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSettings>
 #include <QTest>
 #include <atomic>
 #include <cstdlib>
@@ -183,6 +184,29 @@ TEST(Chooser, ListsAFolderWithoutOpeningAnyOfItsFiles) {
     opened.erase("交换.tavo"); // the watchdog's own opens
     opened.erase("管道.tavo");
     EXPECT_EQ(opened, std::set<std::string>{});
+}
+
+// Qt's chooser keeps the folders it visited in a settings file that every Qt program of the user
+// shares, whose choosers then list them: a chooser of ours hands no folder on.
+TEST(Chooser, HandsTheFoldersItVisitedOnToNoOtherProgram) {
+    ProgramFolder folder;
+    std::filesystem::create_directory(folder / "私人");
+    {
+        CFileDialog chooser(ChooserAction::Open, RecordKind(), nullptr, OFN_HIDEREADONLY);
+        QFileDialog& window = chooser.Prepare();
+        window.show();
+        window.setDirectory(QString::fromStdString(folder.PathText("私人")));
+        QCoreApplication::processEvents();
+        chooser.Accept(folder / "私人/记录.tavo");
+    }
+    QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
+    shared.beginGroup(QStringLiteral("FileDialog"));
+    for (const char* key : {"history", "lastVisited"}) {
+        SCOPED_TRACE(key);
+        const QString kept = shared.value(QLatin1String(key)).toStringList().join(QLatin1Char(' '));
+        EXPECT_FALSE(kept.contains(QString::fromStdString(folder.Path().string())))
+            << kept.toStdString();
+    }
 }
 
 // Started in a folder of its own, the program's choosers open in its working folder, and after a
