@@ -31,8 +31,11 @@ QStringList FilesListed(QFileDialog& chooser) {
     auto* view = chooser.findChild<QListView*>(QStringLiteral("listView"));
     auto* model = qobject_cast<QFileSystemModel*>(view->model());
     bool loaded = false;
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, &chooser, [&] { loaded = true; });
+    // The folder may be read again later (a file in it changed): only this reading is waited on.
+    const QMetaObject::Connection connection = QObject::connect(
+        model, &QFileSystemModel::directoryLoaded, &chooser, [&] { loaded = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }));
+    QObject::disconnect(connection);
     QStringList names;
     for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
         const QModelIndex index = model->index(row, 0, view->rootIndex());
