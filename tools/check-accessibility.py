@@ -313,6 +313,27 @@ def iter_showing(node):
                 yield from iter_showing(child)
 
 
+def check_one_focused(app):
+    """Tab from the preset list moves the keyboard on: one object of the main window is then
+    announced as focused, never the list's item as well."""
+    main_window = window(app, MAIN[0])
+    rates = pyatspi.findDescendant(
+        main_window, lambda n: role_of(n) == "list" and n.name == "预设利率列表")
+    # A list takes the keyboard from a click (a screen reader's "grab focus" reaches only
+    # widgets): on its first item, which it selects.
+    first = next(n for n in iter_showing(rates) if role_of(n) == "list item")
+    box = first.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + box.width // 2),
+                    str(box.y + box.height // 2), "click", "1"], check=True)
+    time.sleep(0.3)
+    key("Tab")
+    focused = [f"{role_of(n)} {n.name!r}" for n in iter_showing(window(app, MAIN[0]))
+               if n.getState().contains(pyatspi.STATE_FOCUSED)]
+    print(f"== focused after Tab from the list: {focused}")
+    if len(focused) != 1:
+        sys.exit(f"{MAIN[0]}: {len(focused)} objects announced as focused: {focused}")
+
+
 def main():
     record = sys.argv[1]
     folder = os.path.dirname(record)
@@ -328,6 +349,8 @@ def main():
     key("F1")
     moment(app, "corvel")
     answer("corvel")
+    focus(MAIN[0])
+    check_one_focused(app)
     # The rate-table choosers, cancelled.
     choose(app, ("alt+f", "l"), "打开利率表")
     choose(app, ("alt+f", "b"), "利率表另存为")
