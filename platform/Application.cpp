@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "ChooserFolder.h"
 #include "CommandLine.h"
 #include "FailureReporter.h"
 #include "PngIcon.h"
@@ -119,6 +120,7 @@ int RunApplication(int argc, char** argv) {
     QApplication application(argc, argv);
     qInstallMessageHandler(g_qtMessages);
     const std::filesystem::path file = TakeFileArgument(argc, argv);
+    TakeChooserStartFolder();
     if (const auto status = ShowLauncherFailure())
         return *status;
     QApplication::setStyle(new MenuBarStyle);

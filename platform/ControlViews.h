@@ -42,12 +42,35 @@ private:
 };
 
 // A list box tells of a double click anywhere in it, with or without an item under it.
+// Its current row is where the keyboard is in the list, so the list has one only while it has
+// the keyboard: a screen reader hears the current row as focused, and would otherwise hear it
+// beside the control that has the keyboard. The keyboard comes back to the selected row.
 class ListBoxView : public QListView {
 public:
     ListBoxView(QWidget* parent, std::function<void()> onDoubleClick)
         : QListView(parent), m_onDoubleClick(std::move(onDoubleClick)) {}
 
+    // Selects `index` alone, the keyboard's row too while the list has the keyboard.
+    void SelectOnly(const QModelIndex& index) {
+        if (hasFocus())
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        else
+            selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    }
+
 protected:
+    void focusInEvent(QFocusEvent* event) override {
+        const QModelIndexList selected = selectionModel()->selectedIndexes();
+        if (!currentIndex().isValid() && !selected.isEmpty())
+            selectionModel()->setCurrentIndex(selected.front(), QItemSelectionModel::NoUpdate);
+        QListView::focusInEvent(event);
+    }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        QListView::focusOutEvent(event);
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         QListView::mouseDoubleClickEvent(event);
         if (event->button() == Qt::LeftButton)

@@ -37,6 +37,11 @@ void DialogWindow::SetIcon(const QString& pngResource) {
 
 void DialogWindow::SetShown(bool show) {
     setVisible(show);
+    // A window that steps aside leaves the desktop altogether, its controls and what they hold
+    // kept, and is made anew when it comes back: a screen reader walks hidden windows as well,
+    // and Qt has crashed under one that asked a hidden window's items for their state.
+    if (!show)
+        destroy();
 }
 
 bool DialogWindow::IsShown() const {
@@ -78,7 +83,7 @@ int DialogWindow::RunModal() {
 }
 
 void DialogWindow::End(int endCode) {
-    hide();
+    SetShown(false);
     if (m_pLoop)
         m_pLoop->exit(endCode);
 }

@@ -73,6 +73,7 @@ public:
     QString Caption() const;
     // The window's icon, large and small, from the path of a PNG resource.
     void SetIcon(const QString& pngResource);
+    // Shows or hides the window; hidden, it is no window of the desktop's until it shows again.
     void SetShown(bool show);
     bool IsShown() const;
 

@@ -3,6 +3,7 @@
 #include "DialogWindow.h"
 
 #include "ControlId.h"
+#include "ControlViews.h"
 #include "TextEditor.h"
 #include "TextListModel.h"
 
@@ -188,13 +189,13 @@ int DialogWindow::SelectedRow(int id) const {
 }
 
 void DialogWindow::SelectRow(int id, int row) {
-    auto& view = As<QListView>(id, Kind::ListBox, "rows");
+    auto& view = As<ListBoxView>(id, Kind::ListBox, "rows");
     if (row < 0 || row >= view.model()->rowCount()) {
         view.clearSelection();
         return;
     }
     const QModelIndex index = view.model()->index(row, 0);
-    view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    view.SelectOnly(index);
     view.scrollTo(index);
 }
 

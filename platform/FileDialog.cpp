@@ -1,5 +1,6 @@
 #include "FileDialog.h"
 
+#include "ChooserFolder.h"
 #include "Constants.h"
 #include "Dialog.h"
 #include "DialogWindow.h"
@@ -8,13 +9,18 @@
 #include "QtText.h"
 #include "ToolkitTexts.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <cctype>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +30,31 @@ std::string Lowercase(std::string text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
+
+// What the chooser's list shows for a file, told from its name and its kind (folder or not)
+// alone. Qt's own provider, and the desktop's icon theme behind it, open a file whose name does
+// not tell its type to read its first bytes; a FIFO, a device or a slow network file put under
+// a listed name would then hold the window for as long as nobody writes to it.
+class NameOnlyIcons : public QFileIconProvider {
+public:
+    NameOnlyIcons() : m_folder(icon(Folder)), m_file(icon(File)) {}
+
+    using QFileIconProvider::icon; // the icons of the places beside the list
+    QIcon icon(const QFileInfo& info) const override { return info.isDir() ? m_folder : m_file; }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir())
+            return QCoreApplication::translate("QAbstractFileIconProvider", "Folder",
+                                               "All other platforms");
+        const QMimeType kind =
+            m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return kind.comment().isEmpty() ? kind.name() : kind.comment();
+    }
+
+private:
+    QIcon m_folder;
+    QIcon m_file;
+    QMimeDatabase m_types;
+};
 
 } // namespace
 
@@ -36,12 +67,24 @@ CFileDialog::CFileDialog(ChooserAction action, const FileKind& kind, CDialog* pa
     : m_action(action), m_kind(kind), m_pParent(parent), m_nFlags(flags),
       m_strInitialName(std::move(initialName)) {}
 
-CFileDialog::~CFileDialog() {
-    delete m_pWindow;
+CFileDialog::~CFileDialog() = default;
+
+void CFileDialog::CloseWindow::operator()(QFileDialog* window) const {
+    // Qt's chooser writes the folders it visited into a settings file that every Qt program of
+    // the user shares (QtProject.conf), and the next chooser of any of them lists them: the
+    // folders the user visits here are not handed on.
+    window->setHistory({});
+    window->setDirectory(QString());
+    delete window;
 }
 
 int CFileDialog::DoModal() {
-    return ModalHost::Current().RunFileDialog(*this);
+    const int result = ModalHost::Current().RunFileDialog(*this);
+    // The window goes before whatever follows the choice, such as the box that reports it: a
+    // hidden window is still there for a screen reader to read, and Qt's file list has crashed
+    // under one that asked it about a list no longer shown.
+    m_pWindow.reset();
+    return result;
 }
 
 const GbkText& CFileDialog::DefaultExtension() const {
@@ -53,8 +96,16 @@ QFileDialog& CFileDialog::Prepare() {
     if (m_pWindow)
         return *m_pWindow;
     QWidget* owner = m_pParent && m_pParent->IsWindowVisible() ? &m_pParent->Window() : nullptr;
-    m_pWindow = new QFileDialog(owner, ToQt(m_strTitle), QDir::currentPath());
+    const std::optional<std::filesystem::path> folder = NextChooserFolder();
+    m_pWindow.reset(
+        new QFileDialog(owner, ToQt(m_strTitle),
+                        folder ? QFile::decodeName(folder->c_str()) : QDir::currentPath()));
     QFileDialog& window = *m_pWindow;
+    // Before the list is filled: the list learns its files' types on this thread, from the
+    // events its reader posts.
+    if (!m_pIcons)
+        m_pIcons = std::make_unique<NameOnlyIcons>();
+    window.setIconProvider(m_pIcons.get());
     // Qt's own chooser, so its controls can be reached the same way on every desktop.
     window.setOption(QFileDialog::DontUseNativeDialog);
     window.setAcceptMode(IsOpenDialog() ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -81,6 +132,8 @@ QFileDialog& CFileDialog::Prepare() {
 void CFileDialog::Accept(const std::filesystem::path& path) {
     m_strPathName = FullPathOf(path);
     m_bInFolder = chdir(m_strPathName.parent_path().c_str()) == 0;
+    if (m_bInFolder)
+        ChooserFolderChosen();
 }
 
 std::filesystem::path CFileDialog::GetFileName() const {
@@ -114,13 +167,13 @@ QPushButton* AcceptButton(QFileDialog* window, ChooserControl id) {
 } // namespace
 
 bool CFileDialog::HasControl(ChooserControl id) const {
-    return NameBox(m_pWindow, id) || AcceptButton(m_pWindow, id);
+    return NameBox(m_pWindow.get(), id) || AcceptButton(m_pWindow.get(), id);
 }
 
 GbkText CFileDialog::GetControlText(ChooserControl id) const {
-    if (const QLineEdit* edit = NameBox(m_pWindow, id))
+    if (const QLineEdit* edit = NameBox(m_pWindow.get(), id))
         return FromQt(edit->text());
-    if (const QPushButton* button = AcceptButton(m_pWindow, id))
+    if (const QPushButton* button = AcceptButton(m_pWindow.get(), id))
         return FromQt(button->text());
     return {};
 }
@@ -129,17 +182,17 @@ void CFileDialog::SetControlText(ChooserControl id, const GbkText& text) {
     if (id == ChooserControl::AcceptButton && m_pWindow) {
         // Set through the chooser, which otherwise puts its own text back.
         m_pWindow->setLabelText(QFileDialog::Accept, ToQt(text));
-    } else if (QLineEdit* edit = NameBox(m_pWindow, id)) {
+    } else if (QLineEdit* edit = NameBox(m_pWindow.get(), id)) {
         edit->setText(ToQt(text));
     }
 }
 
 bool CFileDialog::IsControlReadOnly(ChooserControl id) const {
-    const QLineEdit* edit = NameBox(m_pWindow, id);
+    const QLineEdit* edit = NameBox(m_pWindow.get(), id);
     return edit && edit->isReadOnly();
 }
 
 void CFileDialog::SetControlReadOnly(ChooserControl id) {
-    if (QLineEdit* edit = NameBox(m_pWindow, id))
+    if (QLineEdit* edit = NameBox(m_pWindow.get(), id))
         edit->setReadOnly(true);
 }

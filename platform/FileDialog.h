@@ -6,8 +6,10 @@
 #include "TextOf.h"
 
 #include <filesystem>
+#include <memory>
 
 class CDialog;
+class QAbstractFileIconProvider;
 class QFileDialog;
 
 // A kind of file the choosers offer.
@@ -49,7 +51,7 @@ public:
     CFileDialog(const CFileDialog&) = delete;
     CFileDialog& operator=(const CFileDialog&) = delete;
 
-    // Returns IDOK or IDCANCEL.
+    // Returns IDOK or IDCANCEL. The chooser's window is gone by then.
     int DoModal();
     // The chosen file's name without its folder (its folder is now the working directory),
     // and its full path: file-system names, shown through DisplayName.
@@ -66,7 +68,8 @@ public:
     const GbkText& FilterDescription() const { return m_kind.description; }
     const GbkText& FilterPattern() const { return m_kind.pattern.text; }
 
-    // Builds the chooser's window and runs OnInitDone on it.
+    // Builds the chooser's window and runs OnInitDone on it. It opens in the folder that
+    // ChooserFolder.h tells, and shows files without opening any (NameOnlyIcons).
     QFileDialog& Prepare();
     // Takes `path` as the user's choice: its folder becomes the working directory.
     void Accept(const std::filesystem::path& path);
@@ -88,7 +91,13 @@ private:
     CDialog* m_pParent;
     unsigned m_nFlags;
     GbkText m_strInitialName;
-    QFileDialog* m_pWindow = nullptr;
+    // Closes the window without handing the folders it visited on to other programs.
+    struct CloseWindow {
+        void operator()(QFileDialog* window) const;
+    };
+    // What the window shows for each file; it outlives the window, whose list asks it.
+    std::unique_ptr<QAbstractFileIconProvider> m_pIcons;
+    std::unique_ptr<QFileDialog, CloseWindow> m_pWindow;
     std::filesystem::path m_strPathName;
     bool m_bInFolder = false;
 };

@@ -1,14 +1,20 @@
 """Reads the program's windows back the way a screen reader does, over the AT-SPI bus.
 
 Run by tools/check-accessibility, which starts the bus, a display and the program. Each window
-is opened from the keyboard (menu mnemonics, Esc), then every control in it must have a name and
-the expected controls must be there with their names and roles; the record manager's find box
-is opened with Ctrl+F and the manager closed with Esc. Names that change with what a
-window shows are read after the change: the save-record dialog after a calculation, the add
-button in modify mode, and the record manager's text and caption after the user typed into it.
-Prints each window's tree and exits non-zero on the first window that
-fails.
+is opened from the keyboard (menu mnemonics, Esc) or through the bus, then every control in it
+must have a name and the expected controls must be there with their names and roles. Names
+that change with what a window shows are read after the change: the save-record dialog after a
+calculation, the add button in modify mode, and the record manager's text and caption after the
+user typed into it.
+
+At every moment a user can reach (each box of each command, each chooser, the save-record
+dialog, the record manager and its find box) every object of every window of the program,
+shown or hidden, is asked what a screen reader such as Orca or Accerciser asks of it: its
+state, name, description, role, text and actions. The program must live through each of these
+walks: a window left alive hidden behind a box has crashed Qt under them.
+Prints each window's tree and exits non-zero on the first window that fails.
 """
+import os
 import subprocess
 import sys
 import time
@@ -65,7 +71,8 @@ def role_of(node):
 def focus(caption):
     """Gives a window the keyboard, as clicking it would; the display has no window manager
     to do it when a dialog closes."""
-    subprocess.run(["xdotool", "search", "--name", f"^{caption}$", "windowfocus", "--sync"],
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$", "windowfocus",
+                    "--sync"],
                    check=True)
 
 
@@ -110,6 +117,57 @@ def window(app, caption, timeout=10):
                 return child
         time.sleep(0.25)
     sys.exit(f"no window {caption!r} on the accessibility bus")
+
+
+def alive(pid):
+    """Whether the program still runs (a process that died stays a zombie until it is waited)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] not in ("Z", "X")
+    except OSError:
+        return False
+
+
+def ask(node):
+    """Asks one object what a screen reader asks of it; yields its children."""
+    node.getState().getStates()
+    node.name, node.description, node.getRoleName(), node.getAttributes()
+    try:
+        text = node.queryText()
+        text.getText(0, -1), text.caretOffset
+    except NotImplementedError:
+        pass
+    try:
+        action = node.queryAction()
+        for i in range(action.nActions):
+            action.getName(i), action.getDescription(i)
+    except NotImplementedError:
+        pass
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+
+
+def survey(app, moment):
+    """Walks every window of the program, shown or hidden, asking every object in it; fails
+    when the program does not live through it."""
+    pid = app.get_process_id()
+    count = 0
+    try:
+        nodes = [app]
+        while nodes:
+            node = nodes.pop()
+            nodes.extend(ask(node))
+            count += 1
+    except Exception as failure:  # the bus says so in its own way when the program is gone
+        if alive(pid):
+            raise
+        sys.exit(f"{moment}: the program died while its objects were read ({failure})")
+    time.sleep(0.2)
+    if not alive(pid):
+        sys.exit(f"{moment}: the program died after its objects were read")
+    print(f"-- {moment}: {count} objects read")
 
 
 def check(app, expected, absent=()):
@@ -164,45 +222,218 @@ def check_record_text(app):
     key("BackSpace")
 
 
+def moment(app, caption, expected=None, absent=()):
+    """A moment the user reached: the window `caption` shows (checked against `expected` when
+    given), and every object of the program is read."""
+    if expected:
+        check(app, expected, absent)
+    else:
+        window(app, caption)
+    survey(app, caption)
+
+
+def answer(caption, *keys):
+    """Answers the box or window `caption` from the keyboard (Enter: its default button), and
+    waits until it has gone."""
+    focus(caption)
+    key(*(keys or ("Return",)))
+    gone(caption)
+
+
+def gone(caption, timeout=10):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"],
+                                capture_output=True)
+        if result.returncode != 0:
+            return
+        time.sleep(0.25)
+    sys.exit(f"the window {caption!r} did not close")
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
+    time.sleep(0.3)
+
+
+def main_window_command(app, name, box):
+    """Presses the main window's button `name` through the bus; the box `box` it shows is read
+    and answered."""
+    focus(MAIN[0])
+    press(window(app, MAIN[0]), "push button", name)
+    moment(app, box)
+    answer(box)
+
+
+def choose(app, menu_keys, title, typed=None, over=MAIN[0]):
+    """Opens a chooser from a menu, reads it, then types `typed` into its name box and presses
+    Enter, or cancels it with Esc."""
+    focus(over)
+    key(*menu_keys)
+    moment(app, title)
+    focus(title)
+    if typed is None:
+        key("Escape")
+    else:
+        type_text(typed)
+        key("Return")
+
+
+def pick_unit(app):
+    """Chooses the first unit, 年, in the save-record dialog's drop-down list: opened through
+    the bus, then answered from the keyboard."""
+    dialog = window(app, SAVE_RECORD[0])
+    combo = pyatspi.findDescendant(
+        dialog, lambda n: role_of(n) == "combo box" and n.description == "时间单位")
+    combo.queryAction().doAction(0)
+    time.sleep(0.5)
+    key("Down", "Return")
+
+
+def pick_in_chooser(app, title, name):
+    """Selects the file `name` in the chooser's list through the bus, as a screen reader user
+    does where the name box is read-only, then presses the chooser's accept button."""
+    chooser = window(app, title)
+    cells = [n for n in iter_showing(chooser) if role_of(n) == "table cell" and n.name == name]
+    if not cells:
+        sys.exit(f"{title}: no cell {name!r} to pick")
+    cell = cells[0]
+    table = cell.parent.queryTable()
+    table.addRowSelection(table.getRowAtIndex(cell.getIndexInParent()))
+    time.sleep(0.5)
+
+
+def iter_showing(node):
+    """The node and every node under it that is showing."""
+    if node.getState().contains(pyatspi.STATE_SHOWING):
+        yield node
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is not None:
+                yield from iter_showing(child)
+
+
+def check_one_focused(app):
+    """Tab from the preset list moves the keyboard on: one object of the main window is then
+    announced as focused, never the list's item as well."""
+    main_window = window(app, MAIN[0])
+    rates = pyatspi.findDescendant(
+        main_window, lambda n: role_of(n) == "list" and n.name == "预设利率列表")
+    # A list takes the keyboard from a click (a screen reader's "grab focus" reaches only
+    # widgets): on its first item, which it selects.
+    first = next(n for n in iter_showing(rates) if role_of(n) == "list item")
+    box = first.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + box.width // 2),
+                    str(box.y + box.height // 2), "click", "1"], check=True)
+    time.sleep(0.3)
+    key("Tab")
+    focused = [f"{role_of(n)} {n.name!r}" for n in iter_showing(window(app, MAIN[0]))
+               if n.getState().contains(pyatspi.STATE_FOCUSED)]
+    print(f"== focused after Tab from the list: {focused}")
+    if len(focused) != 1:
+        sys.exit(f"{MAIN[0]}: {len(focused)} objects announced as focused: {focused}")
+
+
 def main():
     record = sys.argv[1]
+    folder = os.path.dirname(record)
     app = application()
-    check(app, MAIN)
+    moment(app, MAIN[0], MAIN)
+    # The boxes of the main window's own buttons and keys.
+    main_window_command(app, "全部置零", "提示")
+    main_window_command(app, "技术支持", "技术支持信息")
+    main_window_command(app, "删除条目", "警告")
+    main_window_command(app, "修改内容", "警告")
+    main_window_command(app, "添加到列表", "警告")
+    focus(MAIN[0])
+    key("F1")
+    moment(app, "corvel")
+    answer("corvel")
+    focus(MAIN[0])
+    check_one_focused(app)
+    # The rate-table choosers, cancelled.
+    choose(app, ("alt+f", "l"), "打开利率表")
+    choose(app, ("alt+f", "b"), "利率表另存为")
     # The principal has the keyboard; Tab moves on and selects what the next edit holds.
+    focus(MAIN[0])
+    principal = pyatspi.findDescendant(
+        window(app, MAIN[0]), lambda n: role_of(n) == "text" and n.name == "本金")
+    principal.queryComponent().grabFocus()
+    time.sleep(0.3)
     key("ctrl+a")
     for text in ("10000", "0.035", "1"):
         if text != "10000":
             key("Tab")
-        subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
+        type_text(text)
     key("Return")
-    check(app, COMPUTE_RESULT)
-    key("Return")
+    moment(app, COMPUTE_RESULT[0], COMPUTE_RESULT)
+    answer(COMPUTE_RESULT[0])
+    # The save-record dialog, its box for a missing unit, its two choosers and their boxes.
     focus(MAIN[0])
     key("alt+f", "s")
-    check(app, SAVE_RECORD)
-    key("Escape")
-    focus(MAIN[0])
-    key("alt+f", "o")
-    time.sleep(0.5)
-    subprocess.run(["xdotool", "type", "--delay", "20", record], check=True)
+    moment(app, SAVE_RECORD[0], SAVE_RECORD)
+    press(window(app, SAVE_RECORD[0]), "push button", "保存到新文件")
+    moment(app, "提示")
+    answer("提示")
+    focus(SAVE_RECORD[0])
+    pick_unit(app)
+    # The dialog steps aside while its chooser runs, and comes back whole when it is cancelled.
+    press(window(app, SAVE_RECORD[0]), "push button", "保存到新文件")
+    moment(app, "保存利息信息")
+    answer("保存利息信息", "Escape")
+    moment(app, SAVE_RECORD[0], SAVE_RECORD)
+    press(window(app, SAVE_RECORD[0]), "push button", "保存到新文件")
+    moment(app, "保存利息信息")
+    focus("保存利息信息")
+    type_text(os.path.join(folder, "saved.tavo"))
     key("Return")
-    check(app, RECORD_MANAGER)
+    # Where Qt 6.8 crashed: the save chooser was still alive, hidden, behind this box.
+    moment(app, "存储完成")
+    answer("存储完成")
+    focus(MAIN[0])
+    key("alt+f", "s")
+    moment(app, SAVE_RECORD[0], SAVE_RECORD)
+    focus(SAVE_RECORD[0])
+    pick_unit(app)
+    press(window(app, SAVE_RECORD[0]), "push button", "追加到现有文件")
+    moment(app, "追加利息信息")
+    pick_in_chooser(app, "追加利息信息", "saved.tavo")
+    press(window(app, "追加利息信息"), "push button", "追加(A)")
+    moment(app, "追加完成")
+    answer("追加完成")
+    # A record file that is not there: the stop box.
+    choose(app, ("alt+f", "o"), "打开利息记录", os.path.join(folder, "不在.tavo"))
+    moment(app, "corvel")
+    answer("corvel")
+    # The record manager, its chooser, its find box and its boxes.
+    choose(app, ("alt+f", "o"), "打开利息记录", record)
+    moment(app, RECORD_MANAGER[0], RECORD_MANAGER)
     check_record_text(app)
     key("ctrl+f")
-    check(app, FIND)
-    key("Escape")
+    moment(app, FIND[0], FIND)
+    type_text("不在其中")
+    key("Return")
+    moment(app, "提示")
+    answer("提示")
+    answer(FIND[0], "Escape")
+    choose(app, ("alt+f", "o"), "打开利息记录", over=r"records\.tavo\* - 利息记录管理器")
     # Typed into and taken back by hand, the text is unlike the text last saved: "*" stays.
     focus(r"records\.tavo\* - 利息记录管理器")
     # Esc in the text is the manager's Cancel; the text is as the file holds it: no question.
     key("Escape")
+    # Changed, the manager asks on closing; 否 closes it without saving.
+    choose(app, ("alt+f", "o"), "打开利息记录", record)
+    focus(RECORD_MANAGER[0])
+    type_text("X")
+    key("Escape")
+    moment(app, "提示")
+    press(window(app, "提示"), "push button", "否(N)")
+    time.sleep(0.5)
     focus(MAIN[0])
     # The About box has no mnemonic; a screen reader presses its button through the bus.
-    main_window = window(app, MAIN[0])
-    about = pyatspi.findDescendant(
-        main_window, lambda n: role_of(n) == "push button" and n.name == "关于程序")
-    about.queryAction().doAction(0)
-    check(app, ABOUT)
-    key("Escape")
+    press(window(app, MAIN[0]), "push button", "关于程序")
+    moment(app, ABOUT[0], ABOUT)
+    answer(ABOUT[0], "Escape")
     focus(MAIN[0])
     main_window = window(app, MAIN[0])
     rates = pyatspi.findDescendant(
@@ -210,9 +441,10 @@ def main():
     rates.queryTable().addRowSelection(1)
     press(main_window, "push button", "修改内容")
     time.sleep(0.3)
-    check(app, MODIFYING, absent=[("push button", "添加到列表")])
+    moment(app, MODIFYING[0], MODIFYING, absent=[("push button", "添加到列表")])
+    focus(MAIN[0])
     key("Escape")
-    print("every control has its name")
+    print("every control has its name, and the program lived through every walk")
 
 
 main()

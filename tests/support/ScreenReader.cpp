@@ -16,6 +16,15 @@ QString Read(const CDialog& dialog, int id, QAccessible::Text what) {
     return control->text(what);
 }
 
+void CollectFocused(QAccessibleInterface* object, std::vector<std::string>& focused) {
+    if (!object || !object->isValid())
+        return;
+    if (object->state().focused)
+        focused.push_back(object->text(QAccessible::Name).toStdString());
+    for (int i = 0; i < object->childCount(); ++i)
+        CollectFocused(object->child(i), focused);
+}
+
 } // namespace
 
 std::string AccessibleName(const CDialog& dialog, int id) {
@@ -24,4 +33,10 @@ std::string AccessibleName(const CDialog& dialog, int id) {
 
 std::string AccessibleDescription(const CDialog& dialog, int id) {
     return Read(dialog, id, QAccessible::Description).toStdString();
+}
+
+std::vector<std::string> FocusedObjects(const CDialog& dialog) {
+    std::vector<std::string> focused;
+    CollectFocused(QAccessible::queryAccessibleInterface(&dialog.Window()), focused);
+    return focused;
 }

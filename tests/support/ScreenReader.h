@@ -5,9 +5,13 @@
 
 #include <string>
 #include <type_traits>
+#include <vector>
 
 std::string AccessibleName(const CDialog& dialog, int id);
 std::string AccessibleDescription(const CDialog& dialog, int id);
+// The names of the objects in the window, controls and the items inside them, that a screen
+// reader is told have the keyboard.
+std::vector<std::string> FocusedObjects(const CDialog& dialog);
 
 template <class Id>
 std::string AccessibleName(const CDialogOf<Id>& dialog, std::type_identity_t<Id> id) {

@@ -7,9 +7,28 @@
 #include "GbkText.h"
 #include "Progress.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <gtest/gtest.h>
 
 namespace {
+
+// No window of the program stays on the desktop hidden while another moment comes: a chooser's
+// window is gone once its run has ended, before the box that reports the choice, and a dialog
+// that steps aside leaves the desktop until it comes back. A screen reader walks hidden windows
+// too.
+void ExpectNoWindowLeftHidden(const std::string& came) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QFileDialog*>(window))
+            ADD_FAILURE() << "the chooser \"" << window->windowTitle().toStdString()
+                          << "\" is still there when " << came << " comes";
+        // Shown once, then hidden (a window the test made and never showed is left out).
+        else if (qobject_cast<QDialog*>(window) && window->windowHandle() && window->isHidden() &&
+                 window->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            ADD_FAILURE() << "the window \"" << window->windowTitle().toStdString()
+                          << "\" is still there hidden when " << came << " comes";
+    }
+}
 
 // Answers the steps of a piece of work: each must come further than the one before and stay
 // within the whole; at the step the script names, the user cancels. Work that is to fail must
@@ -76,6 +95,7 @@ std::vector<ScriptedModals::Message> ScriptedModals::TakeKeptMessages() {
 }
 
 std::optional<ScriptedModals::Moment> ScriptedModals::Next(const std::string& came) {
+    ExpectNoWindowLeftHidden(came);
     if (m_expected.empty()) {
         ADD_FAILURE() << "unexpected: " << came;
         return std::nullopt;
@@ -202,6 +222,7 @@ ScriptedModals::ExpectShellOpen(std::function<bool(const std::filesystem::path&,
 MessageAnswer ScriptedModals::MessageBox(CDialog*, const GbkText& text, const GbkText& caption,
                                          MessageStyle type) {
     if (m_kept) {
+        ExpectNoWindowLeftHidden("message box \"" + GbkToUtf8(caption) + "\"");
         m_kept->push_back({GbkToUtf8(caption), GbkToUtf8(text), type});
         return IDOK;
     }

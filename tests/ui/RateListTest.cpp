@@ -14,8 +14,10 @@
 #include "TestText.h"
 #include "TextListModel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 #include <cstdint>
 #include <functional>
 
@@ -361,6 +363,35 @@ TEST_F(RateList, TheAddButtonIsReadByItsCaption) {
         EXPECT_EQ(AccessibleName(dialog, MainWindowId::RateList), "预设利率列表");
         EXPECT_EQ(AccessibleName(dialog, MainWindowId::ModifyRate), "修改内容");
     }
+}
+
+// A screen reader hears one object with the keyboard at a time: once the keyboard has left the
+// list, no item of the list is still announced as focused, and coming back to the list it is on
+// the selected item.
+TEST_F(RateList, OnlyTheControlWithTheKeyboardIsAnnouncedAsFocused) {
+    CTavoDlg& dialog = Open();
+    dialog.ShowWindow(true);
+    dialog.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.Window()));
+    QWidget& list = dialog.Window().ItemOrThrow(IdNumber(MainWindowId::RateList));
+    list.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(FocusedObjects(dialog), (Entries{"预设利率列表", "0.035 一年定期"}));
+    QTest::keyClick(&list, Qt::Key_Down); // the user picks the second item
+    EXPECT_EQ(FocusedObjects(dialog), (Entries{"预设利率列表", "0.04 两年定期"}));
+    for (int tab = 0; tab < 3; ++tab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const Entries focused = FocusedObjects(dialog);
+        EXPECT_EQ(focused.size(), 1u)
+            << "after Tab " << tab + 1 << ": " << testing::PrintToString(focused);
+    }
+    // The program selects an item while the keyboard is elsewhere.
+    SelectItem(2);
+    EXPECT_EQ(FocusedObjects(dialog).size(), 1u);
+    list.setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(FocusedObjects(dialog), (Entries{"预设利率列表", "0.05三年"}));
+    QTest::keyClick(&list, Qt::Key_Up);
+    EXPECT_EQ(RateListBox().GetCurSel(), 1);
+    Close();
 }
 
 TEST_F(RateList, DoubleClickCopiesTheRateBeforeTheFirstSpace) {

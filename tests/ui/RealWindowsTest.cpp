@@ -299,4 +299,29 @@ TEST_F(RealWindows, TheKeyboardComesBackAfterAChooserAndAStopBox) {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+// The real chooser's window is gone before the window its choice opens: a screen reader walks
+// every window of the program, hidden ones too.
+TEST_F(RealWindows, AChoosersWindowIsGoneBeforeTheWindowItsChoiceOpens) {
+    folder.Write("记录.tavo", "本金：10000\r\n");
+    const QString path = QString::fromStdString(folder.PathText("记录.tavo"));
+    int choosersLeft = -1;
+    ModalWatcher watcher;
+    watcher.Then(ChooseMenuCommand(MainWindowId::OpenRecord))
+        .Then(ChooseFile(path))
+        .Then([&](QWidget& window) {
+            if (!window.windowTitle().startsWith(QStringLiteral("记录.tavo")))
+                return false;
+            choosersLeft = 0;
+            for (QWidget* other : QApplication::topLevelWidgets())
+                choosersLeft += qobject_cast<QFileDialog*>(other) != nullptr;
+            QTest::keyClick(&window, Qt::Key_Escape);
+            return true;
+        })
+        .Then(OnMainWindow([](QWidget& window) { window.close(); }));
+    CRateListKeeper keeper;
+    CTavoDlg dialog(keeper);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(choosersLeft, 0);
+}
+
 } // namespace
