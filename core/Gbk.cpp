@@ -21,13 +21,13 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Takes over at an input sequence the conversion cannot convert: appends what stands for
-    // it to `out` and returns how many input bytes it stood for (at least one).
-    using Fallback = std::size_t (*)(const char* at, std::size_t left, std::string& out);
-
     // Converts the characters of `in` that begin before `stop`, appending them to `out`, and
     // returns the bytes they take: the converter sees past `stop` only to finish the last one,
     // and a fallback sees all of `in`, so each character is read as it would be in the whole.
+    // `fallback(at, left, out)` takes over at an input sequence the conversion cannot convert:
+    // it appends what stands for it to `out` and returns how many input bytes it stood for (at
+    // least one).
+    template <typename Fallback>
     std::size_t Run(std::string_view in, std::size_t stop, std::string& out, Fallback fallback) {
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         stop = std::min(stop, in.size());
@@ -64,7 +64,7 @@ public:
         return at;
     }
 
-    std::string Run(std::string_view in, Fallback fallback) {
+    template <typename Fallback> std::string Run(std::string_view in, Fallback fallback) {
         std::string out;
         Run(in, in.size(), out, fallback);
         return out;
@@ -252,6 +252,42 @@ char* PutTableCode(std::uint16_t gbk, char* to) {
 
 } // namespace
 
+std::size_t& LackedCharacters::CountOf(char32_t c) {
+    const auto [where, added] = m_index.try_emplace(c, m_counts.size());
+    if (added)
+        m_counts.emplace_back(c, 0);
+    return m_counts[where->second].second;
+}
+
+void LackedCharacters::Add(char32_t c) {
+    ++CountOf(c);
+}
+
+void LackedCharacters::Append(const LackedCharacters& after) {
+    for (const auto& [c, count] : after.m_counts)
+        CountOf(c) += count;
+}
+
+void LackedCharacters::Clear() {
+    m_index.clear();
+    m_counts.clear();
+}
+
+LackedCharacters::Excess LackedCharacters::Beyond(const LackedCharacters& before) const {
+    Excess excess;
+    for (const auto& [c, count] : m_counts) {
+        const auto there = before.m_index.find(c);
+        const std::size_t held =
+            there == before.m_index.end() ? 0 : before.m_counts[there->second].second;
+        if (count <= held)
+            continue;
+        excess.count += count - held;
+        if (excess.first.empty())
+            AppendUtf8(c, excess.first);
+    }
+    return excess;
+}
+
 bool IsUtf8(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         char32_t c = 0;
@@ -269,7 +305,7 @@ std::string Utf8ToGbk(std::string_view utf8) {
     return gbk;
 }
 
-void Utf8ToGbk(std::string_view utf8, std::string& out) {
+void Utf8ToGbk(std::string_view utf8, std::string& out, LackedCharacters* lacked) {
     const std::uint16_t* const table = GbkTable().data();
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
@@ -332,6 +368,8 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
             thread_local Converter converter("CP936", "UTF-8");
             converter.Run(utf8.substr(at, length), length, rare, EncodeWhatGbkLacks);
             at += length;
+            if (lacked && IsFourByteForm(rare.data(), rare.size()))
+                lacked->Add(c);
         }
         // Room for these bytes and, at most byte for byte, for the rest of the input.
         const std::size_t used = static_cast<std::size_t>(to - out.data());
@@ -343,7 +381,8 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
-std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string& utf8) {
+std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string& utf8,
+                           LackedCharacters* lacked) {
     thread_local Converter converter("UTF-8", "CP936");
     limit = std::min(limit, gbk.size());
     // No character is longer than four bytes: one that begins before the limit ends before this.
@@ -357,7 +396,16 @@ std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string&
             ++at;
             continue;
         }
-        at += converter.Run(seen.substr(at, zero - at), limit - at, utf8, DecodeWhatGbkLacks);
+        at += converter.Run(seen.substr(at, zero - at), limit - at, utf8,
+                            [lacked](const char* from, std::size_t left, std::string& out) {
+                                const std::size_t before = out.size();
+                                const std::size_t used = DecodeWhatGbkLacks(from, left, out);
+                                char32_t c = 0;
+                                if (lacked && IsFourByteForm(from, left) && used == 4 &&
+                                    DecodeUtf8(out.data() + before, out.size() - before, c) > 0)
+                                    lacked->Add(c);
+                                return used;
+                            });
     }
     return at;
 }

@@ -64,6 +64,37 @@ TEST(Gbk, OtherLineEndsReadAsTheirBytes) {
         << "a typed one is written as GB18030 writes it";
 }
 
+// The characters the code page lacks are counted as they are read from their four-byte forms
+// and as they are written in them; escaped bytes and characters the code page holds are not.
+TEST(Gbk, CountsTheCharactersTheCodePageLacks) {
+    const std::string utf8 = "a\U0001F600\u00F6\uF7FF利\U0001F600\uD55C";
+    const std::string gbk = "a\x94\x39\xFC\x36\x81\x30\x8B\x32\xFF\xC0\xFB\x94\x39\xFC\x36"
+                            "\x83\x36\x84\x33";
+    LackedCharacters written;
+    std::string out;
+    Utf8ToGbk(utf8, out, &written);
+    EXPECT_EQ(out, gbk);
+    LackedCharacters read;
+    std::string in;
+    EXPECT_EQ(GbkPieceToUtf8(gbk, gbk.size(), in, &read), gbk.size());
+    EXPECT_EQ(in, utf8);
+    for (const LackedCharacters* lacked : {&written, &read}) {
+        const LackedCharacters::Excess all = lacked->Beyond({});
+        EXPECT_EQ(all.count, 4u);
+        EXPECT_EQ(all.first, "\U0001F600");
+    }
+    LackedCharacters before;
+    before.Add(U'\U0001F600');
+    before.Add(U'\uD55C');
+    const LackedCharacters::Excess beyond = written.Beyond(before);
+    EXPECT_EQ(beyond.count, 2u) << "one more emoji and the ö";
+    EXPECT_EQ(beyond.first, "\U0001F600");
+    LackedCharacters more = before;
+    more.Append(written);
+    EXPECT_EQ(more.Beyond(written).count, 2u);
+    EXPECT_EQ(written.Beyond(more).count, 0u);
+}
+
 TEST(Gbk, EveryByteSequenceComesBackUnchanged) {
     std::string all;
     for (int first = 0; first < 256; ++first)

@@ -840,6 +840,108 @@ TEST_F(RecordManager, ALongLineIsShownInRowsThatAreNotItsText) {
     EXPECT_TRUE(folder.Read("长.tavo") == saved);
 }
 
+// "😀" (U+1F600), which code page 936 lacks, and its four-byte GB18030 form.
+const std::string kEmoji = "\xF0\x9F\x98\x80";
+const std::string kEmojiBytes = "\x94\x39\xFC\x36";
+
+void ExpectLackedQuestion(ScriptedModals& modals, std::size_t count, const std::string& first,
+                          int answer) {
+    modals.ExpectMessage("提示",
+                         "当前内容中有 " + std::to_string(count) +
+                             " 个字符不在 GBK 字符集中（第一个是“" + first +
+                             "”），保存后将以 GB18030 编码写入，只认 GBK 的程序可能无法读取该文件。"
+                             "是否仍要保存？",
+                         MB_ICONQUESTION | MB_YESNOCANCEL, answer);
+}
+
+void Paste(COpenJieGuo& manager, const std::string& utf8) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(utf8));
+    Press(manager, Qt::Key_End, Qt::ControlModifier);
+    Press(manager, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Characters the code page lacks, pasted in, are saved only when the user says so, in their
+// GB18030 forms; No and Cancel go back to the text with nothing written, from the menu and from
+// the question on closing.
+TEST_F(RecordManager, SavingCharactersTheCodePageLacksAsksFirst) {
+    for (const int answer : {IDYES, IDNO, IDCANCEL}) {
+        SCOPED_TRACE(answer);
+        folder.Write(kFirst, Utf8ToGbk(kFirstText));
+        RunManager(kFirst, [&](COpenJieGuo& manager) {
+            ASSERT_TRUE(FocusText(manager));
+            Paste(manager, "A" + kEmoji + "B");
+            ExpectLackedQuestion(modals, 1, kEmoji, answer);
+            manager.SendCommand(RecordManagerId::Save);
+            modals.VerifyDone();
+            if (answer == IDYES) {
+                EXPECT_EQ(folder.Read(kFirst), Utf8ToGbk(kFirstText) + "A" + kEmojiBytes + "B");
+                EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
+                // Saved once, the character is no longer asked about.
+                Paste(manager, "C");
+                manager.SendCommand(RecordManagerId::Save);
+                EXPECT_EQ(folder.Read(kFirst), Utf8ToGbk(kFirstText) + "A" + kEmojiBytes + "BC");
+                manager.SendCommand(RecordManagerId::Cancel);
+                EXPECT_TRUE(manager.IsEnded());
+                return;
+            }
+            EXPECT_EQ(folder.Read(kFirst), Utf8ToGbk(kFirstText)) << "nothing written";
+            EXPECT_EQ(Shown(manager), kFirstText + "A" + kEmoji + "B");
+            EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
+            // Closing asks to save; going back from the second question keeps the manager open.
+            ExpectQuestion(IDYES);
+            ExpectLackedQuestion(modals, 1, kEmoji, answer);
+            manager.SendCommand(RecordManagerId::Cancel);
+            modals.VerifyDone();
+            EXPECT_FALSE(manager.IsEnded());
+            EXPECT_EQ(folder.Read(kFirst), Utf8ToGbk(kFirstText));
+            ExpectQuestion(IDNO);
+            manager.SendCommand(RecordManagerId::Cancel);
+            EXPECT_TRUE(manager.IsEnded());
+        });
+        EXPECT_EQ(folder.Read(kFirst), answer == IDYES
+                                           ? Utf8ToGbk(kFirstText) + "A" + kEmojiBytes + "BC"
+                                           : Utf8ToGbk(kFirstText));
+    }
+}
+
+// What the file held as it was is never asked about: its four-byte forms and its bytes that are
+// no character, saved unchanged or edited elsewhere. Only what comes beyond them is counted.
+TEST_F(RecordManager, SavingAsksOnlyAboutCharactersTheFileDidNotHold) {
+    const std::string bytes =
+        "A" + kEmojiBytes + "\xFF" + Utf8ToGbk("本金\r\n") + "\x81\x30\x8B\x32" /* ö */;
+    struct Case {
+        const char* what;
+        std::string pasted;
+        std::size_t asked; // how many the question names; 0: no question
+        std::string first;
+    };
+    const Case cases[] = {
+        {"nothing pasted", "", 0, ""},
+        {"a GBK character", "利", 0, ""},
+        {"one more of a character the file held", kEmoji, 1, kEmoji},
+        {"others", "\uD55C\uD55C", 2, "\uD55C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("四字节.tavo", bytes);
+        RunManager("四字节.tavo", [&](COpenJieGuo& manager) {
+            ASSERT_TRUE(FocusText(manager));
+            // Saved unchanged first, then with the paste.
+            manager.SendCommand(RecordManagerId::Save);
+            EXPECT_EQ(folder.Read("四字节.tavo"), bytes);
+            Paste(manager, c.pasted.empty() ? "X" : c.pasted);
+            if (c.asked > 0)
+                ExpectLackedQuestion(modals, c.asked, c.first, IDYES);
+            manager.SendCommand(RecordManagerId::Save);
+            modals.VerifyDone();
+            manager.SendCommand(RecordManagerId::Cancel);
+            EXPECT_TRUE(manager.IsEnded());
+        });
+        EXPECT_EQ(folder.Read("四字节.tavo"),
+                  bytes + (c.pasted.empty() ? std::string("X") : Utf8ToGbk(c.pasted)));
+    }
+}
+
 // Cancel in the progress dialog of an opening leaves everything as it was: from the main window
 // no manager opens; in the manager its file, text and caption stay, and saving writes to it.
 TEST_F(RecordManager, CancellingAnOpeningLeavesEverythingAsItWas) {
