@@ -161,17 +161,10 @@ bool IsTwoByteForm(const char* at, std::size_t left) {
            trail <= 0xFE && trail != 0x7F;
 }
 
-// Line ends other than CR and LF (NEL, LINE SEPARATOR, PARAGRAPH SEPARATOR): the program's
-// text breaks lines at CR and LF alone, and the multi-line edit gives LINE SEPARATOR a use of
-// its own.
-bool IsOtherLineEnd(std::string_view utf8) {
-    return utf8 == "\u0085" || utf8 == "\u2028" || utf8 == "\u2029";
-}
-
 // What the code page cannot read is read as GB18030 (its four-byte forms, and a few two-byte
 // characters the C library writes in code page 936 but does not read back), as long as the
-// character writes back as the same bytes and is no line end. Any other byte is escaped, so it
-// comes back unchanged.
+// character writes back as the same bytes. Any other byte is escaped, so it comes back
+// unchanged.
 std::size_t DecodeWhatGbkLacks(const char* at, std::size_t left, std::string& out) {
     const std::size_t length = IsFourByteForm(at, left) ? 4 : IsTwoByteForm(at, left) ? 2 : 0;
     if (length > 0) {
@@ -180,8 +173,7 @@ std::size_t DecodeWhatGbkLacks(const char* at, std::size_t left, std::string& ou
         gb18030.Run(
             std::string_view(at, length), length, character,
             [](const char*, std::size_t rest, std::string&) -> std::size_t { return rest; });
-        if (!character.empty() && !IsOtherLineEnd(character) &&
-            Utf8ToGbk(character) == std::string_view(at, length)) {
+        if (!character.empty() && Utf8ToGbk(character) == std::string_view(at, length)) {
             out += character;
             return length;
         }

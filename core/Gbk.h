@@ -3,8 +3,7 @@
 // conversions between the two, and they go through the C library's iconv. They lose nothing:
 // a character code page 936 lacks (a file name's "ö", an emoji) is kept in its four-byte
 // GB18030 form, which counts as four bytes of text; a byte that is no character (a stray lead
-// byte, a zero) reads as U+F700 plus the byte and is written back as that byte. Lines end at CR
-// and LF alone: the four-byte forms of other line ends read as their bytes.
+// byte, a zero) reads as U+F700 plus the byte and is written back as that byte.
 #include <cstddef>
 #include <string>
 #include <string_view>

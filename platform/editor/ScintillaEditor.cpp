@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <future>
 #include <limits>
 #include <memory>
@@ -133,6 +134,9 @@ public:
         // took 8 s a key without it, 1.4 s with it), and a large text holds no layouts.
         SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_CARET));
         SetDocumentRules();
+        // A stand-in shows as a mark of its name, as a control character does.
+        for (const StandIn& standIn : kStandIns)
+            SendScintilla(SCI_SETREPRESENTATION, standIn.standIn.data(), standIn.mark);
         // No detailed notice of each change: QScintilla would convert the text up to the change
         // for screen readers, a walk through a large text at every key typed. What the window
         // needs to know is whether the text is as last saved: the save point tells it.
@@ -156,20 +160,31 @@ public:
 
     ~ScintillaEditor() override { disconnect(this, nullptr, this, nullptr); }
 
-    // Offsets of characters, as screen readers count them, and the editor's byte positions.
+    // Offsets of characters of the text, as screen readers count them, and the editor's byte
+    // positions: a row break is no character of the text, and the places before and after it
+    // are one place.
     long PositionOf(int offset) const {
-        if (offset <= 0)
-            return 0;
-        const long position = SendScintilla(SCI_POSITIONRELATIVE, 0UL, static_cast<long>(offset));
-        return position == 0 ? static_cast<long>(Length()) : position;
+        long position = Relative(0, offset);
+        if (!HoldsRows(*this))
+            return position;
+        // Each row break passed on the way is one character more to go.
+        for (long passed = RowBreaksIn(0, position); passed > 0;) {
+            const long further = Relative(position, passed);
+            passed = RowBreaksIn(position, further);
+            position = further;
+        }
+        return position;
     }
     int OffsetOf(long position) const {
-        return static_cast<int>(SendScintilla(SCI_COUNTCHARACTERS, 0UL, position));
+        const long characters = SendScintilla(SCI_COUNTCHARACTERS, 0UL, position);
+        return static_cast<int>(HoldsRows(*this) ? characters - RowBreaksIn(0, position)
+                                                 : characters);
     }
     QString TextBetween(long from, long to) const {
-        const std::string_view bytes =
-            Range(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        std::string text;
+        ForEachRun(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from),
+                   [&](std::string_view run) { text += run; });
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
 
     QWidget& Widget() override { return *this; }
@@ -190,8 +205,10 @@ public:
     }
 
     void SetText(std::string_view text) override {
-        const std::string rows = InRows(text);
-        const std::string_view utf8 = rows.empty() ? text : rows;
+        std::string held(text);
+        PutStandIns(held);
+        const std::string rows = InRows(held);
+        const std::string_view utf8 = rows.empty() ? std::string_view(held) : rows;
         SendScintilla(SCI_BEGINUNDOACTION);
         SendScintilla(SCI_CLEARALL);
         SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
@@ -238,6 +255,7 @@ public:
             }
             if (piece.empty())
                 break;
+            PutStandIns(piece);
             longLine = longLine || WeighsMore(piece, weight, fits);
             std::string& broken = rows[current];
             broken.clear();
@@ -277,13 +295,15 @@ public:
         SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
         SendScintilla(SCI_SETSEARCHFLAGS,
                       matchCase ? static_cast<unsigned long>(SCFIND_MATCHCASE) : 0UL);
+        std::string what(utf8);
+        PutStandIns(what);
         std::optional<TextMatch> found;
-        if (SendScintilla(SCI_SEARCHINTARGET, static_cast<uintptr_t>(utf8.size()), utf8.data()) >=
+        if (SendScintilla(SCI_SEARCHINTARGET, static_cast<uintptr_t>(what.size()), what.data()) >=
             0)
             found = TextMatch{SendScintilla(SCI_GETTARGETSTART), SendScintilla(SCI_GETTARGETEND)};
         if (HoldsRows(*this))
             FindAcrossRowBreaks(Range(0, Length()),
-                                QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
+                                QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())),
                                 matchCase, from, down, found);
         if (!found)
             return false;
@@ -314,7 +334,7 @@ public:
 
     void SelectAll() override { selectAll(true); }
 
-    std::string SelectedText() const override { return WithoutRowBreaks(selectedText().toUtf8()); }
+    std::string SelectedText() const override { return TextOf(selectedText().toUtf8()); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -337,44 +357,50 @@ protected:
             event->ignore();
             return;
         }
-        if (typed && event->text().contains(kRowBreakCharacter)) {
-            replaceSelectedText(QString::fromUtf8(FromOutside(event->text().toStdString())));
+        if (typed && HoldsOtherLineEnd(event->text())) {
+            replaceSelectedText(InEngineForm(event->text()));
             return;
         }
         // Backspace and Delete next to a row break take the character beyond it, as they would
         // at the end of a row the engine wrapped.
+        const long caret = SendScintilla(SCI_GETCURRENTPOS);
         if (!hasSelectedText() && HoldsRows(*this) && modifiers == Qt::NoModifier) {
-            const long caret = SendScintilla(SCI_GETCURRENTPOS);
             if (event->key() == Qt::Key_Backspace && IsRowBreakAt(caret - kRowBreakLength))
                 SendScintilla(SCI_CHARLEFT);
             else if (event->key() == Qt::Key_Delete && IsRowBreakAt(caret))
                 SendScintilla(SCI_CHARRIGHT);
         }
         QsciScintilla::keyPressEvent(event);
+        // A move left or right that passed a row break alone passed no character of the text:
+        // it goes on to the next.
+        const long moved = SendScintilla(SCI_GETCURRENTPOS);
+        if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && HoldsRows(*this) &&
+            std::abs(moved - caret) == kRowBreakLength && IsRowBreakAt(std::min(caret, moved)))
+            QsciScintilla::keyPressEvent(event);
     }
 
     void inputMethodEvent(QInputMethodEvent* event) override {
-        if (!event->commitString().contains(kRowBreakCharacter)) {
+        if (!HoldsOtherLineEnd(event->commitString())) {
             QsciScintilla::inputMethodEvent(event);
             return;
         }
         QInputMethodEvent plain(event->preeditString(), event->attributes());
-        plain.setCommitString(QString::fromUtf8(FromOutside(event->commitString().toStdString())),
-                              event->replacementStart(), event->replacementLength());
+        plain.setCommitString(InEngineForm(event->commitString()), event->replacementStart(),
+                              event->replacementLength());
         QsciScintilla::inputMethodEvent(&plain);
     }
 
     // What is copied or dragged away is the text, without row breaks; what is pasted or dropped
     // in is held in rows like any text.
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override {
-        const std::string plain = WithoutRowBreaks(text);
+        const std::string plain = TextOf(text);
         return QsciScintilla::toMimeData(
             QByteArray(plain.data(), static_cast<qsizetype>(plain.size())), rectangular);
     }
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override {
         const QByteArray given = QsciScintilla::fromMimeData(source, rectangular);
-        const std::string text = FromOutside(
-            std::string_view(given.constData(), static_cast<std::size_t>(given.size())));
+        std::string text(given.constData(), static_cast<std::size_t>(given.size()));
+        PutStandIns(text);
         const std::string rows = InRows(text);
         const std::string& pasted = rows.empty() ? text : rows;
         return QByteArray(pasted.data(), static_cast<qsizetype>(pasted.size()));
@@ -413,7 +439,36 @@ protected:
 private:
     static void InstallAccessibleFactory();
 
-    static constexpr QChar kRowBreakCharacter{0x2028};
+    // Whether text typed in holds a character the engine holds as a stand-in.
+    static bool HoldsOtherLineEnd(const QString& text) {
+        return text.contains(QChar(0x85)) || text.contains(QChar(0x2028)) ||
+               text.contains(QChar(0x2029));
+    }
+    static QString InEngineForm(const QString& text) {
+        std::string utf8 = text.toStdString();
+        PutStandIns(utf8);
+        return QString::fromStdString(utf8);
+    }
+
+    // The offset `count` characters on from `from`, counting row breaks; the end of the text
+    // when there are not that many.
+    long Relative(long from, long count) const {
+        if (count <= 0)
+            return from;
+        const long position =
+            SendScintilla(SCI_POSITIONRELATIVE, static_cast<unsigned long>(from), count);
+        return position == 0 ? static_cast<long>(Length()) : position;
+    }
+    // How many row breaks begin at or after `from` and before `to`.
+    long RowBreaksIn(long from, long to) const {
+        const std::string_view bytes =
+            Range(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+        long count = 0;
+        for (std::size_t at = bytes.find(kRowBreak); at != bytes.npos;
+             at = bytes.find(kRowBreak, at + kRowBreak.size()))
+            ++count;
+        return count;
+    }
 
     // Whether `view`'s document may hold row breaks.
     static bool HoldsRows(const QsciScintillaBase& view) {
@@ -441,8 +496,8 @@ private:
         return HoldsRows(view);
     }
 
-    // The engine's bytes `utf8` as text.
-    static std::string WithoutRowBreaks(const QByteArray& utf8) {
+    // The text that the engine's bytes `utf8` hold.
+    static std::string TextOf(const QByteArray& utf8) {
         std::string text;
         ::ForEachRun(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
                      [&](std::string_view run) { text += run; });

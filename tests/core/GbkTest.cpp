@@ -50,26 +50,27 @@ TEST(Gbk, ConvertsBothWaysWithoutLoss) {
     }
 }
 
-// The four-byte forms of line ends other than CR and LF read as bytes, so that no line of the
-// text ends anywhere else; they are written back as they were.
-TEST(Gbk, OtherLineEndsReadAsTheirBytes) {
-    for (const std::string bytes : {"\x81\x30\x81\x35", "\x81\x36\xA6\x35", "\x81\x36\xA6\x36"}) {
+// The four-byte forms of line ends other than CR and LF read as the characters they are, and
+// are written back as they were.
+TEST(Gbk, OtherLineEndsReadAsTheCharactersTheyAre) {
+    const std::pair<std::string, std::string> lineEnds[] = {
+        {"\x81\x30\x81\x35", "\u0085"},
+        {"\x81\x36\xA6\x35", "\u2028"},
+        {"\x81\x36\xA6\x36", "\u2029"},
+    };
+    for (const auto& [bytes, character] : lineEnds) {
         SCOPED_TRACE(testing::PrintToString(bytes));
-        const std::string read = GbkToUtf8("a" + bytes + "b");
-        for (const char* lineEnd : {"\u0085", "\u2028", "\u2029"})
-            EXPECT_EQ(read.find(lineEnd), std::string::npos);
-        EXPECT_EQ(Utf8ToGbk(read), "a" + bytes + "b");
+        EXPECT_EQ(GbkToUtf8("a" + bytes + "b"), "a" + character + "b");
+        EXPECT_EQ(Utf8ToGbk("a" + character + "b"), "a" + bytes + "b");
     }
-    EXPECT_EQ(Utf8ToGbk("\u2028"), "\x81\x36\xA6\x35")
-        << "a typed one is written as GB18030 writes it";
 }
 
 // The characters the code page lacks are counted as they are read from their four-byte forms
 // and as they are written in them; escaped bytes and characters the code page holds are not.
 TEST(Gbk, CountsTheCharactersTheCodePageLacks) {
-    const std::string utf8 = "a\U0001F600\u00F6\uF7FF利\U0001F600\uD55C";
+    const std::string utf8 = "a\U0001F600\u00F6\uF7FF利\U0001F600\u2028";
     const std::string gbk = "a\x94\x39\xFC\x36\x81\x30\x8B\x32\xFF\xC0\xFB\x94\x39\xFC\x36"
-                            "\x83\x36\x84\x33";
+                            "\x81\x36\xA6\x35";
     LackedCharacters written;
     std::string out;
     Utf8ToGbk(utf8, out, &written);
@@ -85,7 +86,7 @@ TEST(Gbk, CountsTheCharactersTheCodePageLacks) {
     }
     LackedCharacters before;
     before.Add(U'\U0001F600');
-    before.Add(U'\uD55C');
+    before.Add(U'\u2028');
     const LackedCharacters::Excess beyond = written.Beyond(before);
     EXPECT_EQ(beyond.count, 2u) << "one more emoji and the ö";
     EXPECT_EQ(beyond.first, "\U0001F600");

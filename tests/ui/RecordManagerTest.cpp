@@ -94,6 +94,15 @@ TEST_F(RecordManager, ShowsTheFileAndClosesWithoutAQuestionWhenNothingChanged) {
         {"CR alone", "本金：1\r利率：2\r", "本金：1\r利率：2\r"},
         {"zero byte, shown as a mark", std::string("本金：1") + '\0' + "利率：2",
          "本金：1\uF700利率：2"},
+        {"the four-byte forms of line ends other than CR and LF",
+         "1\u2028"
+         "2\u2029"
+         "3\u0085"
+         "4",
+         "1\u2028"
+         "2\u2029"
+         "3\u0085"
+         "4"},
         {"empty", "", ""},
     };
     for (const Case& c : cases) {
@@ -807,39 +816,6 @@ TEST_F(RecordManager, EnterTypesTheFilesOwnLineBreak) {
     }
 }
 
-// A line of thousands of bytes is shown in rows, each ended by a break the screen reader reads
-// as a line separator, and edited as one line: keys beside a row's end take the text's own
-// characters, and what is copied, pasted and saved is the text alone.
-TEST_F(RecordManager, ALongLineIsShownInRowsThatAreNotItsText) {
-    const std::string line = Digits(10000);
-    folder.Write("长.tavo", line + "\r\nend");
-    RunManager("长.tavo", [&](COpenJieGuo& manager) {
-        EXPECT_TRUE(Shown(manager) == line + "\r\nend");
-        QAccessibleTextInterface& reader =
-            *QAccessible::queryAccessibleInterface(&TextEdit(manager))->textInterface();
-        EXPECT_EQ(reader.text(4095, 4098), QStringLiteral("5\u20286"));
-
-        reader.setSelection(0, 4090, 4101);
-        Press(manager, Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), line.substr(4090, 10));
-
-        reader.setCursorPosition(4097);
-        Press(manager, Qt::Key_Backspace);
-        reader.setCursorPosition(4095);
-        Press(manager, Qt::Key_Delete);
-
-        QGuiApplication::clipboard()->setText(QString(9000, u'b') + QChar(0x2028) + u'c');
-        Press(manager, Qt::Key_End, Qt::ControlModifier);
-        Press(manager, Qt::Key_V, Qt::ControlModifier);
-        manager.SendCommand(RecordManagerId::Save);
-        manager.SendCommand(RecordManagerId::Cancel);
-        EXPECT_TRUE(manager.IsEnded());
-    });
-    const std::string saved = line.substr(0, 4095) + line.substr(4097) + "\r\nend" +
-                              std::string(9000, 'b') + "\x81\x36\xA6\x35" + "c";
-    EXPECT_TRUE(folder.Read("长.tavo") == saved);
-}
-
 // "😀" (U+1F600), which code page 936 lacks, and its four-byte GB18030 form.
 const std::string kEmoji = "\xF0\x9F\x98\x80";
 const std::string kEmojiBytes = "\x94\x39\xFC\x36";
@@ -940,6 +916,80 @@ TEST_F(RecordManager, SavingAsksOnlyAboutCharactersTheFileDidNotHold) {
         EXPECT_EQ(folder.Read("四字节.tavo"),
                   bytes + (c.pasted.empty() ? std::string("X") : Utf8ToGbk(c.pasted)));
     }
+}
+
+// A line of thousands of bytes is held in rows that the user never meets: the text, the screen
+// reader's text and its offsets are the file's, each press of an arrow passes one character,
+// keys beside a row's end take the text's own characters, and what is copied, pasted and saved
+// is the text alone. A LINE SEPARATOR pasted in is kept as the character it is.
+TEST_F(RecordManager, ALongLineIsHeldInRowsTheUserNeverMeets) {
+    const std::string line = Digits(10000); // a row break after its first 4096 bytes
+    folder.Write("长.tavo", line + "\r\nend");
+    RunManager("长.tavo", [&](COpenJieGuo& manager) {
+        EXPECT_TRUE(Shown(manager) == line + "\r\nend");
+        QAccessibleTextInterface& reader =
+            *QAccessible::queryAccessibleInterface(&TextEdit(manager))->textInterface();
+        EXPECT_EQ(reader.characterCount(), 10005);
+        EXPECT_TRUE(reader.text(0, reader.characterCount()).toStdString() == line + "\r\nend");
+        EXPECT_EQ(reader.text(4094, 4098).toStdString(), line.substr(4094, 4));
+        EXPECT_EQ(reader.text(9999, 10005).toStdString(), "9\r\nend");
+
+        ASSERT_TRUE(FocusText(manager));
+        reader.setCursorPosition(4094);
+        for (int offset = 4095; offset <= 4098; ++offset) {
+            Press(manager, Qt::Key_Right);
+            EXPECT_EQ(reader.cursorPosition(), offset) << "right";
+        }
+        for (int offset = 4097; offset >= 4094; --offset) {
+            Press(manager, Qt::Key_Left);
+            EXPECT_EQ(reader.cursorPosition(), offset) << "left";
+        }
+        reader.setCursorPosition(4095);
+        Press(manager, Qt::Key_Right, Qt::ShiftModifier);
+        Press(manager, Qt::Key_Right, Qt::ShiftModifier);
+        EXPECT_EQ(Selected(manager), line.substr(4095, 2));
+
+        reader.setSelection(0, 4090, 4100);
+        int start = 0;
+        int end = 0;
+        reader.selection(0, &start, &end);
+        EXPECT_EQ(start, 4090);
+        EXPECT_EQ(end, 4100);
+        EXPECT_EQ(Selected(manager), line.substr(4090, 10));
+        Press(manager, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), line.substr(4090, 10));
+
+        reader.setCursorPosition(4096);
+        Press(manager, Qt::Key_Backspace);
+        reader.setCursorPosition(4095);
+        Press(manager, Qt::Key_Delete);
+
+        QGuiApplication::clipboard()->setText(QString(9000, u'b') + QChar(0x2028) + u'c');
+        Press(manager, Qt::Key_End, Qt::ControlModifier);
+        Press(manager, Qt::Key_V, Qt::ControlModifier);
+        const std::string edited = line.substr(0, 4095) + line.substr(4097) + "\r\nend" +
+                                   std::string(9000, 'b') + "\u2028c";
+        EXPECT_TRUE(Shown(manager) == edited);
+        EXPECT_EQ(reader.text(reader.characterCount() - 3, reader.characterCount()),
+                  QStringLiteral("b\u2028c"));
+        reader.setCursorPosition(0);
+        modals.ExpectDialog<CFindDlg>(IDD_FIND, [&](CFindDlg& find) {
+            find.SetDlgItemText(FindId::What, Gbk("b\u2028"));
+            EXPECT_EQ(GbkToUtf8(find.GetDlgItemText(FindId::What)), "b\u2028");
+            find.SendCommand(FindId::Ok);
+            EXPECT_EQ(Selected(manager), "b\u2028");
+            find.SendCommand(FindId::Cancel);
+        });
+        Press(manager, Qt::Key_F, Qt::ControlModifier);
+        modals.VerifyDone();
+        ExpectLackedQuestion(modals, 1, "\u2028", IDYES);
+        manager.SendCommand(RecordManagerId::Save);
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+    const std::string saved = line.substr(0, 4095) + line.substr(4097) + "\r\nend" +
+                              std::string(9000, 'b') + "\x81\x36\xA6\x35" + "c";
+    EXPECT_TRUE(folder.Read("长.tavo") == saved);
 }
 
 // Cancel in the progress dialog of an opening leaves everything as it was: from the main window
