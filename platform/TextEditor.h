@@ -57,7 +57,8 @@ public:
     // ends between characters holds whole row breaks or none.
     virtual std::string_view Range(std::size_t at, std::size_t length) const = 0;
     // Calls `use` with the text in `Range(at, length)`, a run at a time, leaving out the row
-    // breaks.
+    // breaks and giving back the characters the editor holds as stand-ins (NEL, LINE SEPARATOR,
+    // PARAGRAPH SEPARATOR, which are line ends to its engine).
     virtual void ForEachRun(std::size_t at, std::size_t length,
                             const std::function<void(std::string_view run)>& use) const = 0;
 
