@@ -373,6 +373,23 @@ void Utf8ToGbk(std::string_view utf8, std::string& out, LackedCharacters* lacked
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
+void CountWhatGbkLacks(std::string_view utf8, LackedCharacters& lacked) {
+    // Converted a slice at a time into the same room: only the count is wanted.
+    constexpr std::size_t kSlice = 64 * 1024;
+    std::string gbk;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t limit = std::min(at + kSlice, utf8.size());
+        std::size_t end = limit;
+        while (end > at && end < utf8.size() && (Byte(utf8.data(), end) & 0xC0) == 0x80)
+            --end;
+        if (end == at)
+            end = limit;
+        gbk.clear();
+        Utf8ToGbk(utf8.substr(at, end - at), gbk, &lacked);
+        at = end;
+    }
+}
+
 std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string& utf8,
                            LackedCharacters* lacked) {
     thread_local Converter converter("UTF-8", "CP936");

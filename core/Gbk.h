@@ -43,6 +43,8 @@ std::string Utf8ToGbk(std::string_view utf8);
 void Utf8ToGbk(std::string_view utf8, std::string& gbk, LackedCharacters* lacked = nullptr);
 // Whether `bytes` are well-formed UTF-8 throughout.
 bool IsUtf8(std::string_view bytes);
+// Adds to `lacked` the characters of `utf8` that Utf8ToGbk writes in their four-byte forms.
+void CountWhatGbkLacks(std::string_view utf8, LackedCharacters& lacked);
 std::string GbkToUtf8(std::string_view gbk);
 // Converts the characters that begin in the first `limit` bytes of `gbk` (reading on past the
 // limit to finish the last one), appends them to `utf8` and returns how many bytes they take.

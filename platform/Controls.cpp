@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -304,15 +305,34 @@ void CMultiLineEdit::WriteText(ByteWriter& out) const {
 }
 
 LackedCharacters::Excess CMultiLineEdit::NewLackedCharacters() const {
-    // Unchanged since it was loaded or saved, the text holds what it held then.
-    if (!IsModified())
+    // Unchanged since it was loaded or saved, or changed only by what holds none, the text holds
+    // no more of them than it did then.
+    if (!IsModified() || !m_editor->LackedMayHaveComeIn())
         return {};
+    // Nothing answers the windows meanwhile, so the editor's bytes stay where they are: each
+    // worker looks through a part of them in place, from a character's start to the next part's.
+    const std::string_view bytes = m_editor->Range(0, m_editor->Length());
+    const std::size_t parts = ConvertersFor(bytes.size());
+    std::vector<LackedCharacters> lacked(parts);
+    // After what they fill: a failure waits for every worker before the counts go.
+    std::vector<std::future<void>> counting;
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < parts; ++k) {
+        std::size_t to = bytes.size() * (k + 1) / parts;
+        while (to < bytes.size() && IsUtf8Continuation(bytes[to]))
+            ++to;
+        counting.push_back(std::async(
+            std::launch::async, [this, part = bytes.substr(from, to - from), &counted = lacked[k]] {
+                m_editor->ForEachRunOf(
+                    part, [&](std::string_view run) { CountWhatGbkLacks(run, counted); });
+            }));
+        from = to;
+    }
     LackedCharacters now;
-    ForEachGbkPiece(*m_editor,
-                    [&](const std::string&, const LackedCharacters& lacked, std::size_t) {
-                        now.Append(lacked);
-                        return true;
-                    });
+    for (std::size_t k = 0; k < parts; ++k) {
+        counting[k].get();
+        now.Append(lacked[k]);
+    }
     return now.Beyond(m_lackedAsSaved);
 }
 

@@ -1,5 +1,6 @@
 // The multi-line edit's text engine: QScintilla, set up to look and behave as a plain edit.
 // Built as a plugin of its own so that only a window with a multi-line edit loads it.
+#include "Gbk.h"
 #include "Rows.h"
 #include "TextEditor.h"
 
@@ -207,6 +208,7 @@ public:
     void SetText(std::string_view text) override {
         std::string held(text);
         PutStandIns(held);
+        NoteComingIn(held);
         const std::string rows = InRows(held);
         const std::string_view utf8 = rows.empty() ? std::string_view(held) : rows;
         SendScintilla(SCI_BEGINUNDOACTION);
@@ -278,6 +280,7 @@ public:
         SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
         SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
         SendScintilla(SCI_SETSAVEPOINT);
+        m_bLackedMayHaveComeIn = false;
         SetDocumentRules();
         if (rowsBroken)
             AllowRowBreaks(*this);
@@ -287,7 +290,23 @@ public:
 
     bool IsModified() const override { return SendScintilla(SCI_GETMODIFY) != 0; }
 
-    void SetSavePoint() override { SendScintilla(SCI_SETSAVEPOINT); }
+    void SetSavePoint() override {
+        SendScintilla(SCI_SETSAVEPOINT);
+        m_bLackedMayHaveComeIn = false;
+    }
+
+    bool LackedMayHaveComeIn() const override { return m_bLackedMayHaveComeIn; }
+
+    // Notes text that comes into the editor.
+    void NoteComingIn(std::string_view utf8) const {
+        if (m_bLackedMayHaveComeIn)
+            return;
+        LackedCharacters lacked;
+        CountWhatGbkLacks(utf8, lacked);
+        m_bLackedMayHaveComeIn = !lacked.Empty();
+    }
+    // An undo or redo may bring back any text.
+    void NoteUndoOrRedo() { m_bLackedMayHaveComeIn = true; }
 
     bool Find(std::string_view utf8, bool matchCase, bool down) override {
         const long from = SendScintilla(down ? SCI_GETSELECTIONEND : SCI_GETSELECTIONSTART);
@@ -332,6 +351,11 @@ public:
         ::ForEachRun(Range(at, length), use);
     }
 
+    void ForEachRunOf(std::string_view bytes,
+                      const std::function<void(std::string_view run)>& use) const override {
+        ::ForEachRun(bytes, use);
+    }
+
     void SelectAll() override { selectAll(true); }
 
     std::string SelectedText() const override { return TextOf(selectedText().toUtf8()); }
@@ -348,8 +372,11 @@ protected:
         // A key bound to none of the plain edit's commands is typed only when it is a
         // character typed with no Ctrl or Alt; any other (Esc, Insert, Ctrl with a key) goes
         // on to the window, whose Cancel or shortcut it may be, and never types a character.
-        const bool bound = standardCommands()->boundTo(
-                               Keys(QKeyCombination(modifiers, Qt::Key(event->key())))) != nullptr;
+        const QsciCommand* command =
+            standardCommands()->boundTo(Keys(QKeyCombination(modifiers, Qt::Key(event->key()))));
+        const bool bound = command != nullptr;
+        if (bound && (command->command() == Command::Undo || command->command() == Command::Redo))
+            NoteUndoOrRedo();
         const bool typed =
             event->key() < Qt::Key_Escape &&
             !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -357,6 +384,8 @@ protected:
             event->ignore();
             return;
         }
+        if (typed)
+            NoteComingIn(event->text().toStdString());
         if (typed && HoldsOtherLineEnd(event->text())) {
             replaceSelectedText(InEngineForm(event->text()));
             return;
@@ -380,6 +409,7 @@ protected:
     }
 
     void inputMethodEvent(QInputMethodEvent* event) override {
+        NoteComingIn(event->commitString().toStdString());
         if (!HoldsOtherLineEnd(event->commitString())) {
             QsciScintilla::inputMethodEvent(event);
             return;
@@ -401,6 +431,7 @@ protected:
         const QByteArray given = QsciScintilla::fromMimeData(source, rectangular);
         std::string text(given.constData(), static_cast<std::size_t>(given.size()));
         PutStandIns(text);
+        NoteComingIn(text);
         const std::string rows = InRows(text);
         const std::string& pasted = rows.empty() ? text : rows;
         return QByteArray(pasted.data(), static_cast<qsizetype>(pasted.size()));
@@ -424,8 +455,14 @@ protected:
         QMenu menu(this);
         const bool editable = !isReadOnly();
         const bool selected = hasSelectedText();
-        Add(menu, Word("&Undo"), editable && isUndoAvailable(), [this] { undo(); });
-        Add(menu, Word("&Redo"), editable && isRedoAvailable(), [this] { redo(); });
+        Add(menu, Word("&Undo"), editable && isUndoAvailable(), [this] {
+            NoteUndoOrRedo();
+            undo();
+        });
+        Add(menu, Word("&Redo"), editable && isRedoAvailable(), [this] {
+            NoteUndoOrRedo();
+            redo();
+        });
         menu.addSeparator();
         Add(menu, Word("Cu&t"), editable && selected, [this] { cut(); });
         Add(menu, Word("&Copy"), selected, [this] { copy(); });
@@ -699,6 +736,8 @@ private:
     }
 
     std::function<void()> m_changed;
+    // Whether text holding characters code page 936 lacks may have come in since the save point.
+    mutable bool m_bLackedMayHaveComeIn = false;
     bool m_bWrapping = false;
     long m_nCaretLine = 0;
 };
@@ -796,12 +835,14 @@ public:
     void replaceText(int start, int end, const QString& text) override {
         if (m_editor->isReadOnly())
             return;
-        const QByteArray utf8 = text.toUtf8();
+        std::string utf8 = text.toStdString();
+        PutStandIns(utf8);
+        m_editor->NoteComingIn(utf8);
         m_editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE,
                                 static_cast<unsigned long>(m_editor->PositionOf(start)),
                                 m_editor->PositionOf(end));
         m_editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
-                                static_cast<uintptr_t>(utf8.size()), utf8.constData());
+                                static_cast<uintptr_t>(utf8.size()), utf8.data());
     }
 
 private:

@@ -94,6 +94,14 @@ TEST(Gbk, CountsTheCharactersTheCodePageLacks) {
     more.Append(written);
     EXPECT_EQ(more.Beyond(written).count, 2u);
     EXPECT_EQ(written.Beyond(more).count, 0u);
+
+    // Counted without the bytes written, in a text longer than the slices it is converted in,
+    // with characters across their ends.
+    LackedCharacters counted;
+    CountWhatGbkLacks(Repeated("a\U0001F600\u00F6", 30000), counted);
+    const LackedCharacters::Excess excess = counted.Beyond({});
+    EXPECT_EQ(excess.count, 60000u);
+    EXPECT_EQ(excess.first, "\U0001F600");
 }
 
 TEST(Gbk, EveryByteSequenceComesBackUnchanged) {

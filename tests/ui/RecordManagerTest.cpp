@@ -880,6 +880,26 @@ TEST_F(RecordManager, SavingCharactersTheCodePageLacksAsksFirst) {
     }
 }
 
+// A character the code page lacks that an undo or a redo brings back is asked about like one
+// pasted.
+TEST_F(RecordManager, SavingAsksAboutCharactersThatUndoOrRedoBringsBack) {
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
+        ASSERT_TRUE(FocusText(manager));
+        Paste(manager, kEmoji);
+        Press(manager, Qt::Key_Z, Qt::ControlModifier);
+        manager.SendCommand(RecordManagerId::Save);
+        Press(manager, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Shown(manager), kFirstText + kEmoji);
+        ExpectLackedQuestion(modals, 1, kEmoji, IDNO);
+        manager.SendCommand(RecordManagerId::Save);
+        modals.VerifyDone();
+        EXPECT_EQ(OnDisk(kFirst), kFirstText);
+        ExpectQuestion(IDNO);
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+}
+
 // What the file held as it was is never asked about: its four-byte forms and its bytes that are
 // no character, saved unchanged or edited elsewhere. Only what comes beyond them is counted.
 TEST_F(RecordManager, SavingAsksOnlyAboutCharactersTheFileDidNotHold) {
