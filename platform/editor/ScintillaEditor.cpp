@@ -135,9 +135,6 @@ public:
         // took 8 s a key without it, 1.4 s with it), and a large text holds no layouts.
         SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_CARET));
         SetDocumentRules();
-        // A stand-in shows as a mark of its name, as a control character does.
-        for (const StandIn& standIn : kStandIns)
-            SendScintilla(SCI_SETREPRESENTATION, standIn.standIn.data(), standIn.mark);
         // No detailed notice of each change: QScintilla would convert the text up to the change
         // for screen readers, a walk through a large text at every key typed. What the window
         // needs to know is whether the text is as last saved: the save point tells it.
@@ -637,10 +634,15 @@ private:
         }
     }
 
-    // What a document carries of its own, set again for each new one: it is UTF-8 text, and a
-    // new line ends as its first line does (CR LF when it has a single line).
+    // What a document carries of its own, set again for each new one: it is UTF-8 text, with its
+    // stand-ins shown as marks, and a new line ends as its first line does (CR LF when it has a
+    // single line).
     void SetDocumentRules() {
         setUtf8(true);
+        // A stand-in shows as a mark of its name, as a control character does; the engine forgets
+        // the marks whenever it is told the text's encoding.
+        for (const StandIn& standIn : kStandIns)
+            SendScintilla(SCI_SETREPRESENTATION, standIn.standIn.data(), standIn.mark);
         setEolVisibility(false);
         const long length = static_cast<long>(Length());
         long end = SendScintilla(SCI_GETLINEENDPOSITION, 0UL);
