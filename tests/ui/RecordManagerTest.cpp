@@ -19,6 +19,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <fcntl.h>
 #include <filesystem>
@@ -903,8 +904,8 @@ TEST_F(RecordManager, SavingAsksAboutCharactersThatUndoOrRedoBringsBack) {
 // What the file held as it was is never asked about: its four-byte forms and its bytes that are
 // no character, saved unchanged or edited elsewhere. Only what comes beyond them is counted.
 TEST_F(RecordManager, SavingAsksOnlyAboutCharactersTheFileDidNotHold) {
-    const std::string bytes =
-        "A" + kEmojiBytes + "\xFF" + Utf8ToGbk("本金\r\n") + "\x81\x30\x8B\x32" /* ö */;
+    const std::string bytes = "A" + kEmojiBytes + "\xFF" + Utf8ToGbk("本金\r\n") +
+                              "\x81\x30\x8B\x32" /* ö */ + "\x81\x36\xA6\x35" /* LS */;
     struct Case {
         const char* what;
         std::string pasted;
@@ -941,7 +942,8 @@ TEST_F(RecordManager, SavingAsksOnlyAboutCharactersTheFileDidNotHold) {
 // A line of thousands of bytes is held in rows that the user never meets: the text, the screen
 // reader's text and its offsets are the file's, each press of an arrow passes one character,
 // keys beside a row's end take the text's own characters, and what is copied, pasted and saved
-// is the text alone. A LINE SEPARATOR pasted in is kept as the character it is.
+// is the text alone. A LINE SEPARATOR pasted in, and a PARAGRAPH SEPARATOR typed, are kept as the
+// characters they are.
 TEST_F(RecordManager, ALongLineIsHeldInRowsTheUserNeverMeets) {
     const std::string line = Digits(10000); // a row break after its first 4096 bytes
     folder.Write("长.tavo", line + "\r\nend");
@@ -987,11 +989,13 @@ TEST_F(RecordManager, ALongLineIsHeldInRowsTheUserNeverMeets) {
         QGuiApplication::clipboard()->setText(QString(9000, u'b') + QChar(0x2028) + u'c');
         Press(manager, Qt::Key_End, Qt::ControlModifier);
         Press(manager, Qt::Key_V, Qt::ControlModifier);
+        QKeyEvent paragraph(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x2029)));
+        QCoreApplication::sendEvent(&TextEdit(manager), &paragraph);
         const std::string edited = line.substr(0, 4095) + line.substr(4097) + "\r\nend" +
-                                   std::string(9000, 'b') + "\u2028c";
+                                   std::string(9000, 'b') + "\u2028c\u2029";
         EXPECT_TRUE(Shown(manager) == edited);
-        EXPECT_EQ(reader.text(reader.characterCount() - 3, reader.characterCount()),
-                  QStringLiteral("b\u2028c"));
+        EXPECT_EQ(reader.text(reader.characterCount() - 4, reader.characterCount()),
+                  QStringLiteral("b\u2028c\u2029"));
         reader.setCursorPosition(0);
         modals.ExpectDialog<CFindDlg>(IDD_FIND, [&](CFindDlg& find) {
             find.SetDlgItemText(FindId::What, Gbk("b\u2028"));
@@ -1002,13 +1006,14 @@ TEST_F(RecordManager, ALongLineIsHeldInRowsTheUserNeverMeets) {
         });
         Press(manager, Qt::Key_F, Qt::ControlModifier);
         modals.VerifyDone();
-        ExpectLackedQuestion(modals, 1, "\u2028", IDYES);
+        ExpectLackedQuestion(modals, 2, "\u2028", IDYES);
         manager.SendCommand(RecordManagerId::Save);
         manager.SendCommand(RecordManagerId::Cancel);
         EXPECT_TRUE(manager.IsEnded());
     });
     const std::string saved = line.substr(0, 4095) + line.substr(4097) + "\r\nend" +
-                              std::string(9000, 'b') + "\x81\x36\xA6\x35" + "c";
+                              std::string(9000, 'b') + "\x81\x36\xA6\x35" + "c" +
+                              "\x81\x36\xA6\x36";
     EXPECT_TRUE(folder.Read("长.tavo") == saved);
 }
 
