@@ -21,13 +21,13 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Takes over at an input sequence the conversion cannot convert: appends what stands for
-    // it to `out` and returns how many input bytes it stood for (at least one).
-    using Fallback = std::size_t (*)(const char* at, std::size_t left, std::string& out);
-
     // Converts the characters of `in` that begin before `stop`, appending them to `out`, and
     // returns the bytes they take: the converter sees past `stop` only to finish the last one,
     // and a fallback sees all of `in`, so each character is read as it would be in the whole.
+    // `fallback(at, left, out)` takes over at an input sequence the conversion cannot convert:
+    // it appends what stands for it to `out` and returns how many input bytes it stood for (at
+    // least one).
+    template <typename Fallback>
     std::size_t Run(std::string_view in, std::size_t stop, std::string& out, Fallback fallback) {
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         stop = std::min(stop, in.size());
@@ -64,7 +64,7 @@ public:
         return at;
     }
 
-    std::string Run(std::string_view in, Fallback fallback) {
+    template <typename Fallback> std::string Run(std::string_view in, Fallback fallback) {
         std::string out;
         Run(in, in.size(), out, fallback);
         return out;
@@ -161,17 +161,10 @@ bool IsTwoByteForm(const char* at, std::size_t left) {
            trail <= 0xFE && trail != 0x7F;
 }
 
-// Line ends other than CR and LF (NEL, LINE SEPARATOR, PARAGRAPH SEPARATOR): the program's
-// text breaks lines at CR and LF alone, and the multi-line edit gives LINE SEPARATOR a use of
-// its own.
-bool IsOtherLineEnd(std::string_view utf8) {
-    return utf8 == "\u0085" || utf8 == "\u2028" || utf8 == "\u2029";
-}
-
 // What the code page cannot read is read as GB18030 (its four-byte forms, and a few two-byte
 // characters the C library writes in code page 936 but does not read back), as long as the
-// character writes back as the same bytes and is no line end. Any other byte is escaped, so it
-// comes back unchanged.
+// character writes back as the same bytes. Any other byte is escaped, so it comes back
+// unchanged.
 std::size_t DecodeWhatGbkLacks(const char* at, std::size_t left, std::string& out) {
     const std::size_t length = IsFourByteForm(at, left) ? 4 : IsTwoByteForm(at, left) ? 2 : 0;
     if (length > 0) {
@@ -180,8 +173,7 @@ std::size_t DecodeWhatGbkLacks(const char* at, std::size_t left, std::string& ou
         gb18030.Run(
             std::string_view(at, length), length, character,
             [](const char*, std::size_t rest, std::string&) -> std::size_t { return rest; });
-        if (!character.empty() && !IsOtherLineEnd(character) &&
-            Utf8ToGbk(character) == std::string_view(at, length)) {
+        if (!character.empty() && Utf8ToGbk(character) == std::string_view(at, length)) {
             out += character;
             return length;
         }
@@ -252,6 +244,42 @@ char* PutTableCode(std::uint16_t gbk, char* to) {
 
 } // namespace
 
+std::size_t& LackedCharacters::CountOf(char32_t c) {
+    const auto [where, added] = m_index.try_emplace(c, m_counts.size());
+    if (added)
+        m_counts.emplace_back(c, 0);
+    return m_counts[where->second].second;
+}
+
+void LackedCharacters::Add(char32_t c) {
+    ++CountOf(c);
+}
+
+void LackedCharacters::Append(const LackedCharacters& after) {
+    for (const auto& [c, count] : after.m_counts)
+        CountOf(c) += count;
+}
+
+void LackedCharacters::Clear() {
+    m_index.clear();
+    m_counts.clear();
+}
+
+LackedCharacters::Excess LackedCharacters::Beyond(const LackedCharacters& before) const {
+    Excess excess;
+    for (const auto& [c, count] : m_counts) {
+        const auto there = before.m_index.find(c);
+        const std::size_t held =
+            there == before.m_index.end() ? 0 : before.m_counts[there->second].second;
+        if (count <= held)
+            continue;
+        excess.count += count - held;
+        if (excess.first.empty())
+            AppendUtf8(c, excess.first);
+    }
+    return excess;
+}
+
 bool IsUtf8(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         char32_t c = 0;
@@ -269,7 +297,7 @@ std::string Utf8ToGbk(std::string_view utf8) {
     return gbk;
 }
 
-void Utf8ToGbk(std::string_view utf8, std::string& out) {
+void Utf8ToGbk(std::string_view utf8, std::string& out, LackedCharacters* lacked) {
     const std::uint16_t* const table = GbkTable().data();
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
@@ -332,6 +360,8 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
             thread_local Converter converter("CP936", "UTF-8");
             converter.Run(utf8.substr(at, length), length, rare, EncodeWhatGbkLacks);
             at += length;
+            if (lacked && IsFourByteForm(rare.data(), rare.size()))
+                lacked->Add(c);
         }
         // Room for these bytes and, at most byte for byte, for the rest of the input.
         const std::size_t used = static_cast<std::size_t>(to - out.data());
@@ -343,7 +373,25 @@ void Utf8ToGbk(std::string_view utf8, std::string& out) {
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
-std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string& utf8) {
+void CountWhatGbkLacks(std::string_view utf8, LackedCharacters& lacked) {
+    // Converted a slice at a time into the same room: only the count is wanted.
+    constexpr std::size_t kSlice = 64 * 1024;
+    std::string gbk;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t limit = std::min(at + kSlice, utf8.size());
+        std::size_t end = limit;
+        while (end > at && end < utf8.size() && (Byte(utf8.data(), end) & 0xC0) == 0x80)
+            --end;
+        if (end == at)
+            end = limit;
+        gbk.clear();
+        Utf8ToGbk(utf8.substr(at, end - at), gbk, &lacked);
+        at = end;
+    }
+}
+
+std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string& utf8,
+                           LackedCharacters* lacked) {
     thread_local Converter converter("UTF-8", "CP936");
     limit = std::min(limit, gbk.size());
     // No character is longer than four bytes: one that begins before the limit ends before this.
@@ -357,7 +405,16 @@ std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string&
             ++at;
             continue;
         }
-        at += converter.Run(seen.substr(at, zero - at), limit - at, utf8, DecodeWhatGbkLacks);
+        at += converter.Run(seen.substr(at, zero - at), limit - at, utf8,
+                            [lacked](const char* from, std::size_t left, std::string& out) {
+                                const std::size_t before = out.size();
+                                const std::size_t used = DecodeWhatGbkLacks(from, left, out);
+                                char32_t c = 0;
+                                if (lacked && IsFourByteForm(from, left) && used == 4 &&
+                                    DecodeUtf8(out.data() + before, out.size() - before, c) > 0)
+                                    lacked->Add(c);
+                                return used;
+                            });
     }
     return at;
 }

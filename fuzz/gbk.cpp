@@ -39,14 +39,6 @@ bool HoldsByteEscape(std::string_view utf8) {
     return false;
 }
 
-// U+0085, U+2028 or U+2029: line ends other than CR and LF, which the text reads as their bytes.
-bool HoldsOtherLineEnd(std::string_view utf8) {
-    for (const std::string_view lineEnd : {"\u0085", "\u2028", "\u2029"})
-        if (utf8.find(lineEnd) != std::string_view::npos)
-            return true;
-    return false;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(Utf8ToGbk(GbkToUtf8(bytes)) == bytes);
 
     // Bytes as UTF-8: well-formed UTF-8 (no "?" was needed) comes back unchanged, but for a
-    // zero, which the text keeps as a byte that reads back escaped, for the escapes themselves,
-    // which stand for bytes, and for line ends other than CR and LF, which read back as bytes.
+    // zero, which the text keeps as a byte that reads back escaped, and for the escapes
+    // themselves, which stand for bytes.
     const std::string gbk = Utf8ToGbk(bytes);
     if (gbk.find('?') == std::string::npos && bytes.find('\0') == std::string_view::npos &&
-        !HoldsByteEscape(bytes) && !HoldsOtherLineEnd(bytes))
+        !HoldsByteEscape(bytes))
         Require(GbkToUtf8(gbk) == bytes);
 
     // Bytes as UTF-8, cut before bytes that begin a character as a save cuts the editor's text,

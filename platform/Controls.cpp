@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -86,11 +87,13 @@ bool IsUtf8Continuation(char c) {
 // something else.
 class GbkConverter {
 public:
-    // Starts converting `utf8` into `gbk`; the caller leaves both alone until Wait().
-    void Start(const std::string& utf8, std::string& gbk) {
+    // Starts converting `utf8` into `gbk`, counting into `lacked` the characters the code page
+    // lacks; the caller leaves all three alone until Wait().
+    void Start(const std::string& utf8, std::string& gbk, LackedCharacters& lacked) {
         const std::lock_guard lock(m_mutex);
         m_utf8 = &utf8;
         m_gbk = &gbk;
+        m_lacked = &lacked;
         m_changed.notify_all();
     }
     // Waits until the conversion started last is done; raises what it raised.
@@ -108,7 +111,8 @@ private:
             lock.unlock();
             try {
                 m_gbk->clear();
-                Utf8ToGbk(*m_utf8, *m_gbk);
+                m_lacked->Clear();
+                Utf8ToGbk(*m_utf8, *m_gbk, m_lacked);
             } catch (...) {
                 m_failure = std::current_exception();
             }
@@ -122,6 +126,7 @@ private:
     std::condition_variable_any m_changed;
     const std::string* m_utf8 = nullptr; // the text being converted, or none
     std::string* m_gbk = nullptr;
+    LackedCharacters* m_lacked = nullptr;
     std::exception_ptr m_failure;
     // Last: stopped and joined first, before what it uses goes.
     std::jthread m_worker{[this](std::stop_token stop) { Run(stop); }};
@@ -136,8 +141,9 @@ std::size_t ConvertersFor(std::size_t length) {
     return std::clamp<std::size_t>(length / kPiece + 1, 1, cores);
 }
 
-// Calls `use` with the editor's text in GBK, a piece at a time and in order, and how far into the
-// editor's text the piece reaches; stops when `use` returns false. While `use` takes a piece, the
+// Calls `use` with the editor's text in GBK, a piece at a time and in order, the characters of
+// the piece that the code page lacks, and how far into the editor's text the piece reaches;
+// stops when `use` returns false. While `use` takes a piece, the
 // pieces after it are converted, each on a worker of its own; a worker converts a copy of its
 // piece, never the editor's own memory, which the editor may move as it answers the windows
 // meanwhile. The strings are reused: only the first pieces take new memory, and each page of new
@@ -149,6 +155,7 @@ template <typename Use> void ForEachGbkPiece(const TextEditor& editor, Use use) 
     struct Piece {
         std::string utf8;
         std::string gbk;
+        LackedCharacters lacked;
         std::size_t end = 0;
     };
     // Piece k is converted by converter k % workers, in room k % (workers + 1): while `use`
@@ -168,7 +175,7 @@ template <typename Use> void ForEachGbkPiece(const TextEditor& editor, Use use) 
         next.utf8.clear();
         editor.ForEachRun(taken, end - taken, [&](std::string_view run) { next.utf8.append(run); });
         next.end = taken = end;
-        converter.Start(next.utf8, next.gbk);
+        converter.Start(next.utf8, next.gbk, next.lacked);
         return true;
     };
     // Last: stopped and joined first, before the pieces they convert go.
@@ -181,7 +188,7 @@ template <typename Use> void ForEachGbkPiece(const TextEditor& editor, Use use) 
         const Piece& piece = pieces[k % pieces.size()];
         converter.Wait();
         takeNext(k + workers, converter);
-        if (!use(piece.gbk, piece.end) || piece.end == length)
+        if (!use(piece.gbk, piece.lacked, piece.end) || piece.end == length)
             return;
     }
 }
@@ -214,6 +221,7 @@ void CMultiLineEdit::EnsureRoomFor(std::uint64_t bytes) {
 }
 
 bool CMultiLineEdit::LoadText(CFile& file, CProgress& progress) {
+    LackedCharacters lacked;
     std::string read;
     bool ended = false;
     std::uint64_t converted = 0;
@@ -238,7 +246,7 @@ bool CMultiLineEdit::LoadText(CFile& file, CProgress& progress) {
             // the whole would; the rest waits for the next read.
             const std::size_t limit =
                 ended ? read.size() : read.size() - std::min<std::size_t>(read.size(), 3);
-            const std::size_t used = GbkPieceToUtf8(read, limit, piece);
+            const std::size_t used = GbkPieceToUtf8(read, limit, piece, &lacked);
             read.erase(0, used);
             converted += used;
         }
@@ -273,22 +281,59 @@ bool CMultiLineEdit::LoadText(CFile& file, CProgress& progress) {
             },
             [&] { return progress.Wait(); });
     });
+    if (loaded)
+        m_lackedAsSaved = std::move(lacked);
     return loaded;
 }
 
-void CMultiLineEdit::WriteText(ByteWriter& out, CProgress& progress) const {
-    ForEachGbkPiece(*m_editor, [&](const std::string& piece, std::size_t done) {
+void CMultiLineEdit::WriteText(ByteWriter& out, CProgress& progress) {
+    m_lackedWritten.Clear();
+    ForEachGbkPiece(
+        *m_editor, [&](const std::string& piece, const LackedCharacters& lacked, std::size_t done) {
+            out.Write(piece.data(), piece.size());
+            m_lackedWritten.Append(lacked);
+            progress.Step(done);
+            return true;
+        });
+}
+
+void CMultiLineEdit::WriteText(ByteWriter& out) const {
+    ForEachGbkPiece(*m_editor, [&](const std::string& piece, const LackedCharacters&, std::size_t) {
         out.Write(piece.data(), piece.size());
-        progress.Step(done);
         return true;
     });
 }
 
-void CMultiLineEdit::WriteText(ByteWriter& out) const {
-    ForEachGbkPiece(*m_editor, [&](const std::string& piece, std::size_t) {
-        out.Write(piece.data(), piece.size());
-        return true;
-    });
+LackedCharacters::Excess CMultiLineEdit::NewLackedCharacters() const {
+    // Unchanged since it was loaded or saved, or changed only by what holds none, the text holds
+    // no more of them than it did then.
+    if (!IsModified() || !m_editor->LackedMayHaveComeIn())
+        return {};
+    // Nothing answers the windows meanwhile, so the editor's bytes stay where they are: each
+    // worker looks through a part of them in place, from a character's start to the next part's.
+    const std::string_view bytes = m_editor->Range(0, m_editor->Length());
+    const std::size_t parts = ConvertersFor(bytes.size());
+    std::vector<LackedCharacters> lacked(parts);
+    // After what they fill: a failure waits for every worker before the counts go.
+    std::vector<std::future<void>> counting;
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < parts; ++k) {
+        std::size_t to = bytes.size() * (k + 1) / parts;
+        while (to < bytes.size() && IsUtf8Continuation(bytes[to]))
+            ++to;
+        counting.push_back(std::async(
+            std::launch::async, [this, part = bytes.substr(from, to - from), &counted = lacked[k]] {
+                m_editor->ForEachRunOf(
+                    part, [&](std::string_view run) { CountWhatGbkLacks(run, counted); });
+            }));
+        from = to;
+    }
+    LackedCharacters now;
+    for (std::size_t k = 0; k < parts; ++k) {
+        counting[k].get();
+        now.Append(lacked[k]);
+    }
+    return now.Beyond(m_lackedAsSaved);
 }
 
 bool CMultiLineEdit::IsModified() const {
@@ -297,6 +342,8 @@ bool CMultiLineEdit::IsModified() const {
 
 void CMultiLineEdit::SetSavePoint() {
     m_editor->SetSavePoint();
+    m_lackedAsSaved = std::move(m_lackedWritten);
+    m_lackedWritten.Clear();
 }
 
 bool CMultiLineEdit::Find(const GbkText& text, bool matchCase, bool down) {

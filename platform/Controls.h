@@ -2,6 +2,7 @@
 // Control objects: a window class keeps one as a field and binds it to its control with
 // CDataExchange::Control, to use the control's own operations or answer its mouse.
 #include "ControlId.h"
+#include "Gbk.h"
 #include "GbkText.h"
 #include "RowSource.h"
 
@@ -72,15 +73,21 @@ public:
     // saved, stepping `progress` from the first piece; undo starts from it. False when the user
     // cancelled: the edit keeps the text it had, as it does when a read or the close fails.
     bool LoadText(CFile& file, CProgress& progress);
-    // Writes the edit's text to `out`, stepping `progress` through TextSize().
-    void WriteText(ByteWriter& out, CProgress& progress) const;
+    // Writes the edit's text to `out` to be saved, stepping `progress` through TextSize(); the
+    // characters code page 936 lacks that it wrote count as saved at the next SetSavePoint().
+    void WriteText(ByteWriter& out, CProgress& progress);
+    // Writes the edit's text to `out`, to compare it.
     void WriteText(ByteWriter& out) const;
+    // The characters code page 936 lacks (written in their four-byte GB18030 forms) that the text
+    // holds beyond those of the text as last loaded or saved: what the file held as it was never
+    // counts, nor what the user chose to save before.
+    LackedCharacters::Excess NewLackedCharacters() const;
     // The size of the work of WriteText.
     std::uint64_t TextSize() const;
     // Whether the text differs from the text as last loaded or saved, as far as the edits since
     // tell; an edit undone by hand still counts.
     bool IsModified() const;
-    // The text as it is now has been saved.
+    // The text as it is now has been saved, as WriteText wrote it last.
     void SetSavePoint();
     // Selects the next place after the selection (`down`) or before it that holds `text`, with
     // letters compared with or without their case, and shows it; false when there is none.
@@ -92,6 +99,10 @@ protected:
 
 private:
     TextEditor* m_editor = nullptr;
+    // The characters the code page lacks in the text as last loaded or saved, and in the text
+    // as last written.
+    LackedCharacters m_lackedAsSaved;
+    LackedCharacters m_lackedWritten;
 };
 
 // A list box over a list of texts that may be very long: it shows the rows of a row source, only

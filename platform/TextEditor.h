@@ -45,6 +45,9 @@ public:
     virtual bool IsModified() const = 0;
     // The text as it is now is the text as last saved.
     virtual void SetSavePoint() = 0;
+    // Whether text holding characters code page 936 lacks may have come in (typed, pasted,
+    // dropped, put in, or brought back by undo or redo) since the text was last saved or loaded.
+    virtual bool LackedMayHaveComeIn() const = 0;
 
     // Selects the next place, after the selection (`down`) or before it, that holds `utf8`,
     // letters compared with or without their case, and shows it; false when there is none.
@@ -57,9 +60,14 @@ public:
     // ends between characters holds whole row breaks or none.
     virtual std::string_view Range(std::size_t at, std::size_t length) const = 0;
     // Calls `use` with the text in `Range(at, length)`, a run at a time, leaving out the row
-    // breaks.
+    // breaks and giving back the characters the editor holds as stand-ins (NEL, LINE SEPARATOR,
+    // PARAGRAPH SEPARATOR, which are line ends to its engine).
     virtual void ForEachRun(std::size_t at, std::size_t length,
                             const std::function<void(std::string_view run)>& use) const = 0;
+    // The same for `bytes` taken from Range() while the text stays as it is: it asks nothing of
+    // the editor, so any thread may call it.
+    virtual void ForEachRunOf(std::string_view bytes,
+                              const std::function<void(std::string_view run)>& use) const = 0;
 
     virtual void SelectAll() = 0;
     virtual std::string SelectedText() const = 0;

@@ -93,6 +93,15 @@ void COpenJieGuo::OnOpenFile() {
 }
 
 void COpenJieGuo::OnSaveFile() {
+    SaveText();
+}
+
+bool COpenJieGuo::SaveText() {
+    const LackedCharacters::Excess lacked = m_editText.NewLackedCharacters();
+    if (lacked.count > 0 &&
+        MessageBox(Texts::LackedCharactersQuestion(lacked.count, GbkText::FromUtf8(lacked.first)),
+                   Texts::NoticeCaption(), MB_ICONQUESTION | MB_YESNOCANCEL) != IDYES)
+        return false;
     // The progress shows once the file could be opened to be replaced, and stays through the
     // commit.
     std::optional<CProgress> progress;
@@ -106,6 +115,7 @@ void COpenJieGuo::OnSaveFile() {
     if (!committed.keptAside.empty())
         MessageBox(Texts::RecordChangedElsewhereSaved(m_document.Name(), committed.keptAside),
                    Texts::NoticeCaption(), MB_ICONINFORMATION);
+    return true;
 }
 
 void COpenJieGuo::OnFind() {
@@ -127,8 +137,7 @@ bool COpenJieGuo::LetTextGo() {
     switch (MessageBox(Texts::SaveChangesQuestion(), Texts::NoticeCaption(),
                        MB_ICONQUESTION | MB_YESNOCANCEL)) {
     case IDYES:
-        OnSaveFile();
-        return true;
+        return SaveText();
     case IDNO:
         return true;
     default:

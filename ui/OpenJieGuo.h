@@ -43,6 +43,9 @@ protected:
 private:
     void OnOpenFile();
     void OnSaveFile();
+    // Saves the text, asking first when it holds characters the code page lacks that it did not
+    // hold as loaded or saved; false when the user chose to go back to the text.
+    bool SaveText();
     void OnTextChange();
     // Ctrl+F: the find box. F3: finds again what was last looked for.
     void OnFind();

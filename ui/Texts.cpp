@@ -267,6 +267,11 @@ const GbkText& SaveChangesQuestion() {
     return "当前内容尚未保存，是否要保存？"_gbk;
 }
 
+GbkText LackedCharactersQuestion(std::size_t count, const GbkText& first) {
+    return "当前内容中有 "_gbk + Number(count) + " 个字符不在 GBK 字符集中（第一个是“"_gbk + first +
+           "”），保存后将以 GB18030 编码写入，只认 GBK 的程序可能无法读取该文件。是否仍要保存？"_gbk;
+}
+
 GbkText TextNotFound(const GbkText& text) {
     return "找不到“"_gbk + text + "”"_gbk;
 }

@@ -83,6 +83,9 @@ GbkText ManagerModifiedCaption(const GbkText& name);
 GbkText RecordChangedElsewhereSaved(const GbkText& name, const std::filesystem::path& aside);
 GbkText RecordChangedAfterChoiceSaved(const GbkText& name, const std::filesystem::path& aside);
 const GbkText& SaveChangesQuestion();
+// The text to be saved holds `count` characters that code page 936 lacks, `first` the first:
+// whether to save them in their GB18030 forms.
+GbkText LackedCharactersQuestion(std::size_t count, const GbkText& first);
 // The record manager's find box found no more of `text`.
 GbkText TextNotFound(const GbkText& text);
 

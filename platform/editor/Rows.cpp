@@ -1,13 +1,16 @@
 #include "Rows.h"
 
-#include "Gbk.h"
-
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t kRowSpaceReach = 128;
+// A row ends after the first space in its last half, if any: a row break then never splits a
+// word shorter than that, which is far wider than the view and wrapped by it anyway.
+constexpr std::size_t kRowSpaceReach = kRowBytes / 2;
+
+// What every stand-in begins with.
+constexpr std::string_view kStandInStart = "\xF4\x8F\xBF";
 
 bool IsCharacterStart(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -82,20 +85,37 @@ bool BreakRows(std::string_view text, RowEnd& end, std::string& out) {
 }
 
 void ForEachRun(std::string_view bytes, const std::function<void(std::string_view run)>& use) {
-    for (std::size_t rowBreak; (rowBreak = bytes.find(kRowBreak)) != bytes.npos;) {
-        use(bytes.substr(0, rowBreak));
-        bytes.remove_prefix(rowBreak + kRowBreak.size());
+    // Where the next row break and the next stand-in may be: both are looked for a run at a
+    // time, each only once the one found before has been passed.
+    std::size_t rowBreak = bytes.find(kRowBreak);
+    std::size_t standIn = bytes.find(kStandInStart);
+    std::size_t at = 0;
+    while (rowBreak != bytes.npos || standIn != bytes.npos) {
+        if (rowBreak < standIn) {
+            use(bytes.substr(at, rowBreak - at));
+            at = rowBreak + kRowBreak.size();
+            rowBreak = bytes.find(kRowBreak, at);
+            continue;
+        }
+        const auto stands =
+            std::find_if(std::begin(kStandIns), std::end(kStandIns), [&](const StandIn& s) {
+                return bytes.substr(standIn, s.standIn.size()) == s.standIn;
+            });
+        if (stands != std::end(kStandIns)) {
+            use(bytes.substr(at, standIn - at));
+            use(stands->character);
+            at = standIn + stands->standIn.size();
+        }
+        standIn = bytes.find(kStandInStart, standIn + 1);
     }
-    use(bytes);
+    use(bytes.substr(at));
 }
 
-std::string FromOutside(std::string_view utf8) {
-    static const std::string kSeparatorAsText = GbkToUtf8(Utf8ToGbk(kRowBreak));
-    std::string text(utf8);
-    for (std::size_t at = 0; (at = text.find(kRowBreak, at)) != text.npos;
-         at += kSeparatorAsText.size())
-        text.replace(at, kRowBreak.size(), kSeparatorAsText);
-    return text;
+void PutStandIns(std::string& utf8) {
+    for (const StandIn& s : kStandIns)
+        for (std::size_t at = 0; (at = utf8.find(s.character, at)) != utf8.npos;
+             at += s.standIn.size())
+            utf8.replace(at, s.character.size(), s.standIn);
 }
 
 void FindAcrossRowBreaks(std::string_view bytes, const QString& what, bool matchCase, long from,

@@ -2,10 +2,11 @@
 // The editor's text engine lays out a line whole whenever it changes, at about half a
 // microsecond a byte: a key typed in a line of 2 MiB took most of a second. So no line it holds
 // is longer than kRowBytes: a longer one is held in rows, with a row break, a LINE SEPARATOR,
-// after each but the last. A row break is a line end to the engine and never the text's own (the
-// text reads other line ends than CR and LF as their bytes, and one that comes from outside is
-// put in that form), so it is left out wherever the text goes: saving, copying, finding, what
-// the edit is asked for.
+// after each but the last. A row break is a line end to the engine and never the text's own: the
+// text's own LINE SEPARATOR, PARAGRAPH SEPARATOR and NEL (line ends to the engine too) are held
+// as stand-ins, characters no text of the program uses, shown as marks. So wherever the text
+// goes (saving, copying, finding, what the edit or a screen reader is asked for) the row breaks
+// are left out and the stand-ins give back the characters they stand for.
 #include <QString>
 #include <cstddef>
 #include <functional>
@@ -29,13 +30,27 @@ struct RowEnd {
 // given in pieces is broken as it would be whole.
 bool BreakRows(std::string_view text, RowEnd& end, std::string& out);
 
-// Calls `use` with the runs of `bytes` between its row breaks.
+// Calls `use` with the text that the engine's `bytes` hold, a run at a time: the runs between
+// row breaks and stand-ins, and for each stand-in the character it stands for.
 void ForEachRun(std::string_view bytes, const std::function<void(std::string_view run)>& use);
 
-// UTF-8 text that comes from outside (pasted, dropped, typed) in the form the text reads it in:
-// each LINE SEPARATOR as its bytes, so that it is written back as it would have been and is
-// never taken for a row break.
-std::string FromOutside(std::string_view utf8);
+// Puts UTF-8 text that goes into the engine (read from a file, pasted, dropped, typed) in the
+// form the engine holds it: NEL, LINE SEPARATOR and PARAGRAPH SEPARATOR as their stand-ins.
+void PutStandIns(std::string& utf8);
+// Each stand-in, as the engine holds it, and the mark it is shown as.
+struct StandIn {
+    std::string_view character;
+    std::string_view standIn;
+    const char* mark;
+};
+// Three of the last characters for private use (the two after them are no characters, which the
+// engine takes for bytes that are none): a text that holds one of them is taken to hold what it
+// stands for.
+inline constexpr StandIn kStandIns[] = {
+    {"\u0085", "\U0010FFFB", "NEL"},
+    {"\u2028", "\U0010FFFC", "LS"},
+    {"\u2029", "\U0010FFFD", "PS"},
+};
 
 // A place in the engine's bytes: from `start` up to `end`.
 struct TextMatch {

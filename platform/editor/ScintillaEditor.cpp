@@ -1,5 +1,6 @@
 // The multi-line edit's text engine: QScintilla, set up to look and behave as a plain edit.
 // Built as a plugin of its own so that only a window with a multi-line edit loads it.
+#include "Gbk.h"
 #include "Rows.h"
 #include "TextEditor.h"
 
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <future>
 #include <limits>
 #include <memory>
@@ -156,20 +158,31 @@ public:
 
     ~ScintillaEditor() override { disconnect(this, nullptr, this, nullptr); }
 
-    // Offsets of characters, as screen readers count them, and the editor's byte positions.
+    // Offsets of characters of the text, as screen readers count them, and the editor's byte
+    // positions: a row break is no character of the text, and the places before and after it
+    // are one place.
     long PositionOf(int offset) const {
-        if (offset <= 0)
-            return 0;
-        const long position = SendScintilla(SCI_POSITIONRELATIVE, 0UL, static_cast<long>(offset));
-        return position == 0 ? static_cast<long>(Length()) : position;
+        long position = Relative(0, offset);
+        if (!HoldsRows(*this))
+            return position;
+        // Each row break passed on the way is one character more to go.
+        for (long passed = RowBreaksIn(0, position); passed > 0;) {
+            const long further = Relative(position, passed);
+            passed = RowBreaksIn(position, further);
+            position = further;
+        }
+        return position;
     }
     int OffsetOf(long position) const {
-        return static_cast<int>(SendScintilla(SCI_COUNTCHARACTERS, 0UL, position));
+        const long characters = SendScintilla(SCI_COUNTCHARACTERS, 0UL, position);
+        return static_cast<int>(HoldsRows(*this) ? characters - RowBreaksIn(0, position)
+                                                 : characters);
     }
     QString TextBetween(long from, long to) const {
-        const std::string_view bytes =
-            Range(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        std::string text;
+        ForEachRun(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from),
+                   [&](std::string_view run) { text += run; });
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
 
     QWidget& Widget() override { return *this; }
@@ -190,8 +203,11 @@ public:
     }
 
     void SetText(std::string_view text) override {
-        const std::string rows = InRows(text);
-        const std::string_view utf8 = rows.empty() ? text : rows;
+        std::string held(text);
+        PutStandIns(held);
+        NoteComingIn(held);
+        const std::string rows = InRows(held);
+        const std::string_view utf8 = rows.empty() ? std::string_view(held) : rows;
         SendScintilla(SCI_BEGINUNDOACTION);
         SendScintilla(SCI_CLEARALL);
         SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
@@ -238,6 +254,7 @@ public:
             }
             if (piece.empty())
                 break;
+            PutStandIns(piece);
             longLine = longLine || WeighsMore(piece, weight, fits);
             std::string& broken = rows[current];
             broken.clear();
@@ -260,6 +277,7 @@ public:
         SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
         SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
         SendScintilla(SCI_SETSAVEPOINT);
+        m_bLackedMayHaveComeIn = false;
         SetDocumentRules();
         if (rowsBroken)
             AllowRowBreaks(*this);
@@ -269,7 +287,23 @@ public:
 
     bool IsModified() const override { return SendScintilla(SCI_GETMODIFY) != 0; }
 
-    void SetSavePoint() override { SendScintilla(SCI_SETSAVEPOINT); }
+    void SetSavePoint() override {
+        SendScintilla(SCI_SETSAVEPOINT);
+        m_bLackedMayHaveComeIn = false;
+    }
+
+    bool LackedMayHaveComeIn() const override { return m_bLackedMayHaveComeIn; }
+
+    // Notes text that comes into the editor.
+    void NoteComingIn(std::string_view utf8) const {
+        if (m_bLackedMayHaveComeIn)
+            return;
+        LackedCharacters lacked;
+        CountWhatGbkLacks(utf8, lacked);
+        m_bLackedMayHaveComeIn = !lacked.Empty();
+    }
+    // An undo or redo may bring back any text.
+    void NoteUndoOrRedo() { m_bLackedMayHaveComeIn = true; }
 
     bool Find(std::string_view utf8, bool matchCase, bool down) override {
         const long from = SendScintilla(down ? SCI_GETSELECTIONEND : SCI_GETSELECTIONSTART);
@@ -277,13 +311,15 @@ public:
         SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
         SendScintilla(SCI_SETSEARCHFLAGS,
                       matchCase ? static_cast<unsigned long>(SCFIND_MATCHCASE) : 0UL);
+        std::string what(utf8);
+        PutStandIns(what);
         std::optional<TextMatch> found;
-        if (SendScintilla(SCI_SEARCHINTARGET, static_cast<uintptr_t>(utf8.size()), utf8.data()) >=
+        if (SendScintilla(SCI_SEARCHINTARGET, static_cast<uintptr_t>(what.size()), what.data()) >=
             0)
             found = TextMatch{SendScintilla(SCI_GETTARGETSTART), SendScintilla(SCI_GETTARGETEND)};
         if (HoldsRows(*this))
             FindAcrossRowBreaks(Range(0, Length()),
-                                QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
+                                QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())),
                                 matchCase, from, down, found);
         if (!found)
             return false;
@@ -312,9 +348,14 @@ public:
         ::ForEachRun(Range(at, length), use);
     }
 
+    void ForEachRunOf(std::string_view bytes,
+                      const std::function<void(std::string_view run)>& use) const override {
+        ::ForEachRun(bytes, use);
+    }
+
     void SelectAll() override { selectAll(true); }
 
-    std::string SelectedText() const override { return WithoutRowBreaks(selectedText().toUtf8()); }
+    std::string SelectedText() const override { return TextOf(selectedText().toUtf8()); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -328,8 +369,11 @@ protected:
         // A key bound to none of the plain edit's commands is typed only when it is a
         // character typed with no Ctrl or Alt; any other (Esc, Insert, Ctrl with a key) goes
         // on to the window, whose Cancel or shortcut it may be, and never types a character.
-        const bool bound = standardCommands()->boundTo(
-                               Keys(QKeyCombination(modifiers, Qt::Key(event->key())))) != nullptr;
+        const QsciCommand* command =
+            standardCommands()->boundTo(Keys(QKeyCombination(modifiers, Qt::Key(event->key()))));
+        const bool bound = command != nullptr;
+        if (bound && (command->command() == Command::Undo || command->command() == Command::Redo))
+            NoteUndoOrRedo();
         const bool typed =
             event->key() < Qt::Key_Escape &&
             !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -337,44 +381,54 @@ protected:
             event->ignore();
             return;
         }
-        if (typed && event->text().contains(kRowBreakCharacter)) {
-            replaceSelectedText(QString::fromUtf8(FromOutside(event->text().toStdString())));
+        if (typed)
+            NoteComingIn(event->text().toStdString());
+        if (typed && HoldsOtherLineEnd(event->text())) {
+            replaceSelectedText(InEngineForm(event->text()));
             return;
         }
         // Backspace and Delete next to a row break take the character beyond it, as they would
         // at the end of a row the engine wrapped.
+        const long caret = SendScintilla(SCI_GETCURRENTPOS);
         if (!hasSelectedText() && HoldsRows(*this) && modifiers == Qt::NoModifier) {
-            const long caret = SendScintilla(SCI_GETCURRENTPOS);
             if (event->key() == Qt::Key_Backspace && IsRowBreakAt(caret - kRowBreakLength))
                 SendScintilla(SCI_CHARLEFT);
             else if (event->key() == Qt::Key_Delete && IsRowBreakAt(caret))
                 SendScintilla(SCI_CHARRIGHT);
         }
         QsciScintilla::keyPressEvent(event);
+        // A move left or right that passed a row break alone passed no character of the text:
+        // it goes on to the next.
+        const long moved = SendScintilla(SCI_GETCURRENTPOS);
+        if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && HoldsRows(*this) &&
+            std::abs(moved - caret) == kRowBreakLength && IsRowBreakAt(std::min(caret, moved)))
+            QsciScintilla::keyPressEvent(event);
     }
 
     void inputMethodEvent(QInputMethodEvent* event) override {
-        if (!event->commitString().contains(kRowBreakCharacter)) {
+        NoteComingIn(event->commitString().toStdString());
+        if (!HoldsOtherLineEnd(event->commitString())) {
             QsciScintilla::inputMethodEvent(event);
             return;
         }
         QInputMethodEvent plain(event->preeditString(), event->attributes());
-        plain.setCommitString(QString::fromUtf8(FromOutside(event->commitString().toStdString())),
-                              event->replacementStart(), event->replacementLength());
+        plain.setCommitString(InEngineForm(event->commitString()), event->replacementStart(),
+                              event->replacementLength());
         QsciScintilla::inputMethodEvent(&plain);
     }
 
     // What is copied or dragged away is the text, without row breaks; what is pasted or dropped
     // in is held in rows like any text.
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override {
-        const std::string plain = WithoutRowBreaks(text);
+        const std::string plain = TextOf(text);
         return QsciScintilla::toMimeData(
             QByteArray(plain.data(), static_cast<qsizetype>(plain.size())), rectangular);
     }
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override {
         const QByteArray given = QsciScintilla::fromMimeData(source, rectangular);
-        const std::string text = FromOutside(
-            std::string_view(given.constData(), static_cast<std::size_t>(given.size())));
+        std::string text(given.constData(), static_cast<std::size_t>(given.size()));
+        PutStandIns(text);
+        NoteComingIn(text);
         const std::string rows = InRows(text);
         const std::string& pasted = rows.empty() ? text : rows;
         return QByteArray(pasted.data(), static_cast<qsizetype>(pasted.size()));
@@ -398,8 +452,14 @@ protected:
         QMenu menu(this);
         const bool editable = !isReadOnly();
         const bool selected = hasSelectedText();
-        Add(menu, Word("&Undo"), editable && isUndoAvailable(), [this] { undo(); });
-        Add(menu, Word("&Redo"), editable && isRedoAvailable(), [this] { redo(); });
+        Add(menu, Word("&Undo"), editable && isUndoAvailable(), [this] {
+            NoteUndoOrRedo();
+            undo();
+        });
+        Add(menu, Word("&Redo"), editable && isRedoAvailable(), [this] {
+            NoteUndoOrRedo();
+            redo();
+        });
         menu.addSeparator();
         Add(menu, Word("Cu&t"), editable && selected, [this] { cut(); });
         Add(menu, Word("&Copy"), selected, [this] { copy(); });
@@ -413,7 +473,36 @@ protected:
 private:
     static void InstallAccessibleFactory();
 
-    static constexpr QChar kRowBreakCharacter{0x2028};
+    // Whether text typed in holds a character the engine holds as a stand-in.
+    static bool HoldsOtherLineEnd(const QString& text) {
+        return text.contains(QChar(0x85)) || text.contains(QChar(0x2028)) ||
+               text.contains(QChar(0x2029));
+    }
+    static QString InEngineForm(const QString& text) {
+        std::string utf8 = text.toStdString();
+        PutStandIns(utf8);
+        return QString::fromStdString(utf8);
+    }
+
+    // The offset `count` characters on from `from`, counting row breaks; the end of the text
+    // when there are not that many.
+    long Relative(long from, long count) const {
+        if (count <= 0)
+            return from;
+        const long position =
+            SendScintilla(SCI_POSITIONRELATIVE, static_cast<unsigned long>(from), count);
+        return position == 0 ? static_cast<long>(Length()) : position;
+    }
+    // How many row breaks begin at or after `from` and before `to`.
+    long RowBreaksIn(long from, long to) const {
+        const std::string_view bytes =
+            Range(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+        long count = 0;
+        for (std::size_t at = bytes.find(kRowBreak); at != bytes.npos;
+             at = bytes.find(kRowBreak, at + kRowBreak.size()))
+            ++count;
+        return count;
+    }
 
     // Whether `view`'s document may hold row breaks.
     static bool HoldsRows(const QsciScintillaBase& view) {
@@ -441,8 +530,8 @@ private:
         return HoldsRows(view);
     }
 
-    // The engine's bytes `utf8` as text.
-    static std::string WithoutRowBreaks(const QByteArray& utf8) {
+    // The text that the engine's bytes `utf8` hold.
+    static std::string TextOf(const QByteArray& utf8) {
         std::string text;
         ::ForEachRun(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
                      [&](std::string_view run) { text += run; });
@@ -545,10 +634,15 @@ private:
         }
     }
 
-    // What a document carries of its own, set again for each new one: it is UTF-8 text, and a
-    // new line ends as its first line does (CR LF when it has a single line).
+    // What a document carries of its own, set again for each new one: it is UTF-8 text, with its
+    // stand-ins shown as marks, and a new line ends as its first line does (CR LF when it has a
+    // single line).
     void SetDocumentRules() {
         setUtf8(true);
+        // A stand-in shows as a mark of its name, as a control character does; the engine forgets
+        // the marks whenever it is told the text's encoding.
+        for (const StandIn& standIn : kStandIns)
+            SendScintilla(SCI_SETREPRESENTATION, standIn.standIn.data(), standIn.mark);
         setEolVisibility(false);
         const long length = static_cast<long>(Length());
         long end = SendScintilla(SCI_GETLINEENDPOSITION, 0UL);
@@ -644,6 +738,8 @@ private:
     }
 
     std::function<void()> m_changed;
+    // Whether text holding characters code page 936 lacks may have come in since the save point.
+    mutable bool m_bLackedMayHaveComeIn = false;
     bool m_bWrapping = false;
     long m_nCaretLine = 0;
 };
@@ -741,12 +837,14 @@ public:
     void replaceText(int start, int end, const QString& text) override {
         if (m_editor->isReadOnly())
             return;
-        const QByteArray utf8 = text.toUtf8();
+        std::string utf8 = text.toStdString();
+        PutStandIns(utf8);
+        m_editor->NoteComingIn(utf8);
         m_editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE,
                                 static_cast<unsigned long>(m_editor->PositionOf(start)),
                                 m_editor->PositionOf(end));
         m_editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
-                                static_cast<uintptr_t>(utf8.size()), utf8.constData());
+                                static_cast<uintptr_t>(utf8.size()), utf8.data());
     }
 
 private:

@@ -50,18 +50,58 @@ TEST(Gbk, ConvertsBothWaysWithoutLoss) {
     }
 }
 
-// The four-byte forms of line ends other than CR and LF read as bytes, so that no line of the
-// text ends anywhere else; they are written back as they were.
-TEST(Gbk, OtherLineEndsReadAsTheirBytes) {
-    for (const std::string bytes : {"\x81\x30\x81\x35", "\x81\x36\xA6\x35", "\x81\x36\xA6\x36"}) {
+// The four-byte forms of line ends other than CR and LF read as the characters they are, and
+// are written back as they were.
+TEST(Gbk, OtherLineEndsReadAsTheCharactersTheyAre) {
+    const std::pair<std::string, std::string> lineEnds[] = {
+        {"\x81\x30\x81\x35", "\u0085"},
+        {"\x81\x36\xA6\x35", "\u2028"},
+        {"\x81\x36\xA6\x36", "\u2029"},
+    };
+    for (const auto& [bytes, character] : lineEnds) {
         SCOPED_TRACE(testing::PrintToString(bytes));
-        const std::string read = GbkToUtf8("a" + bytes + "b");
-        for (const char* lineEnd : {"\u0085", "\u2028", "\u2029"})
-            EXPECT_EQ(read.find(lineEnd), std::string::npos);
-        EXPECT_EQ(Utf8ToGbk(read), "a" + bytes + "b");
+        EXPECT_EQ(GbkToUtf8("a" + bytes + "b"), "a" + character + "b");
+        EXPECT_EQ(Utf8ToGbk("a" + character + "b"), "a" + bytes + "b");
     }
-    EXPECT_EQ(Utf8ToGbk("\u2028"), "\x81\x36\xA6\x35")
-        << "a typed one is written as GB18030 writes it";
+}
+
+// The characters the code page lacks are counted as they are read from their four-byte forms
+// and as they are written in them; escaped bytes and characters the code page holds are not.
+TEST(Gbk, CountsTheCharactersTheCodePageLacks) {
+    const std::string utf8 = "a\U0001F600\u00F6\uF7FF利\U0001F600\u2028";
+    const std::string gbk = "a\x94\x39\xFC\x36\x81\x30\x8B\x32\xFF\xC0\xFB\x94\x39\xFC\x36"
+                            "\x81\x36\xA6\x35";
+    LackedCharacters written;
+    std::string out;
+    Utf8ToGbk(utf8, out, &written);
+    EXPECT_EQ(out, gbk);
+    LackedCharacters read;
+    std::string in;
+    EXPECT_EQ(GbkPieceToUtf8(gbk, gbk.size(), in, &read), gbk.size());
+    EXPECT_EQ(in, utf8);
+    for (const LackedCharacters* lacked : {&written, &read}) {
+        const LackedCharacters::Excess all = lacked->Beyond({});
+        EXPECT_EQ(all.count, 4u);
+        EXPECT_EQ(all.first, "\U0001F600");
+    }
+    LackedCharacters before;
+    before.Add(U'\U0001F600');
+    before.Add(U'\u2028');
+    const LackedCharacters::Excess beyond = written.Beyond(before);
+    EXPECT_EQ(beyond.count, 2u) << "one more emoji and the ö";
+    EXPECT_EQ(beyond.first, "\U0001F600");
+    LackedCharacters more = before;
+    more.Append(written);
+    EXPECT_EQ(more.Beyond(written).count, 2u);
+    EXPECT_EQ(written.Beyond(more).count, 0u);
+
+    // Counted without the bytes written, in a text longer than the slices it is converted in,
+    // with characters across their ends.
+    LackedCharacters counted;
+    CountWhatGbkLacks(Repeated("a\U0001F600\u00F6", 30000), counted);
+    const LackedCharacters::Excess excess = counted.Beyond({});
+    EXPECT_EQ(excess.count, 60000u);
+    EXPECT_EQ(excess.first, "\U0001F600");
 }
 
 TEST(Gbk, EveryByteSequenceComesBackUnchanged) {

@@ -43,7 +43,12 @@ TEST(Rows, BreakOnlyLongLinesBetweenCharacters) {
         {"short lines", Repeated("本金：10000，利率：0.035\r\n", 1000), {}},
         {"lines under the bound, CR alone", Repeated(std::string(4000, 'a') + "\r", 3), {}},
         {"a line of digits", digits, {4096, 4096, 1808}},
-        {"after a space near a row's end", Repeated(std::string(99, 'x') + " ", 50), {4000, 1000}},
+        {"after the first space in a row's last half",
+         Repeated(std::string(99, 'x') + " ", 50),
+         {2100, 2100, 800}},
+        {"a word of hundreds of bytes is not split",
+         Repeated(std::string(299, 'x') + " ", 20),
+         {2100, 2100, 1800}},
         {"three-byte characters", Repeated("利", 3000), {4095, 4095, 810}},
         {"a long line between short ones, CR LF",
          "a\r\n" + digits + "\r\nb",
@@ -108,14 +113,20 @@ TEST(Rows, PiecesBreakAsTheWhole) {
     }
 }
 
-// Text from outside never holds a row break: a LINE SEPARATOR in it takes the text's form.
-TEST(Rows, TextFromOutsideHoldsNoRowBreak) {
-    const std::string outside = FromOutside("a\u2028b\u2029c");
-    EXPECT_EQ(outside.find(kRowBreak), std::string::npos);
-    EXPECT_EQ(Utf8ToGbk(outside), "a\x81\x36\xA6\x35"
-                                  "b\x81\x36\xA6\x36"
-                                  "c");
-    EXPECT_EQ(FromOutside("利率 0.035\r\n"), "利率 0.035\r\n");
+// Text put into the engine never holds a row break nor another line end: they take the form of
+// stand-ins, which the runs give back as the characters they stand for.
+TEST(Rows, OtherLineEndsAreHeldAsStandInsAndComeBackAsThemselves) {
+    const std::string text = "a\u2028b\u2029c\u0085d\U0010FFFAe";
+    std::string held = text;
+    PutStandIns(held);
+    for (const char* lineEnd : {"\u2028", "\u2029", "\u0085"})
+        EXPECT_EQ(held.find(lineEnd), std::string::npos) << lineEnd;
+    EXPECT_TRUE(Joined(held) == text);
+    std::string rows = held.substr(0, 5) + std::string(kRowBreak) + held.substr(5);
+    EXPECT_TRUE(Joined(rows) == text) << "row breaks left out, stand-ins given back";
+    std::string plain = "利率 0.035\r\n";
+    PutStandIns(plain);
+    EXPECT_EQ(plain, "利率 0.035\r\n");
 }
 
 // Places that a row break runs through are found both ways, in either case, the nearest first;

@@ -19,6 +19,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <fcntl.h>
 #include <filesystem>
@@ -94,6 +95,15 @@ TEST_F(RecordManager, ShowsTheFileAndClosesWithoutAQuestionWhenNothingChanged) {
         {"CR alone", "本金：1\r利率：2\r", "本金：1\r利率：2\r"},
         {"zero byte, shown as a mark", std::string("本金：1") + '\0' + "利率：2",
          "本金：1\uF700利率：2"},
+        {"the four-byte forms of line ends other than CR and LF",
+         "1\u2028"
+         "2\u2029"
+         "3\u0085"
+         "4",
+         "1\u2028"
+         "2\u2029"
+         "3\u0085"
+         "4"},
         {"empty", "", ""},
     };
     for (const Case& c : cases) {
@@ -807,23 +817,171 @@ TEST_F(RecordManager, EnterTypesTheFilesOwnLineBreak) {
     }
 }
 
-// A line of thousands of bytes is shown in rows, each ended by a break the screen reader reads
-// as a line separator, and edited as one line: keys beside a row's end take the text's own
-// characters, and what is copied, pasted and saved is the text alone.
-TEST_F(RecordManager, ALongLineIsShownInRowsThatAreNotItsText) {
-    const std::string line = Digits(10000);
+// "😀" (U+1F600), which code page 936 lacks, and its four-byte GB18030 form.
+const std::string kEmoji = "\xF0\x9F\x98\x80";
+const std::string kEmojiBytes = "\x94\x39\xFC\x36";
+
+void ExpectLackedQuestion(ScriptedModals& modals, std::size_t count, const std::string& first,
+                          int answer) {
+    modals.ExpectMessage("提示",
+                         "当前内容中有 " + std::to_string(count) +
+                             " 个字符不在 GBK 字符集中（第一个是“" + first +
+                             "”），保存后将以 GB18030 编码写入，只认 GBK 的程序可能无法读取该文件。"
+                             "是否仍要保存？",
+                         MB_ICONQUESTION | MB_YESNOCANCEL, answer);
+}
+
+void Paste(COpenJieGuo& manager, const std::string& utf8) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(utf8));
+    Press(manager, Qt::Key_End, Qt::ControlModifier);
+    Press(manager, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Characters the code page lacks, pasted in, are saved only when the user says so, in their
+// GB18030 forms; No and Cancel go back to the text with nothing written, from the menu and from
+// the question on closing.
+TEST_F(RecordManager, SavingCharactersTheCodePageLacksAsksFirst) {
+    for (const int answer : {IDYES, IDNO, IDCANCEL}) {
+        SCOPED_TRACE(answer);
+        folder.Write(kFirst, Utf8ToGbk(kFirstText));
+        RunManager(kFirst, [&](COpenJieGuo& manager) {
+            ASSERT_TRUE(FocusText(manager));
+            Paste(manager, "A" + kEmoji + "B");
+            ExpectLackedQuestion(modals, 1, kEmoji, answer);
+            manager.SendCommand(RecordManagerId::Save);
+            modals.VerifyDone();
+            if (answer == IDYES) {
+                EXPECT_EQ(folder.Read(kFirst), Utf8ToGbk(kFirstText) + "A" + kEmojiBytes + "B");
+                EXPECT_EQ(Caption(manager), "记录.tavo - 利息记录管理器");
+                // Saved once, the character is no longer asked about.
+                Paste(manager, "C");
+                manager.SendCommand(RecordManagerId::Save);
+                EXPECT_EQ(folder.Read(kFirst), Utf8ToGbk(kFirstText) + "A" + kEmojiBytes + "BC");
+                manager.SendCommand(RecordManagerId::Cancel);
+                EXPECT_TRUE(manager.IsEnded());
+                return;
+            }
+            EXPECT_EQ(folder.Read(kFirst), Utf8ToGbk(kFirstText)) << "nothing written";
+            EXPECT_EQ(Shown(manager), kFirstText + "A" + kEmoji + "B");
+            EXPECT_EQ(Caption(manager), "记录.tavo* - 利息记录管理器");
+            // Closing asks to save; going back from the second question keeps the manager open.
+            ExpectQuestion(IDYES);
+            ExpectLackedQuestion(modals, 1, kEmoji, answer);
+            manager.SendCommand(RecordManagerId::Cancel);
+            modals.VerifyDone();
+            EXPECT_FALSE(manager.IsEnded());
+            EXPECT_EQ(folder.Read(kFirst), Utf8ToGbk(kFirstText));
+            ExpectQuestion(IDNO);
+            manager.SendCommand(RecordManagerId::Cancel);
+            EXPECT_TRUE(manager.IsEnded());
+        });
+        EXPECT_EQ(folder.Read(kFirst), answer == IDYES
+                                           ? Utf8ToGbk(kFirstText) + "A" + kEmojiBytes + "BC"
+                                           : Utf8ToGbk(kFirstText));
+    }
+}
+
+// A character the code page lacks that an undo or a redo brings back is asked about like one
+// pasted.
+TEST_F(RecordManager, SavingAsksAboutCharactersThatUndoOrRedoBringsBack) {
+    RunManager(kFirst, [&](COpenJieGuo& manager) {
+        ASSERT_TRUE(FocusText(manager));
+        Paste(manager, kEmoji);
+        Press(manager, Qt::Key_Z, Qt::ControlModifier);
+        manager.SendCommand(RecordManagerId::Save);
+        Press(manager, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Shown(manager), kFirstText + kEmoji);
+        ExpectLackedQuestion(modals, 1, kEmoji, IDNO);
+        manager.SendCommand(RecordManagerId::Save);
+        modals.VerifyDone();
+        EXPECT_EQ(OnDisk(kFirst), kFirstText);
+        ExpectQuestion(IDNO);
+        manager.SendCommand(RecordManagerId::Cancel);
+        EXPECT_TRUE(manager.IsEnded());
+    });
+}
+
+// What the file held as it was is never asked about: its four-byte forms and its bytes that are
+// no character, saved unchanged or edited elsewhere. Only what comes beyond them is counted.
+TEST_F(RecordManager, SavingAsksOnlyAboutCharactersTheFileDidNotHold) {
+    const std::string bytes = "A" + kEmojiBytes + "\xFF" + Utf8ToGbk("本金\r\n") +
+                              "\x81\x30\x8B\x32" /* ö */ + "\x81\x36\xA6\x35" /* LS */;
+    struct Case {
+        const char* what;
+        std::string pasted;
+        std::size_t asked; // how many the question names; 0: no question
+        std::string first;
+    };
+    const Case cases[] = {
+        {"nothing pasted", "", 0, ""},
+        {"a GBK character", "利", 0, ""},
+        {"one more of a character the file held", kEmoji, 1, kEmoji},
+        {"others", "\uD55C\uD55C", 2, "\uD55C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("四字节.tavo", bytes);
+        RunManager("四字节.tavo", [&](COpenJieGuo& manager) {
+            ASSERT_TRUE(FocusText(manager));
+            // Saved unchanged first, then with the paste.
+            manager.SendCommand(RecordManagerId::Save);
+            EXPECT_EQ(folder.Read("四字节.tavo"), bytes);
+            Paste(manager, c.pasted.empty() ? "X" : c.pasted);
+            if (c.asked > 0)
+                ExpectLackedQuestion(modals, c.asked, c.first, IDYES);
+            manager.SendCommand(RecordManagerId::Save);
+            modals.VerifyDone();
+            manager.SendCommand(RecordManagerId::Cancel);
+            EXPECT_TRUE(manager.IsEnded());
+        });
+        EXPECT_EQ(folder.Read("四字节.tavo"),
+                  bytes + (c.pasted.empty() ? std::string("X") : Utf8ToGbk(c.pasted)));
+    }
+}
+
+// A line of thousands of bytes is held in rows that the user never meets: the text, the screen
+// reader's text and its offsets are the file's, each press of an arrow passes one character,
+// keys beside a row's end take the text's own characters, and what is copied, pasted and saved
+// is the text alone. A LINE SEPARATOR pasted in, and a PARAGRAPH SEPARATOR typed, are kept as the
+// characters they are.
+TEST_F(RecordManager, ALongLineIsHeldInRowsTheUserNeverMeets) {
+    const std::string line = Digits(10000); // a row break after its first 4096 bytes
     folder.Write("长.tavo", line + "\r\nend");
     RunManager("长.tavo", [&](COpenJieGuo& manager) {
         EXPECT_TRUE(Shown(manager) == line + "\r\nend");
         QAccessibleTextInterface& reader =
             *QAccessible::queryAccessibleInterface(&TextEdit(manager))->textInterface();
-        EXPECT_EQ(reader.text(4095, 4098), QStringLiteral("5\u20286"));
+        EXPECT_EQ(reader.characterCount(), 10005);
+        EXPECT_TRUE(reader.text(0, reader.characterCount()).toStdString() == line + "\r\nend");
+        EXPECT_EQ(reader.text(4094, 4098).toStdString(), line.substr(4094, 4));
+        EXPECT_EQ(reader.text(9999, 10005).toStdString(), "9\r\nend");
 
-        reader.setSelection(0, 4090, 4101);
+        ASSERT_TRUE(FocusText(manager));
+        reader.setCursorPosition(4094);
+        for (int offset = 4095; offset <= 4098; ++offset) {
+            Press(manager, Qt::Key_Right);
+            EXPECT_EQ(reader.cursorPosition(), offset) << "right";
+        }
+        for (int offset = 4097; offset >= 4094; --offset) {
+            Press(manager, Qt::Key_Left);
+            EXPECT_EQ(reader.cursorPosition(), offset) << "left";
+        }
+        reader.setCursorPosition(4095);
+        Press(manager, Qt::Key_Right, Qt::ShiftModifier);
+        Press(manager, Qt::Key_Right, Qt::ShiftModifier);
+        EXPECT_EQ(Selected(manager), line.substr(4095, 2));
+
+        reader.setSelection(0, 4090, 4100);
+        int start = 0;
+        int end = 0;
+        reader.selection(0, &start, &end);
+        EXPECT_EQ(start, 4090);
+        EXPECT_EQ(end, 4100);
+        EXPECT_EQ(Selected(manager), line.substr(4090, 10));
         Press(manager, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), line.substr(4090, 10));
 
-        reader.setCursorPosition(4097);
+        reader.setCursorPosition(4096);
         Press(manager, Qt::Key_Backspace);
         reader.setCursorPosition(4095);
         Press(manager, Qt::Key_Delete);
@@ -831,12 +989,31 @@ TEST_F(RecordManager, ALongLineIsShownInRowsThatAreNotItsText) {
         QGuiApplication::clipboard()->setText(QString(9000, u'b') + QChar(0x2028) + u'c');
         Press(manager, Qt::Key_End, Qt::ControlModifier);
         Press(manager, Qt::Key_V, Qt::ControlModifier);
+        QKeyEvent paragraph(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x2029)));
+        QCoreApplication::sendEvent(&TextEdit(manager), &paragraph);
+        const std::string edited = line.substr(0, 4095) + line.substr(4097) + "\r\nend" +
+                                   std::string(9000, 'b') + "\u2028c\u2029";
+        EXPECT_TRUE(Shown(manager) == edited);
+        EXPECT_EQ(reader.text(reader.characterCount() - 4, reader.characterCount()),
+                  QStringLiteral("b\u2028c\u2029"));
+        reader.setCursorPosition(0);
+        modals.ExpectDialog<CFindDlg>(IDD_FIND, [&](CFindDlg& find) {
+            find.SetDlgItemText(FindId::What, Gbk("b\u2028"));
+            EXPECT_EQ(GbkToUtf8(find.GetDlgItemText(FindId::What)), "b\u2028");
+            find.SendCommand(FindId::Ok);
+            EXPECT_EQ(Selected(manager), "b\u2028");
+            find.SendCommand(FindId::Cancel);
+        });
+        Press(manager, Qt::Key_F, Qt::ControlModifier);
+        modals.VerifyDone();
+        ExpectLackedQuestion(modals, 2, "\u2028", IDYES);
         manager.SendCommand(RecordManagerId::Save);
         manager.SendCommand(RecordManagerId::Cancel);
         EXPECT_TRUE(manager.IsEnded());
     });
     const std::string saved = line.substr(0, 4095) + line.substr(4097) + "\r\nend" +
-                              std::string(9000, 'b') + "\x81\x36\xA6\x35" + "c";
+                              std::string(9000, 'b') + "\x81\x36\xA6\x35" + "c" +
+                              "\x81\x36\xA6\x36";
     EXPECT_TRUE(folder.Read("长.tavo") == saved);
 }
 
