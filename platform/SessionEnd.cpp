@@ -147,7 +147,7 @@ bool TellsOfLostDisplay(const QString& text) {
 void SaveBeforeLostDisplayEnds(QtMsgType type, const QMessageLogContext& context,
                                const QString& text) {
     g_qtMessages(type, context, text);
-    if (!TellsOfLostDisplay(text))
+    if (!qApp || !TellsOfLostDisplay(text))
         return;
     if (QThread::currentThread() == qApp->thread()) {
         SaveForSessionEnd();
