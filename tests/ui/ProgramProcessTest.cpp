@@ -254,7 +254,10 @@ TEST(ProgramProcess, AProgramBusyAtStartEndsWithinASecondOnSIGTERMKeepingTheList
     if (!status)
         kill(pid, SIGKILL);
     ASSERT_TRUE(status) << "still running 5 s after SIGTERM";
-    EXPECT_LT(std::chrono::steady_clock::now() - told, 1s);
+    const auto took = std::chrono::steady_clock::now() - told;
+    std::printf("SIGTERM while busy at the start: ended in %.1f ms\n",
+                std::chrono::duration<double, std::milli>(took).count());
+    EXPECT_LT(took, 1s);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), list);
 }
