@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -73,6 +74,11 @@ std::optional<int> WaitForEnd(pid_t pid) {
     return std::nullopt;
 }
 
+// What the program said on its standard error, for a failure's message.
+std::string ErrorsOf(const ProgramFolder& folder) {
+    return folder.Exists("stderr.txt") ? folder.Read("stderr.txt") : "(no stderr.txt)";
+}
+
 // Whether `program` can be run from the search path.
 bool Installed(const std::string& program) {
     std::istringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
@@ -89,33 +95,28 @@ public:
     static bool Available() { return Installed("Xvfb") && Installed("xdotool"); }
 
     PrivateXServer() {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(ready[0]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                   "1024x768x24", nullptr);
-            _exit(127);
+        // Servers started at once on the first free display may both take the same one: each
+        // of the tests' servers takes a display of its own, held by a lock of the tests' own,
+        // and moves on where another server of the machine has it.
+        for (int number = kFirstDisplay; number < kFirstDisplay + 200 && m_display.empty();
+             ++number) {
+            const std::string held = "/tmp/corvel-test-display-" + std::to_string(number);
+            m_lock = open(held.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (m_lock >= 0 && flock(m_lock, LOCK_EX | LOCK_NB) == 0 && Start(number))
+                m_display = ":" + std::to_string(number);
+            else if (m_lock >= 0)
+                close(m_lock);
         }
-        close(ready[1]);
-        // The server writes its display's number once it takes connections.
-        char number[16] = {};
-        const ssize_t got = read(ready[0], number, sizeof number - 1);
-        close(ready[0]);
-        if (got > 0)
-            m_display = ":" + std::string(number, std::strcspn(number, "\n"));
     }
-    ~PrivateXServer() { End(SIGKILL); }
+    ~PrivateXServer() {
+        End(SIGTERM);
+        if (!m_display.empty())
+            close(m_lock);
+    }
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
-    // The display's name, empty when the server did not start.
+    // The display's name, empty when no server started.
     const std::string& Display() const { return m_display; }
 
     void End(int signal) {
@@ -124,6 +125,12 @@ public:
         kill(m_pid, signal);
         waitpid(m_pid, nullptr, 0);
         m_pid = -1;
+        // A server killed leaves its display's lock and socket behind.
+        if (signal == SIGKILL) {
+            const std::string number = m_display.substr(1);
+            unlink(("/tmp/.X11-unix/X" + number).c_str());
+            unlink(("/tmp/.X" + number + "-lock").c_str());
+        }
     }
 
     // Runs xdotool with `arguments` on this display; true when it succeeded. What it prints
@@ -160,22 +167,78 @@ public:
         int status = 0;
         return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    // Whether one of the program's windows titled `title` is shown. Qt gives a title to X in
-    // UTF-8 only, which xdotool's search by name does not match: the titles are compared here.
-    bool Shows(const std::string& title) const {
-        std::string titles;
-        if (!Xdotool({"search", "--onlyvisible", "--classname", "corvel", "getwindowname", "%@"},
-                     &titles))
-            return false;
-        std::istringstream lines(titles);
+    // The program's windows that are shown, one a line: its id, a space and its title. Qt gives
+    // a title to X in UTF-8 only, which xdotool's search by name does not match: titles are
+    // compared here.
+    std::string Windows() const {
+        std::string ids;
+        Xdotool({"search", "--onlyvisible", "--classname", "corvel"}, &ids);
+        std::string windows;
+        std::istringstream lines(ids);
+        for (std::string id; std::getline(lines, id);) {
+            std::string title;
+            if (Xdotool({"getwindowname", id}, &title))
+                windows += id + " " + title;
+        }
+        return windows;
+    }
+    // The id of the shown window titled `title`, or empty.
+    std::string WindowTitled(const std::string& title) const {
+        std::istringstream lines(Windows());
         for (std::string line; std::getline(lines, line);)
-            if (line == title)
-                return true;
-        return false;
+            if (line.substr(line.find(' ') + 1) == title)
+                return line.substr(0, line.find(' '));
+        return {};
+    }
+    bool Shows(const std::string& title) const { return !WindowTitled(title).empty(); }
+    // Gives the window titled `title` the keyboard, as a click would (there is no window manager
+    // to do it), and runs the xdotool `command` (keys, or text to type) in it.
+    bool InWindow(const std::string& title, std::vector<std::string> command) const {
+        const std::string id = WindowTitled(title);
+        if (id.empty())
+            return false;
+        std::vector<std::string> arguments = {"windowfocus", "--sync", id};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        return Xdotool(arguments);
     }
 
 private:
+    static constexpr int kFirstDisplay = 300;
+
+    // Starts a server on display `number`; false when it did not start (another has it).
+    bool Start(int number) {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return false;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            const std::string display = ":" + std::to_string(number);
+            // Without -noreset, the server starts afresh whenever its last client leaves (the
+            // test's xdotool), refusing the program's connection meanwhile.
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-nolisten", "tcp",
+                   "-noreset", "-screen", "0", "1024x768x24", nullptr);
+            _exit(127);
+        }
+        close(ready[1]);
+        // The server writes its display's number once it takes connections, and nothing when
+        // it ends first.
+        char written[16] = {};
+        const ssize_t got = read(ready[0], written, sizeof written - 1);
+        close(ready[0]);
+        if (got > 0)
+            return true;
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        return false;
+    }
+
     pid_t m_pid = -1;
+    int m_lock = -1;
     std::string m_display;
 };
 
@@ -280,16 +343,15 @@ TEST(ProgramProcess, ALostDisplayKeepsThePresetsAddedInTheSession) {
         const pid_t pid = StartProgram(folder, {"table.lilv"}, folder / "stderr.txt", x.Display());
         ASSERT_GT(pid, 0);
         // Yes to the table's question replaces the list; then a preset is typed and added.
-        ASSERT_TRUE(WaitFor([&] { return x.Shows("提示"); }));
-        ASSERT_TRUE(x.Xdotool({"key", "y"}));
+        ASSERT_TRUE(WaitFor([&] { return x.InWindow("提示", {"key", "y"}); })) << x.Windows();
         ASSERT_TRUE(WaitFor([&] { return !x.Shows("提示"); }));
         // From the principal, which has the focus, to the rate entry, and on to its button.
-        ASSERT_TRUE(x.Xdotool({"key", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"}));
+        // Enter in the rate entry then computes: once its box shows, the keys before it were
+        // taken.
+        ASSERT_TRUE(x.InWindow("Corvel V1.0", {"key", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"}));
         ASSERT_TRUE(x.Xdotool({"type", "0.05 added"}));
-        ASSERT_TRUE(x.Xdotool({"key", "Tab", "space"}));
-        // Enter in the rate entry computes: once its box shows, the keys before it were taken.
-        ASSERT_TRUE(x.Xdotool({"key", "shift+Tab", "Return"}));
-        ASSERT_TRUE(WaitFor([&] { return x.Shows("计算利息"); }));
+        ASSERT_TRUE(x.Xdotool({"key", "Tab", "space", "shift+Tab", "Return"}));
+        ASSERT_TRUE(WaitFor([&] { return x.Shows("计算利息"); })) << x.Windows();
         x.End(signal);
         const std::optional<int> status = WaitForEnd(pid);
         if (!status)
@@ -340,28 +402,30 @@ TEST(ProgramProcess, SIGTERMEndsTheProgramAtOnceWhateverWindowIsOpen) {
             // manager is then opened from the menu.
             const pid_t pid = StartProgram(
                 folder, {listChanged || !c.fromManager ? "table.lilv" : "records.tavo"},
-                "/dev/null", x.Display());
+                folder / "stderr.txt", x.Display());
             ASSERT_GT(pid, 0);
             if (listChanged || !c.fromManager) {
-                ASSERT_TRUE(WaitFor([&] { return x.Shows("提示"); }));
-                ASSERT_TRUE(x.Xdotool({"key", listChanged ? "y" : "n"}));
+                ASSERT_TRUE(WaitFor([&] {
+                    return x.InWindow("提示", {"key", listChanged ? "y" : "n"});
+                })) << x.Windows()
+                    << ErrorsOf(folder);
                 ASSERT_TRUE(WaitFor([&] { return !x.Shows("提示"); }));
                 if (c.fromManager) {
-                    ASSERT_TRUE(x.Xdotool({"key", "alt+f", "o"}));
-                    ASSERT_TRUE(WaitFor([&] { return x.Shows("打开利息记录"); }));
-                    ASSERT_TRUE(x.Xdotool({"type", "records.tavo"}));
+                    ASSERT_TRUE(x.InWindow("Corvel V1.0", {"key", "alt+f", "o"}));
+                    ASSERT_TRUE(WaitFor([&] { return x.Shows("打开利息记录"); })) << x.Windows();
+                    ASSERT_TRUE(x.InWindow("打开利息记录", {"type", "records.tavo"}));
                     ASSERT_TRUE(x.Xdotool({"key", "Return"}));
                 }
             }
             if (!c.keys.empty()) {
-                if (c.fromManager) {
-                    ASSERT_TRUE(WaitFor([&] { return x.Shows(manager); }));
-                }
+                const std::string from = c.fromManager ? manager : "Corvel V1.0";
                 Keys keys = {"key"};
                 keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-                ASSERT_TRUE(x.Xdotool(keys));
+                ASSERT_TRUE(WaitFor([&] { return x.Shows(from); })) << x.Windows();
+                ASSERT_TRUE(x.InWindow(from, keys));
             }
-            ASSERT_TRUE(WaitFor([&] { return x.Shows(c.title); }));
+            ASSERT_TRUE(WaitFor([&] { return x.Shows(c.title); }))
+                << x.Windows() << ErrorsOf(folder);
             const auto told = std::chrono::steady_clock::now();
             kill(pid, SIGTERM);
             const std::optional<int> status = WaitForEnd(pid);
@@ -373,7 +437,8 @@ TEST(ProgramProcess, SIGTERMEndsTheProgramAtOnceWhateverWindowIsOpen) {
                         listChanged ? ", the list changed" : "",
                         std::chrono::duration<double, std::milli>(took).count());
             EXPECT_LT(took, 1s);
-            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+                << "wait status " << *status << ", " << ErrorsOf(folder);
             EXPECT_EQ(folder.Read(CRateListKeeper::kListFile),
                       EncodeRateList(listChanged ? table : list));
             EXPECT_EQ(folder.Read("records.tavo"), "records\r\n");
