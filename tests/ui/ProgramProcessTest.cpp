@@ -225,12 +225,15 @@ private:
             _exit(127);
         }
         close(ready[1]);
-        // The server writes its display's number once it takes connections, and nothing when
-        // it ends first.
-        char written[16] = {};
-        const ssize_t got = read(ready[0], written, sizeof written - 1);
+        // The server writes its display's number and a line break once it takes connections,
+        // and nothing when it ends first. It ends when the line break finds the pipe closed, so
+        // the whole line is read.
+        std::string written;
+        char byte = 0;
+        while (written.find('\n') == std::string::npos && read(ready[0], &byte, 1) == 1)
+            written += byte;
         close(ready[0]);
-        if (got > 0)
+        if (written.find('\n') != std::string::npos)
             return true;
         waitpid(m_pid, nullptr, 0);
         m_pid = -1;
