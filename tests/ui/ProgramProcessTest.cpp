@@ -101,7 +101,7 @@ public:
         for (int number = kFirstDisplay; number < kFirstDisplay + 200 && m_display.empty();
              ++number) {
             const std::string held = "/tmp/corvel-test-display-" + std::to_string(number);
-            m_lock = open(held.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            m_lock = open(held.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
             if (m_lock >= 0 && flock(m_lock, LOCK_EX | LOCK_NB) == 0 && Start(number))
                 m_display = ":" + std::to_string(number);
             else if (m_lock >= 0)
