@@ -2,25 +2,18 @@
 
 #include "ChooserFolder.h"
 #include "CommandLine.h"
-#include "FailureReporter.h"
 #include "PngIcon.h"
+#include "SessionEnd.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProxyStyle>
-#include <QSessionManager>
-#include <QSocketNotifier>
 #include <QTranslator>
-#include <csignal>
-#include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 CWinApp* g_pApp = nullptr;
-int g_signalPipe[2] = {-1, -1};
 QtMessageHandler g_qtMessages = nullptr;
 
 // While the toolkit starts, its one fatal message is that no platform plugin could open a
@@ -29,29 +22,6 @@ void EndOnFatalStart(QtMsgType type, const QMessageLogContext& context, const QS
     if (type == QtFatalMsg)
         EndWithoutDisplay();
     g_qtMessages(type, context, text);
-}
-
-void OnTerminateSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t sent = write(g_signalPipe[1], &byte, 1);
-}
-
-// SIGTERM and SIGHUP (a shutdown, a closed terminal) reach the program as an end of session
-// through the event loop, where saving is safe.
-void HandleTerminateSignals() {
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, [] {
-        if (g_pApp)
-            RunReportingFailuresToConsole([] { g_pApp->OnEndSession(); });
-        std::_Exit(0);
-    });
-    struct sigaction action = {};
-    action.sa_handler = OnTerminateSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
 }
 
 // The style as Qt makes it, but for the icon of a menu bar's overflow button, which every menu
@@ -126,12 +96,8 @@ int RunApplication(int argc, char** argv) {
     QApplication::setStyle(new MenuBarStyle);
     application.installEventFilter(new QtWordsAtFirstMenu(&application));
     QApplication::setQuitOnLastWindowClosed(false);
-    HandleTerminateSignals();
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, [](QSessionManager&) {
-        if (g_pApp)
-            RunReportingFailuresToConsole([] { g_pApp->OnEndSession(); });
-    });
     if (g_pApp) {
+        HandleSessionEnd(*g_pApp);
         g_pApp->m_strCommandLineFile = file;
         g_pApp->InitInstance();
     }

@@ -15,6 +15,9 @@ public:
     virtual void OnHelp() {}
     // The desktop session ends or the program is told to stop: its last moment to save.
     virtual void OnEndSession() {}
+    // Whether ending now, without OnEndSession, would lose something of the user's. Asked from
+    // another thread while the main thread is busy, so it reads only what is safe to read there.
+    virtual bool HoldsUnsavedWork() const { return false; }
 
     // The file named on the command line, or empty. A relative name is relative to the working
     // folder, or to the one the launcher was started in when it started the program.

@@ -8,6 +8,7 @@
 #include "RateList.h"
 #include "SessionEndNote.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -42,6 +43,8 @@ public:
     void Load(CRateList& items);
     // The list shown has changed: added, modified, deleted or replaced by "打开利率表".
     void ListChanged() { m_bListChanged = true; }
+    // Whether the list has changed since it was loaded or written; safe to ask from any thread.
+    bool HoldsUnsavedList() const { return m_bListChanged; }
 
     // Writes `list` to the list file when the list has changed since it was loaded, unless the
     // file holds that list already. A version of the file that the list does not stand for whole
@@ -72,6 +75,22 @@ public:
     void SessionEndNoteTold();
 
 private:
+    // A flag that another thread may read while this one sets it; copied with the keeper.
+    class SharedFlag {
+    public:
+        SharedFlag() = default;
+        SharedFlag(const SharedFlag& other) : m_value(other.m_value.load()) {}
+        SharedFlag& operator=(const SharedFlag& other) { return *this = other.m_value.load(); }
+        SharedFlag& operator=(bool value) {
+            m_value = value;
+            return *this;
+        }
+        operator bool() const { return m_value; }
+
+    private:
+        std::atomic<bool> m_value = false;
+    };
+
     // Why a version of the list file is kept aside.
     using AsideReason = SessionEndNote::Reason;
 
@@ -96,8 +115,8 @@ private:
     // the list back gives that file, when there was none, or when it is kept aside already.
     std::optional<AsideReason> m_listFileAside = AsideReason::Unread;
     // Whether the list has changed since it was loaded or written. An unchanged list is never
-    // written.
-    bool m_bListChanged = false;
+    // written. Read from another thread when the program is told to stop while busy.
+    SharedFlag m_bListChanged;
     // Where list files were kept aside, as the user is to be told at the next closing.
     std::vector<SessionEndNote::Entry> m_untoldAsides;
     // The version of the session-end note told at start, to be emptied once the user saw it.

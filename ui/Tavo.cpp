@@ -22,3 +22,8 @@ void CTavoApp::OnEndSession() {
     if (m_pTavoDlg && !m_pTavoDlg->IsEnded())
         m_keeper.SaveRateListAtSessionEnd(m_pTavoDlg->RatesShown(), m_pTavoDlg);
 }
+
+bool CTavoApp::HoldsUnsavedWork() const {
+    // The presets are what a session's end saves; a record being edited is not.
+    return m_keeper.HoldsUnsavedList();
+}

@@ -10,6 +10,7 @@ public:
     bool InitInstance() override;
     void OnHelp() override;
     void OnEndSession() override;
+    bool HoldsUnsavedWork() const override;
 
 private:
     // The program folder's files, which the main window shows the list of.
