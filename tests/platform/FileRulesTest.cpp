@@ -18,6 +18,7 @@
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <optional>
 #include <regex>
 #include <set>
@@ -1037,13 +1038,16 @@ TEST(FileRules, ARewriteKeepsAsideAnotherProgramsVersionFoundAtTheName) {
         bool inPlace;      // a second name makes the rewrite go in place
         bool versionKnown; // the caller learnt the version it loaded
         bool otherWrites;  // another program writes the file between the load and the commit
+        bool noExchange;   // a file system that cannot trade two names' places
     };
     const Case cases[] = {
-        {"through a scratch file", false, true, true},
-        {"in place", true, true, true},
-        {"nothing else written", false, true, false},
-        {"nothing else written, in place", true, true, false},
-        {"a version that could not be learnt", false, false, false},
+        {"through a scratch file", false, true, true, false},
+        {"in place", true, true, true, false},
+        {"nothing else written", false, true, false, false},
+        {"nothing else written, in place", true, true, false, false},
+        {"a version that could not be learnt", false, false, false, false},
+        {"no trading places", false, true, true, true},
+        {"no trading places, nothing else written", false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1059,6 +1063,16 @@ TEST(FileRules, ARewriteKeepsAsideAnotherProgramsVersionFoundAtTheName) {
         // In place, as an editor saves: the file keeps its name and its inode.
         if (c.otherWrites)
             CFile(LIST_FILE_NAME, CFile::modeWrite).Write("another program's", 17);
+        ScopedSystemCalls calls;
+        if (c.noExchange)
+            calls.Calls().renameat2 = [](int fromDir, const char* from, int toDir, const char* to,
+                                         unsigned flags) {
+                if (flags == RENAME_EXCHANGE) {
+                    errno = EINVAL;
+                    return -1;
+                }
+                return SystemCalls::System().renameat2(fromDir, from, toDir, to, flags);
+            };
         const CReplaceFile::Committed committed = file.Commit();
         EXPECT_EQ(ReadBytes(LIST_FILE_NAME), kNew);
         EXPECT_EQ(committed.keptAside.empty(), !c.otherWrites);
