@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 #include "OpenJieGuo.h"
 #include "ResourceIds.h"
+#include "ScopedSystemCalls.h"
 
 #include <QTimer>
 #include <atomic>
@@ -50,8 +51,8 @@ private:
 };
 
 // About 16 MB of records: a save converts and writes them in some 60 pieces, an opening reads
-// them in 16. The opening's longest silence grows with the text, about 1 ms a megabyte (13 ms
-// here, some 20 ms under the sanitizers on a loaded machine), so the size leaves a wide margin
+// them in 16 pieces. The opening's longest silence grows with the text, about 1 ms a megabyte (13
+// ms here, some 20 ms under the sanitizers on a loaded machine), so the size leaves a wide margin
 // below the limit while any wait of the work's own length on this thread goes beyond it.
 std::string LargeText() {
     const std::string line =
@@ -83,6 +84,19 @@ extern "C" int __wrap_close(int fd) {
 }
 
 namespace {
+
+// A disk that takes a millisecond for every 64 KiB written, as a slow USB stick does, for the
+// scope: the save of the large text lasts some 250 ms, long enough for the windows to need to
+// answer meanwhile.
+class SlowDisk : public ScopedSystemCalls {
+public:
+    SlowDisk() {
+        Calls().write = [](int fd, const void* buffer, size_t count) {
+            std::this_thread::sleep_for(std::chrono::microseconds(count / 64));
+            return SystemCalls::System().write(fd, buffer, count);
+        };
+    }
+};
 
 // The last close of a version that lost its name is slow for the scope.
 class SlowLastClose {
@@ -156,6 +170,7 @@ TEST_F(Answering, WhileALargeTextOpensAndIsSavedAndItsOldVersionCloses) {
                 manager.SendNotify(Notify::Change, RecordManagerId::Text);
                 modals.ExpectRealProgress("正在保存 大.tavo……", false);
                 const SlowLastClose slowClose;
+                const SlowDisk slowDisk;
                 Heartbeat saving;
                 manager.SendCommand(RecordManagerId::Save);
                 silences.saving = saving.Longest();
