@@ -348,6 +348,55 @@ std::uint64_t PeakMemory() {
     return static_cast<std::uint64_t>(usage.ru_maxrss) << 10;
 }
 
+// The scratch files that hold the old and the new bytes of a rewrite in place have no name. In
+// a folder that takes no such file (a file system without them) they go to the user's cache
+// folder; without one the rewrite fails, reported for the file, and changes nothing.
+TEST(FileRules, ARewriteInPlaceWhereTheFolderTakesNoUnnamedFileUsesTheCacheFolder) {
+    for (const bool cacheFolder : {true, false}) {
+        SCOPED_TRACE(cacheFolder ? "a cache folder" : "no cache folder");
+        ProgramFolder folder;
+        const fs::path cache = folder.Path() / "cache";
+        if (cacheFolder)
+            fs::create_directory(cache);
+        const char* const given = std::getenv("XDG_CACHE_HOME");
+        const std::optional<std::string> saved =
+            given ? std::optional<std::string>(given) : std::nullopt;
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        WriteBytes(LIST_FILE_NAME, kOld);
+        fs::create_hard_link(LIST_FILE_NAME, "second");
+        struct stat here {};
+        stat(".", &here);
+        static ino_t s_folder;
+        static int s_inCache;
+        s_folder = here.st_ino;
+        s_inCache = 0;
+        {
+            ScopedSystemCalls calls;
+            calls.Calls().openat = [](int dir, const char* path, int flags, mode_t mode) {
+                struct stat info {};
+                if ((flags & O_TMPFILE) == O_TMPFILE && fstat(dir, &info) == 0) {
+                    if (info.st_ino == s_folder) {
+                        errno = EOPNOTSUPP;
+                        return -1;
+                    }
+                    ++s_inCache;
+                }
+                return SystemCalls::System().openat(dir, path, flags, mode);
+            };
+            EXPECT_EQ(CauseOf([] { Replace(LIST_FILE_NAME, kNew); }),
+                      cacheFolder ? kNoFailure : CFileException::generic);
+        }
+        if (saved)
+            setenv("XDG_CACHE_HOME", saved->c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
+        EXPECT_EQ(ReadBytes(LIST_FILE_NAME), cacheFolder ? kNew : kOld);
+        EXPECT_EQ(ReadBytes("second"), cacheFolder ? kNew : kOld) << "rewritten in place";
+        EXPECT_EQ(s_inCache, cacheFolder ? 2 : 0) << "the old and the new bytes";
+        EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+    }
+}
+
 TEST(FileRules, ARewriteInPlaceHoldsNeitherTheOldNorTheNewBytesInMemory) {
     // A second name makes the rewrite go in place, which keeps the old bytes to put back: in a
     // scratch file, so a file far larger than the memory it may take is rewritten all the same.
