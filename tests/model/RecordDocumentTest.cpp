@@ -1,7 +1,7 @@
 // A record file as the record manager edits it, without a window: when its text is unsaved, and
 // what a save keeps of what another program wrote meanwhile.
-#include "Failures.h"
 #include "RecordDocument.h"
+#include "Failures.h"
 #include "ScopedSystemCalls.h"
 #include "ScratchFolder.h"
 
