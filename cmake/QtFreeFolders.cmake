@@ -5,15 +5,21 @@
 # include no other. So before such a target is built, every source and header of its folder is
 # read, and an include of a Qt header stops the build, naming the file and the line.
 #
-# Included by the build, this file defines corvel_forbid_qt_includes(<target>); run with
+# Included by the build, this file defines corvel_forbid_qt_includes(<target> [file...]); run with
 # `cmake -DFILES=<file;...> -P` it is the reading itself.
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(CORVEL_QT_FREE_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 
+  # corvel_forbid_qt_includes(<target> [file...]): the files named, in the target's folder, or
+  # else every file of that folder.
   function(corvel_forbid_qt_includes target)
     get_target_property(folder ${target} SOURCE_DIR)
-    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp)
+    if(ARGN)
+      list(TRANSFORM ARGN PREPEND ${folder}/ OUTPUT_VARIABLE files)
+    else()
+      file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp)
+    endif()
     set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.qt-free)
     add_custom_command(OUTPUT ${stamp}
       COMMAND ${CMAKE_COMMAND} "-DFILES=${files}" -P ${CORVEL_QT_FREE_SCRIPT}

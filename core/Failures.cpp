@@ -2,7 +2,6 @@
 
 #include "GbkText.h"
 
-#include <array>
 #include <cerrno>
 
 namespace {
@@ -19,39 +18,65 @@ GbkText Compose(const GbkText& message, const GbkText& fileName) {
     return text.substr(0, GbkCutLength(text.Bytes(), kMaxMessageBytes));
 }
 
+// Each message is a case of a switch without a default: a cause added without its message, or
+// a message left for a cause that is gone, does not compile (the build makes -Wswitch an error).
+// A number outside the causes, which only a cast can make, reads as the unknown failure.
 const GbkText& FileCauseMessage(CFileException::Cause cause) {
-    static const std::array<GbkText, 15> messages = {
-        "无错误发生。"_gbk,
-        "在对 %1 进行访问时发生了一个不明错误。"_gbk,
-        "没有找到 %1。"_gbk,
-        "%1 中包含无效的路径。"_gbk,
-        "无法打开 %1 因为太多文件已被打开。"_gbk,
-        "对 %1 的存取被拒绝。"_gbk,
-        "一个无效的文件柄与 %1 相关联。"_gbk,
-        "无法删除 %1 因为它是当前目录。"_gbk,
-        "该目录已满，无法创建 %1。"_gbk,
-        "对 %1 进行查找失败。"_gbk,
-        "在存取 %1 时一个硬件输入/输出错误被报告。"_gbk,
-        "在存取 %1 时发生共享违例。"_gbk,
-        "在存取 %1 时发生锁违例。"_gbk,
-        "在存取 %1 时磁盘已满。"_gbk,
-        "试图越过其尾端对 %1 进行读写。"_gbk,
-    };
-    return messages.at(cause);
+    switch (cause) {
+    case CFileException::none:
+        return "无错误发生。"_gbk;
+    case CFileException::generic:
+        return "在对 %1 进行访问时发生了一个不明错误。"_gbk;
+    case CFileException::fileNotFound:
+        return "没有找到 %1。"_gbk;
+    case CFileException::badPath:
+        return "%1 中包含无效的路径。"_gbk;
+    case CFileException::tooManyOpenFiles:
+        return "无法打开 %1 因为太多文件已被打开。"_gbk;
+    case CFileException::accessDenied:
+        return "对 %1 的存取被拒绝。"_gbk;
+    case CFileException::invalidFile:
+        return "一个无效的文件柄与 %1 相关联。"_gbk;
+    case CFileException::removeCurrentDir:
+        return "无法删除 %1 因为它是当前目录。"_gbk;
+    case CFileException::directoryFull:
+        return "该目录已满，无法创建 %1。"_gbk;
+    case CFileException::badSeek:
+        return "对 %1 进行查找失败。"_gbk;
+    case CFileException::hardIO:
+        return "在存取 %1 时一个硬件输入/输出错误被报告。"_gbk;
+    case CFileException::sharingViolation:
+        return "在存取 %1 时发生共享违例。"_gbk;
+    case CFileException::lockViolation:
+        return "在存取 %1 时发生锁违例。"_gbk;
+    case CFileException::diskFull:
+        return "在存取 %1 时磁盘已满。"_gbk;
+    case CFileException::endOfFile:
+        return "试图越过其尾端对 %1 进行读写。"_gbk;
+    }
+    return "在对 %1 进行访问时发生了一个不明错误。"_gbk;
 }
 
 const GbkText& ArchiveCauseMessage(CArchiveException::Cause cause) {
-    static const std::array<GbkText, 8> messages = {
-        "无错误发生。"_gbk,
-        "在对 %1 进行访问时发生了一个不明错误。"_gbk,
-        "试图在对 %1 进行读操作的同时对其进行写操作。"_gbk,
-        "试图越过其尾端对 %1 进行读写。"_gbk,
-        "试图在对 %1 进行写操作的同时对其进行读操作。"_gbk,
-        "%1 格式错。"_gbk,
-        "%1 含有非预期的对象。"_gbk,
-        "%1 包含错误的模式。"_gbk,
-    };
-    return messages.at(cause);
+    switch (cause) {
+    case CArchiveException::none:
+        return "无错误发生。"_gbk;
+    case CArchiveException::generic:
+        return "在对 %1 进行访问时发生了一个不明错误。"_gbk;
+    case CArchiveException::readOnly:
+        return "试图在对 %1 进行读操作的同时对其进行写操作。"_gbk;
+    case CArchiveException::endOfFile:
+        return "试图越过其尾端对 %1 进行读写。"_gbk;
+    case CArchiveException::writeOnly:
+        return "试图在对 %1 进行写操作的同时对其进行读操作。"_gbk;
+    case CArchiveException::badIndex:
+        return "%1 格式错。"_gbk;
+    case CArchiveException::badClass:
+        return "%1 含有非预期的对象。"_gbk;
+    case CArchiveException::badSchema:
+        return "%1 包含错误的模式。"_gbk;
+    }
+    return "在对 %1 进行访问时发生了一个不明错误。"_gbk;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "ControlId.h"
 
 #include <initializer_list>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -32,7 +34,16 @@ public:
         }
     };
 
-    CCommandTable(std::initializer_list<Entry> entries) : m_entries(entries) {}
+    // A second entry for the same notification of the same control would never run: the table
+    // refuses it. Tables are built when the program starts, so that every run, each test
+    // program's too, stops there.
+    CCommandTable(std::initializer_list<Entry> entries) : m_entries(entries) {
+        for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry)
+            for (auto later = entry + 1; later != m_entries.end(); ++later)
+                if (later->notify == entry->notify && later->id == entry->id)
+                    throw std::logic_error("a command table answers control or command " +
+                                           std::to_string(entry->id.Number()) + " twice");
+    }
 
     // Runs the handler of (notify, id) on `window`; false when the table has none.
     bool Dispatch(Window& window, Notify notify, Id id) const {

@@ -2,8 +2,6 @@
 // The kinds of control a template can hold: what each one is, and the notification it sends
 // its window. The toolkit builds and wires controls by this table, and the command tables are
 // checked against it.
-#include <cstddef>
-#include <iterator>
 #include <optional>
 
 enum class Notify {
@@ -27,35 +25,37 @@ enum class ControlKind {
 };
 
 struct ControlKindEntry {
-    ControlKind kind;
     // What the control is, as a sentence names it: "an edit".
     const char* name;
     // What the user's action on it sends; none for a control that sends nothing.
     std::optional<Notify> sends;
 };
 
-// In the order of ControlKind.
-inline constexpr ControlKindEntry kControlKinds[] = {
-    {ControlKind::Edit, "an edit", Notify::Change},
-    {ControlKind::MultiLineEdit, "a multi-line edit", Notify::Change},
-    {ControlKind::PushButton, "a push button", Notify::Command},
-    {ControlKind::DefaultPushButton, "a default push button", Notify::Command},
-    {ControlKind::ListBox, "a list box", Notify::DoubleClick},
-    {ControlKind::DropDownList, "a drop-down list", Notify::SelChange},
-    {ControlKind::Label, "a label", std::nullopt},
-    {ControlKind::GroupBox, "a group box", std::nullopt},
-    {ControlKind::CheckBox, "a check box", std::nullopt},
-    {ControlKind::RadioButton, "a radio button", std::nullopt},
-};
-static_assert(
-    [] {
-        for (std::size_t i = 0; i < std::size(kControlKinds); ++i)
-            if (kControlKinds[i].kind != static_cast<ControlKind>(i))
-                return false;
-        return true;
-    }(),
-    "kControlKinds must follow the order of ControlKind");
-
-constexpr const ControlKindEntry& KindEntry(ControlKind kind) {
-    return kControlKinds[static_cast<std::size_t>(kind)];
+// A switch without a default: a kind added without its entry does not compile (the build makes
+// -Wswitch an error), nor does an entry for a kind that is gone.
+constexpr ControlKindEntry KindEntry(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Edit:
+        return {"an edit", Notify::Change};
+    case ControlKind::MultiLineEdit:
+        return {"a multi-line edit", Notify::Change};
+    case ControlKind::PushButton:
+        return {"a push button", Notify::Command};
+    case ControlKind::DefaultPushButton:
+        return {"a default push button", Notify::Command};
+    case ControlKind::ListBox:
+        return {"a list box", Notify::DoubleClick};
+    case ControlKind::DropDownList:
+        return {"a drop-down list", Notify::SelChange};
+    case ControlKind::Label:
+        return {"a label", std::nullopt};
+    case ControlKind::GroupBox:
+        return {"a group box", std::nullopt};
+    case ControlKind::CheckBox:
+        return {"a check box", std::nullopt};
+    case ControlKind::RadioButton:
+        return {"a radio button", std::nullopt};
+    }
+    // Only a cast makes a number outside the kinds.
+    return {"a control of no known kind", std::nullopt};
 }

@@ -47,27 +47,67 @@ TEST(ArchiveFailure, EveryCauseHasItsMessageAndAnUnnamedFile) {
     }
 }
 
-TEST(FileFailure, SystemErrorsMapOntoCauses) {
+// Every error the file layer's calls can return (open, openat2, read, write, lseek, fstat,
+// readlinkat, flock, fallocate, ftruncate, fsync, fchmod, fchown, close, renameat2, unlinkat,
+// the extended attributes, getcwd), each with its cause: one dropped from the mapping would read
+// as the unknown failure.
+TEST(FileFailure, EverySystemErrorOfTheFileLayerMapsOntoItsCause) {
+    using F = CFileException;
     const std::pair<int, CFileException::Cause> cases[] = {
-        {0, CFileException::none},
-        {ENOENT, CFileException::fileNotFound},
-        {ENOTDIR, CFileException::badPath},
-        {ENAMETOOLONG, CFileException::badPath},
-        {EMFILE, CFileException::tooManyOpenFiles},
-        {EACCES, CFileException::accessDenied},
-        {EROFS, CFileException::accessDenied},
-        {EISDIR, CFileException::accessDenied},
-        {EBADF, CFileException::invalidFile},
-        {ESPIPE, CFileException::badSeek},
-        {EIO, CFileException::hardIO},
-        {ETXTBSY, CFileException::sharingViolation},
-        {ENOLCK, CFileException::lockViolation},
-        {ENOSPC, CFileException::diskFull},
-        {EDQUOT, CFileException::diskFull},
-        {EPROTO, CFileException::generic},
+        {0, F::none},
+        {ENOENT, F::fileNotFound},
+        {ENXIO, F::fileNotFound},
+        {ENOTDIR, F::badPath},
+        {ENAMETOOLONG, F::badPath},
+        {ELOOP, F::badPath},
+        {EINVAL, F::badPath},
+        {EXDEV, F::badPath},
+        {EMFILE, F::tooManyOpenFiles},
+        {ENFILE, F::tooManyOpenFiles},
+        {EACCES, F::accessDenied},
+        {EPERM, F::accessDenied},
+        {EROFS, F::accessDenied},
+        {EEXIST, F::accessDenied},
+        {EISDIR, F::accessDenied},
+        {EBADF, F::invalidFile},
+        {ENOTEMPTY, F::removeCurrentDir},
+        {EMLINK, F::directoryFull},
+        {ESPIPE, F::badSeek},
+        {EIO, F::hardIO},
+        {ENODEV, F::hardIO},
+        {EFAULT, F::hardIO},
+        {ETXTBSY, F::sharingViolation},
+        {EBUSY, F::sharingViolation},
+        {EAGAIN, F::lockViolation},
+        {EWOULDBLOCK, F::lockViolation},
+        {EDEADLK, F::lockViolation},
+        {ENOLCK, F::lockViolation},
+        {ENOSPC, F::diskFull},
+        {EDQUOT, F::diskFull},
+        {EFBIG, F::diskFull},
+        // Those the causes have no word for.
+        {EINTR, F::generic},
+        {ENOMEM, F::generic},
+        {EOVERFLOW, F::generic},
+        {EOPNOTSUPP, F::generic},
+        {ENOTSUP, F::generic},
+        {ENOSYS, F::generic},
+        {ENODATA, F::generic},
+        {ERANGE, F::generic},
+        {E2BIG, F::generic},
+        {EPIPE, F::generic},
+        {ESTALE, F::generic},
+        {EPROTO, F::generic},
     };
     for (const auto& [error, cause] : cases)
         EXPECT_EQ(CFileException::OsErrorToException(error), cause) << error;
+}
+
+// A number that is no cause, which only a cast makes, is still reported, as the unknown failure.
+// (15 is the largest number the causes' type holds.)
+TEST(FileFailure, ANumberOutsideTheCausesReadsAsTheUnknownFailure) {
+    const CFileException failure(static_cast<CFileException::Cause>(15), 0, "x.tavo"_gbk);
+    EXPECT_EQ(GbkToUtf8(failure.GetErrorMessage()), "在对 x.tavo 进行访问时发生了一个不明错误。");
 }
 
 // Escaped bytes in the Unicode form of a text: bytes that were no whole character.

@@ -1,8 +1,11 @@
 // A record file as the record manager edits it, without a window: when its text is unsaved, and
 // what a save keeps of what another program wrote meanwhile.
 #include "RecordDocument.h"
+#include "Failures.h"
+#include "ScopedSystemCalls.h"
 #include "ScratchFolder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -91,6 +94,27 @@ TEST_F(RecordDocument, ASaveKeepsAsideWhatAnotherProgramWrote) {
         EXPECT_EQ(ScratchFolder::Read(path), "本金：3\r\n");
         fs::remove(committed.keptAside);
     }
+}
+
+// A save whose text went in place, but whose folder could not be flushed after the rename, fails;
+// what stands at the name is still the text this document wrote, not another program's: the next
+// save replaces it without keeping anything aside.
+TEST_F(RecordDocument, ASaveThatFailsAfterItsRenameLeavesTheNextSaveNothingToKeep) {
+    CRecordDocument document = Loaded();
+    {
+        ScopedSystemCalls failingFlush;
+        failingFlush.Calls().syncFolder = [](int) {
+            errno = EIO;
+            return -1;
+        };
+        EXPECT_THROW(document.Save(Text("本金：2\r\n")), CFileException);
+    }
+    EXPECT_EQ(ScratchFolder::Read(path), "本金：2\r\n") << "the rename was made";
+    const CReplaceFile::Committed committed = document.Save(Text("本金：3\r\n"));
+    EXPECT_TRUE(committed.keptAside.empty());
+    EXPECT_FALSE(committed.keptAnotherVersion);
+    EXPECT_EQ(ScratchFolder::Read(path), "本金：3\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <optional>
 #include <regex>
 #include <set>
@@ -346,6 +347,55 @@ std::uint64_t PeakMemory() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<std::uint64_t>(usage.ru_maxrss) << 10;
+}
+
+// The scratch files that hold the old and the new bytes of a rewrite in place have no name. In
+// a folder that takes no such file (a file system without them) they go to the user's cache
+// folder; without one the rewrite fails, reported for the file, and changes nothing.
+TEST(FileRules, ARewriteInPlaceWhereTheFolderTakesNoUnnamedFileUsesTheCacheFolder) {
+    for (const bool cacheFolder : {true, false}) {
+        SCOPED_TRACE(cacheFolder ? "a cache folder" : "no cache folder");
+        ProgramFolder folder;
+        const fs::path cache = folder.Path() / "cache";
+        if (cacheFolder)
+            fs::create_directory(cache);
+        const char* const given = std::getenv("XDG_CACHE_HOME");
+        const std::optional<std::string> saved =
+            given ? std::optional<std::string>(given) : std::nullopt;
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        WriteBytes(LIST_FILE_NAME, kOld);
+        fs::create_hard_link(LIST_FILE_NAME, "second");
+        struct stat here {};
+        stat(".", &here);
+        static ino_t s_folder;
+        static int s_inCache;
+        s_folder = here.st_ino;
+        s_inCache = 0;
+        {
+            ScopedSystemCalls calls;
+            calls.Calls().openat = [](int dir, const char* path, int flags, mode_t mode) {
+                struct stat info {};
+                if ((flags & O_TMPFILE) == O_TMPFILE && fstat(dir, &info) == 0) {
+                    if (info.st_ino == s_folder) {
+                        errno = EOPNOTSUPP;
+                        return -1;
+                    }
+                    ++s_inCache;
+                }
+                return SystemCalls::System().openat(dir, path, flags, mode);
+            };
+            EXPECT_EQ(CauseOf([] { Replace(LIST_FILE_NAME, kNew); }),
+                      cacheFolder ? kNoFailure : CFileException::generic);
+        }
+        if (saved)
+            setenv("XDG_CACHE_HOME", saved->c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
+        EXPECT_EQ(ReadBytes(LIST_FILE_NAME), cacheFolder ? kNew : kOld);
+        EXPECT_EQ(ReadBytes("second"), cacheFolder ? kNew : kOld) << "rewritten in place";
+        EXPECT_EQ(s_inCache, cacheFolder ? 2 : 0) << "the old and the new bytes";
+        EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
+    }
 }
 
 TEST(FileRules, ARewriteInPlaceHoldsNeitherTheOldNorTheNewBytesInMemory) {
@@ -1162,13 +1212,16 @@ TEST(FileRules, ARewriteKeepsAsideAnotherProgramsVersionFoundAtTheName) {
         bool inPlace;      // a second name makes the rewrite go in place
         bool versionKnown; // the caller learnt the version it loaded
         bool otherWrites;  // another program writes the file between the load and the commit
+        bool noExchange;   // a file system that cannot trade two names' places
     };
     const Case cases[] = {
-        {"through a scratch file", false, true, true},
-        {"in place", true, true, true},
-        {"nothing else written", false, true, false},
-        {"nothing else written, in place", true, true, false},
-        {"a version that could not be learnt", false, false, false},
+        {"through a scratch file", false, true, true, false},
+        {"in place", true, true, true, false},
+        {"nothing else written", false, true, false, false},
+        {"nothing else written, in place", true, true, false, false},
+        {"a version that could not be learnt", false, false, false, false},
+        {"no trading places", false, true, true, true},
+        {"no trading places, nothing else written", false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1184,6 +1237,16 @@ TEST(FileRules, ARewriteKeepsAsideAnotherProgramsVersionFoundAtTheName) {
         // In place, as an editor saves: the file keeps its name and its inode.
         if (c.otherWrites)
             CFile(LIST_FILE_NAME, CFile::modeWrite).Write("another program's", 17);
+        ScopedSystemCalls calls;
+        if (c.noExchange)
+            calls.Calls().renameat2 = [](int fromDir, const char* from, int toDir, const char* to,
+                                         unsigned flags) {
+                if (flags == RENAME_EXCHANGE) {
+                    errno = EINVAL;
+                    return -1;
+                }
+                return SystemCalls::System().renameat2(fromDir, from, toDir, to, flags);
+            };
         const CReplaceFile::Committed committed = file.Commit();
         EXPECT_EQ(ReadBytes(LIST_FILE_NAME), kNew);
         EXPECT_EQ(committed.keptAside.empty(), !c.otherWrites);

@@ -6,6 +6,7 @@
 #include "FileDialog.h"
 #include "GbkText.h"
 #include "Progress.h"
+#include "QtModalHost.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -193,6 +194,18 @@ ScriptedModals& ScriptedModals::ExpectProgressEnding(const std::string& text, bo
         EXPECT_EQ(GbkToUtf8(shownText), text);
         EXPECT_EQ(shownCancellable, cancellable) << "Cancel offered in: " << text;
         return std::make_unique<ScriptedProgress>(cancelAtStep, cutShort);
+    };
+    m_expected.push_back(std::move(moment));
+    return *this;
+}
+
+ScriptedModals& ScriptedModals::ExpectRealProgress(const std::string& text, bool cancellable) {
+    Moment moment;
+    moment.what = "progress dialog: " + text;
+    moment.progress = [=](const GbkText& shownText, bool shownCancellable) {
+        EXPECT_EQ(GbkToUtf8(shownText), text);
+        EXPECT_EQ(shownCancellable, cancellable) << "Cancel offered in: " << text;
+        return QtModalHost().BeginProgress(nullptr, shownText, shownCancellable);
     };
     m_expected.push_back(std::move(moment));
     return *this;

@@ -44,6 +44,9 @@ public:
                                    std::optional<int> cancelAtStep = std::nullopt);
     // A progress dialog of work that fails on its way: it must report some steps, not its end.
     ScriptedModals& ExpectProgressCutShort(const std::string& text, bool cancellable);
+    // A progress dialog with this text, as the program shows it: Qt's own, which the user sees
+    // and answers, left to run to the work's end.
+    ScriptedModals& ExpectRealProgress(const std::string& text, bool cancellable);
     // A request to the shell to open this document; `opened` is the desktop's answer.
     ScriptedModals& ExpectShellOpen(const std::string& path, int showCommand, bool opened = true);
     // The same, where `answer` looks at the request and gives the desktop's answer.
