@@ -47,6 +47,18 @@ public:
     ListBoxView(QWidget* parent, std::function<void()> onDoubleClick)
         : QListView(parent), m_onDoubleClick(std::move(onDoubleClick)) {}
 
+    // The rows are placed in batches between events (see NewListBox): a row asked for before its
+    // batch has no place yet, and is scrolled to once it has one.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        m_pendingScroll = QPersistentModelIndex();
+        if (index.isValid() && !visualRect(index).isValid()) {
+            m_pendingScroll = index;
+            m_pendingHint = hint;
+            return;
+        }
+        QListView::scrollTo(index, hint);
+    }
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         QListView::mouseDoubleClickEvent(event);
@@ -63,8 +75,16 @@ protected:
         QListView::rowsAboutToBeRemoved(parent, start, end);
     }
 
+    void timerEvent(QTimerEvent* event) override {
+        QListView::timerEvent(event);
+        if (m_pendingScroll.isValid() && visualRect(m_pendingScroll).isValid())
+            scrollTo(m_pendingScroll, m_pendingHint);
+    }
+
 private:
     std::function<void()> m_onDoubleClick;
+    QPersistentModelIndex m_pendingScroll;
+    ScrollHint m_pendingHint = EnsureVisible;
 };
 
 // A label draws its lines of text a quarter of a line apart: the faces that stand in for the
