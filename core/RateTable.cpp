@@ -346,8 +346,6 @@ void WritePrefix(ChunkWriter& out, std::size_t length) {
     }
 }
 
-} // namespace
-
 // Room in the list's index for the entries a file of `expected` bytes holds, guessed from the
 // first `taken` entries, which took `used` bytes of it: the index then grows once, not by
 // doubling, which copies it at every step into memory never touched before. The guess never
@@ -362,6 +360,8 @@ void ReserveEntriesGuessed(CRateList& entries, std::uint64_t expected, std::size
     const std::uint64_t most = std::min<std::uint64_t>(left, expected / 4);
     entries.ReserveEntries(entries.size() + static_cast<std::size_t>(std::min(guess, most)));
 }
+
+} // namespace
 
 RateTableFit DecodeRateTable(ByteReader& file, CRateList& entries) {
     ChunkReader in(file);
