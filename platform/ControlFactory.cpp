@@ -19,7 +19,7 @@ namespace {
 
 using Kind = ControlKind;
 
-// How many rows a list box places between two of the user's events: a few milliseconds' work.
+// How many rows a list box places between two of the user's events: a fraction of a millisecond.
 constexpr int kRowsPlacedAtOnce = 2000;
 
 Qt::Alignment AlignmentOf(const ControlTemplate& control) {

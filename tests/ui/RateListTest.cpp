@@ -565,10 +565,6 @@ TEST_F(RateList, TheMainWindowIsPaintedBetweenTheChooserAndTheOpening) {
     dialog.Window().removeEventFilter(&counter);
 }
 
-} // namespace
-
-namespace {
-
 // A list box places its rows in batches after the window shows. A row the program selects
 // before its batch, here the confirmed modification of the last of many entries, is scrolled
 // into view once it has its place, as it is at once in a short list.
