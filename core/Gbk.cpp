@@ -195,8 +195,8 @@ std::size_t Utf16QuestionMark(const char* at, std::size_t left, std::string& out
 // Code page 936's bytes for each character of the Basic Multilingual Plane that it writes in one
 // or two bytes, as iconv writes it: a byte below 0x100, two bytes as one number, the first byte
 // high; kNotInTable for the rest, which go through iconv one at a time (no character of two
-// bytes begins with 0xFF). Made once, in a few milliseconds: a large text is then converted a
-// character at a time without a call into iconv for each run.
+// bytes begins with 0xFF). Made once, at the first large text (in about ten milliseconds): it is
+// then converted a character at a time without a call into iconv for each run.
 constexpr std::uint16_t kNotInTable = 0xFFFF;
 
 const std::vector<std::uint16_t>& GbkTable() {
@@ -229,6 +229,19 @@ const std::vector<std::uint16_t>& GbkTable() {
         return made;
     }();
     return table;
+}
+
+// A text shorter than this goes through iconv in one call: the table costs more to make (a call
+// into iconv for each of the 65,536 characters) than a few hundred kilobytes of text cost to
+// convert without it, and the program's own words, converted as its windows first show them,
+// would otherwise hold up the first window for it.
+constexpr std::size_t kTableWorthBytes = std::size_t{64} << 10;
+
+// Made at a thread's first text below that size or first character the table lacks: a save's
+// worker that meets neither never opens it.
+Converter& ToGbkConverter() {
+    thread_local Converter converter("CP936", "UTF-8");
+    return converter;
 }
 
 // Writes a code of the table at `to`, its one byte or its two, and returns where it ends.
@@ -298,6 +311,12 @@ std::string Utf8ToGbk(std::string_view utf8) {
 }
 
 void Utf8ToGbk(std::string_view utf8, std::string& out, LackedCharacters* lacked) {
+    // A count of what GBK lacks is taken from the table's answers, so only a text that is not
+    // counted goes the short way.
+    if (!lacked && utf8.size() < kTableWorthBytes) {
+        ToGbkConverter().Run(utf8, utf8.size(), out, EncodeWhatGbkLacks);
+        return;
+    }
     const std::uint16_t* const table = GbkTable().data();
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
@@ -356,9 +375,7 @@ void Utf8ToGbk(std::string_view utf8, std::string& out, LackedCharacters* lacked
         if (length == 0)
             at += EncodeWhatGbkLacks(utf8.data() + at, size - at, rare);
         else {
-            // Made at the first rare character: a thread that meets none never opens it.
-            thread_local Converter converter("CP936", "UTF-8");
-            converter.Run(utf8.substr(at, length), length, rare, EncodeWhatGbkLacks);
+            ToGbkConverter().Run(utf8.substr(at, length), length, rare, EncodeWhatGbkLacks);
             at += length;
             if (lacked && IsFourByteForm(rare.data(), rare.size()))
                 lacked->Add(c);

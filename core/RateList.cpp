@@ -32,6 +32,14 @@ void AskForHugePages(char* text, std::size_t size) {
 
 } // namespace
 
+template <class T> T* CRateList::HugePageAllocator<T>::allocate(std::size_t count) {
+    T* block = std::allocator<T>().allocate(count);
+    AskForHugePages(reinterpret_cast<char*>(block), count * sizeof(T));
+    return block;
+}
+
+template struct CRateList::HugePageAllocator<std::uint32_t>;
+
 CRateList::CRateList(std::initializer_list<std::string_view> entries) {
     for (const std::string_view entry : entries)
         push_back(entry);
@@ -126,6 +134,15 @@ void CRateList::ReserveText(std::size_t bytes) {
     RequireTextRoom(bytes);
     if (bytes > m_textCapacity)
         MoveTextTo(bytes);
+}
+
+void CRateList::ReserveEntries(std::size_t count) {
+    m_ends.reserve(std::min(count, kMaxEntries));
+}
+
+void CRateList::FitEntries() {
+    if (m_ends.capacity() > 2 * m_ends.size())
+        m_ends.shrink_to_fit();
 }
 
 void CRateList::GrowText(std::size_t more) {

@@ -112,6 +112,11 @@ public:
         m_ends.insert(m_ends.end(), ends.begin(), ends.end());
     }
     std::size_t EntriesLeft() const { return kMaxEntries - size(); }
+    // Room for `count` entries in all, so that a decoder that can tell how many a file holds
+    // grows the index once, not by doubling; FitEntries gives back what such a guess left over
+    // beyond twice the entries.
+    void ReserveEntries(std::size_t count);
+    void FitEntries();
     // The text buffer's size, pending bytes included, and its room; ReserveText makes room for
     // exactly `bytes` in all, so that a decoder can bound what the list takes.
     std::size_t TextSize() const { return m_textSize; }
@@ -123,9 +128,21 @@ private:
     void GrowText(std::size_t more);
     void MoveTextTo(std::size_t capacity);
 
+    // Takes memory as std::allocator does and asks for huge pages for it, as for the text.
+    template <class T> struct HugePageAllocator {
+        using value_type = T;
+        HugePageAllocator() = default;
+        template <class U> HugePageAllocator(const HugePageAllocator<U>&) {}
+        T* allocate(std::size_t count);
+        void deallocate(T* block, std::size_t count) {
+            std::allocator<T>().deallocate(block, count);
+        }
+        bool operator==(const HugePageAllocator&) const = default;
+    };
+
     // The text is held in a bare buffer: appending a short entry is then one memcpy.
     std::unique_ptr<char[]> m_text;
     std::size_t m_textSize = 0;
     std::size_t m_textCapacity = 0;
-    std::vector<std::uint32_t> m_ends;
+    std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> m_ends;
 };

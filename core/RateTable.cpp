@@ -347,12 +347,32 @@ void WritePrefix(ChunkWriter& out, std::size_t length) {
     }
 }
 
+// Room in the list's index for the entries a file of `expected` bytes holds, guessed from the
+// first `taken` entries, which took `used` bytes of it: the index then grows once, not by
+// doubling, which copies it at every step into memory never touched before. The guess never
+// takes more than a quarter of the file's bytes (an index no larger than the file), and what it
+// left over beyond twice the entries read is given back at the end.
+void ReserveEntriesGuessed(CRateList& entries, std::uint64_t expected, std::size_t taken,
+                           std::size_t used, std::size_t left) {
+    if (expected == 0 || used == 0)
+        return;
+    const std::uint64_t rest = expected > used + 4 ? expected - used - 4 : 0;
+    const std::uint64_t guess = rest / used * taken + rest / used * taken / 8 + taken;
+    const std::uint64_t most = std::min<std::uint64_t>(left, expected / 4);
+    entries.ReserveEntries(entries.size() + static_cast<std::size_t>(std::min(guess, most)));
+}
+
 } // namespace
 
 RateTableFit DecodeRateTable(ByteReader& file, CRateList& entries) {
     ChunkReader in(file);
     TextSink sink(entries, file.ExpectedSize());
+    struct FitEntries {
+        CRateList& entries;
+        ~FitEntries() { entries.FitEntries(); }
+    } fit{entries};
     const auto count = static_cast<std::int32_t>(in.ReadLittleEndian(4));
+    bool guessed = false;
     for (auto left = static_cast<std::size_t>(std::max(count, 0)); left > 0;) {
         std::size_t used = 0;
         std::size_t taken = sink.TakeShortEntries(in.AtHand(), left, used);
@@ -360,6 +380,9 @@ RateTableFit DecodeRateTable(ByteReader& file, CRateList& entries) {
         if (taken == 0) {
             ReadEntry(in, sink);
             taken = 1;
+        } else if (!guessed) {
+            guessed = true;
+            ReserveEntriesGuessed(entries, file.ExpectedSize(), taken, used, left);
         }
         left -= taken;
     }

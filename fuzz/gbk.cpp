@@ -57,8 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !HoldsByteEscape(bytes))
         Require(GbkToUtf8(gbk) == bytes);
 
+    // A long text goes through the code page's table, eight bytes at a time, a short one through
+    // iconv: the same bytes behind enough ASCII to make them long convert as they do alone.
+    static const std::string longEnough(std::size_t{64} << 10, 'x');
+    Require(Utf8ToGbk(longEnough + std::string(bytes)).substr(longEnough.size()) == gbk);
+
     // Bytes as UTF-8, cut before bytes that begin a character as a save cuts the editor's text,
-    // into pieces of a few bytes: they convert as the whole, which is read eight bytes at a time.
+    // into pieces of a few bytes: they convert as the whole.
     std::string pieces;
     for (std::size_t at = 0, end = 0; at < bytes.size(); at = end) {
         end = std::min<std::size_t>(at + 1 + limit % 8, bytes.size());

@@ -19,6 +19,9 @@ namespace {
 
 using Kind = ControlKind;
 
+// How many rows a list box places between two of the user's events: a fraction of a millisecond.
+constexpr int kRowsPlacedAtOnce = 2000;
+
 Qt::Alignment AlignmentOf(const ControlTemplate& control) {
     return (control.style & kCentered) ? Qt::AlignHCenter : Qt::AlignLeft;
 }
@@ -63,6 +66,12 @@ Made NewListBox(const ControlTemplate&, const Site& site) {
     auto* view = new ListBoxView(site.face, site.notify);
     view->setModel(new TextListModel(view));
     view->setUniformItemSizes(true);
+    // Qt's view places every row, a million of them too, before it paints; in batches it places
+    // the first ones, paints, and places the rest between the user's events. Scrolled by pixel,
+    // its scroll bar is set from the rows' height, not from a list of every row's place.
+    view->setLayoutMode(QListView::Batched);
+    view->setBatchSize(kRowsPlacedAtOnce);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -58,6 +58,18 @@ public:
             selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     }
 
+    // The rows are placed in batches between events (see NewListBox): a row asked for before its
+    // batch has no place yet, and is scrolled to once it has one.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        m_pendingScroll = QPersistentModelIndex();
+        if (index.isValid() && !visualRect(index).isValid()) {
+            m_pendingScroll = index;
+            m_pendingHint = hint;
+            return;
+        }
+        QListView::scrollTo(index, hint);
+    }
+
 protected:
     void focusInEvent(QFocusEvent* event) override {
         const QModelIndexList selected = selectionModel()->selectedIndexes();
@@ -86,8 +98,16 @@ protected:
         QListView::rowsAboutToBeRemoved(parent, start, end);
     }
 
+    void timerEvent(QTimerEvent* event) override {
+        QListView::timerEvent(event);
+        if (m_pendingScroll.isValid() && visualRect(m_pendingScroll).isValid())
+            scrollTo(m_pendingScroll, m_pendingHint);
+    }
+
 private:
     std::function<void()> m_onDoubleClick;
+    QPersistentModelIndex m_pendingScroll;
+    ScrollHint m_pendingHint = EnsureVisible;
 };
 
 // A label draws its lines of text a quarter of a line apart: the faces that stand in for the

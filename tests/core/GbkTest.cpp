@@ -165,10 +165,15 @@ std::string ConvertedCharacterByCharacter(std::string_view utf8) {
     return gbk;
 }
 
-// A long text is read eight bytes at a time where it can be: whatever stands inside or right
-// after a run of ASCII or of Chinese characters, and however near the end, it converts as the
-// same text read a character at a time.
+// A long text is read eight bytes at a time, from the table of the code page, where it can be:
+// whatever stands inside or right after a run of ASCII or of Chinese characters, and however
+// near the end, it converts as the same text read a character at a time (each character short
+// enough to go through iconv, not the table). The text is put after enough ASCII to make it long.
 TEST(Gbk, ALongTextConvertsAsItsCharactersOneByOne) {
+    const std::string longEnough(std::size_t{64} << 10, 'x');
+    const auto convertedLong = [&](std::string_view utf8) {
+        return Utf8ToGbk(longEnough + std::string(utf8)).substr(longEnough.size());
+    };
     const std::string inserts[] = {
         "\xE2\x82\xAC",     // "€": one byte in the code page, three in UTF-8
         "\xC2\xB7",         // "·": two bytes in UTF-8
@@ -192,7 +197,7 @@ TEST(Gbk, ALongTextConvertsAsItsCharactersOneByOne) {
             SCOPED_TRACE(testing::PrintToString(text));
             for (std::size_t end = 0; end <= text.size(); ++end) {
                 const std::string_view head = std::string_view(text).substr(0, end);
-                ASSERT_EQ(Utf8ToGbk(head), ConvertedCharacterByCharacter(head)) << end;
+                ASSERT_EQ(convertedLong(head), ConvertedCharacterByCharacter(head)) << end;
             }
         }
     EXPECT_EQ(Utf8ToGbk("利率：0.035 本金€10000，共 5 位数\r\n"),

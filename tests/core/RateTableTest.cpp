@@ -515,6 +515,10 @@ INSTANTIATE_TEST_SUITE_P(
                               kClaimsAll + Repeated(BytePrefix(1) + "a", 1'500'000)},
                     BoundCase{"LongEntries",
                               kClaimsAll + Repeated(BytePrefix(254) + TextOfLength(254), 40'000)},
+                    // The index is sized from the first entries, which here promise many more.
+                    BoundCase{"ShortEntriesBeforeLongOnes",
+                              kClaimsAll + Repeated(BytePrefix(1) + "a", 512) +
+                                  Repeated(BytePrefix(254) + TextOfLength(254), 40'000)},
                     BoundCase{"EntriesCutAtZero",
                               kClaimsAll + Repeated(BytePrefix(9) + "0.03\0abcd"s, 500'000)},
                     BoundCase{"WideEntries", kClaimsAll + Repeated(kWideMarker + BytePrefix(3) +

@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QListView>
 #include <QTest>
 #include <cstdint>
 #include <functional>
@@ -594,6 +596,36 @@ TEST_F(RateList, TheMainWindowIsPaintedBetweenTheChooserAndTheOpening) {
     modals.VerifyDone();
     EXPECT_GT(counter.paints, 0);
     dialog.Window().removeEventFilter(&counter);
+}
+
+// A list box places its rows in batches after the window shows. A row the program selects
+// before its batch, here the confirmed modification of the last of many entries, is scrolled
+// into view once it has its place, as it is at once in a short list.
+TEST_F(RateList, AnItemSelectedBeforeItsRowIsPlacedIsScrolledTo) {
+    Entries entries;
+    for (int i = 0; i < 20'000; ++i)
+        entries.push_back("0.01 第" + std::to_string(i) + "项");
+    WriteList(entries);
+    CTavoDlg& dialog = Open();
+    dialog.ShowWindow(true);
+    auto* view = dialog.Window().findChild<QListView*>();
+    ASSERT_NE(view, nullptr);
+    const int last = static_cast<int>(entries.size()) - 1;
+    SelectItem(last);
+    dialog.SendCommand(MainWindowId::ModifyRate);
+    Type(MainWindowId::RateEntry, "0.99 末项");
+    modals.ExpectMessage("提示", "修改成功！", MB_ICONINFORMATION);
+    dialog.SendCommand(MainWindowId::AddRate);
+    modals.VerifyDone();
+    ASSERT_EQ(RateListBox().GetCurSel(), last);
+    const QModelIndex shown = view->model()->index(last, 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (!view->viewport()->rect().intersects(view->visualRect(shown)) &&
+           waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(shown)));
+    EXPECT_EQ(GbkToUtf8(RateListBox().GetText(last)), "0.99 末项");
 }
 
 } // namespace
