@@ -31,7 +31,8 @@ def until(what, timeout=20):
 
 def program():
     desktop = pyatspi.Registry.getDesktop(0)
-    return find(desktop, lambda n: n.getRoleName() == "application" and n.name == "corvel")
+    apps = (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
+    return next((app for app in apps if app is not None and app.name == "corvel"), None)
 
 
 app = until(program) or sys.exit("the program did not appear on the accessibility bus")
