@@ -4,6 +4,8 @@
 #include "ToolkitTexts.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <dlfcn.h>
 
 namespace {
@@ -13,10 +15,21 @@ std::string& Folder() {
     return folder;
 }
 
+// The plugin's file: in the folder a test named, else beside the program, else in the installed
+// plugin folder (CORVEL_EDITOR_FROM_PROGRAM, relative to the installed program's folder).
+std::string PluginPath() {
+    const std::string name = "/corvel-editor.so";
+    if (!Folder().empty())
+        return Folder() + name;
+    const std::string program = QCoreApplication::applicationDirPath().toStdString();
+    if (QFileInfo::exists(QString::fromStdString(program + name)))
+        return program + name;
+    return QDir::cleanPath(QString::fromStdString(program + "/" CORVEL_EDITOR_FROM_PROGRAM + name))
+        .toStdString();
+}
+
 NewTextEditorFunction LoadPlugin() {
-    const std::string folder =
-        Folder().empty() ? QCoreApplication::applicationDirPath().toStdString() : Folder();
-    const std::string path = folder + "/corvel-editor.so";
+    const std::string path = PluginPath();
     // Kept loaded for the rest of the run: its editors' code must stay.
     void* plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!plugin)

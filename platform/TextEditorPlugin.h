@@ -1,6 +1,7 @@
 #pragma once
-// Loads the multi-line edit's plugin the first time a window needs one, from the program's own
-// folder, and makes its editors.
+// Loads the multi-line edit's plugin the first time a window needs one, and makes its editors.
+// The plugin is looked for beside the program (a build tree, a staged copy) and, when it is not
+// there, in the folder that the installation gives it, found from the program's own folder.
 #include "Failures.h"
 
 #include <string>
@@ -12,7 +13,7 @@ class TextEditor;
 // loaded.
 TextEditor& NewTextEditor(QWidget* parent);
 
-// Where the plugin is looked for instead of the program's folder: for programs that run from
+// Where the plugin is looked for instead of the program's folders: for programs that run from
 // elsewhere in the build tree, such as tests. Call before the first editor is made.
 void SetTextEditorFolder(std::string folder);
 

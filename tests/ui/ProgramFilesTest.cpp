@@ -8,13 +8,14 @@
 #include "ResourceIds.h"
 #include "ScopedSystemCalls.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <map>
 #include <set>
 #include <sys/file.h>
@@ -399,6 +400,9 @@ TEST_F(ProgramFiles, AnUnchangedListClosesWithoutWritingWhereNothingCanBeWritten
              return mount(nullptr, app.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
          }},
     };
+    // A place that cannot be made here (a mount needs the superuser) is told as the test's skip,
+    // after the others have run.
+    std::string notMade;
     for (const auto& [what, makeReadOnly] : places) {
         SCOPED_TRACE(what);
         // The place before may have left the list file without write bits, which only the
@@ -407,7 +411,8 @@ TEST_F(ProgramFiles, AnUnchangedListClosesWithoutWritingWhereNothingCanBeWritten
         WriteList({"0.035 一年定期", "0.04 两年定期"});
         const std::string bytes = folder.Read(kList);
         if (!makeReadOnly()) {
-            std::cout << "skipped: " << what << " cannot be made here\n";
+            notMade += std::string(notMade.empty() ? "" : "; ") + what + " cannot be made here (" +
+                       std::strerror(errno) + (geteuid() == 0 ? ")" : ", not the superuser)");
             continue;
         }
         Open();
@@ -424,7 +429,11 @@ TEST_F(ProgramFiles, AnUnchangedListClosesWithoutWritingWhereNothingCanBeWritten
             umount2(folder.PathText("App").c_str(), MNT_DETACH);
             m_bMounted = false;
         }
+        // The next place starts from a list its owner may write.
+        ASSERT_EQ(chmod(folder.PathText(kList).c_str(), 0644), 0) << std::strerror(errno);
     }
+    if (!notMade.empty())
+        GTEST_SKIP() << notMade;
 }
 
 TEST_F(ProgramFiles, StaleScratchFilesAreRemovedAtStart) {
