@@ -349,9 +349,10 @@ std::uint64_t PeakMemory() {
     return static_cast<std::uint64_t>(usage.ru_maxrss) << 10;
 }
 
-// The scratch files that hold the old and the new bytes of a rewrite in place have no name. In
-// a folder that takes no such file (a file system without them) they go to the user's cache
-// folder; without one the rewrite fails, reported for the file, and changes nothing.
+// The scratch file that holds the new bytes of a rewrite in place has no name; the old bytes go
+// to the journal beside the file. In a folder that takes no unnamed file (a file system without
+// them) the new bytes wait in the user's cache folder, which is made, for the user alone, when
+// it is missing.
 TEST(FileRules, ARewriteInPlaceWhereTheFolderTakesNoUnnamedFileUsesTheCacheFolder) {
     for (const bool cacheFolder : {true, false}) {
         SCOPED_TRACE(cacheFolder ? "a cache folder" : "no cache folder");
@@ -384,16 +385,18 @@ TEST(FileRules, ARewriteInPlaceWhereTheFolderTakesNoUnnamedFileUsesTheCacheFolde
                 }
                 return SystemCalls::System().openat(dir, path, flags, mode);
             };
-            EXPECT_EQ(CauseOf([] { Replace(LIST_FILE_NAME, kNew); }),
-                      cacheFolder ? kNoFailure : CFileException::generic);
+            EXPECT_EQ(CauseOf([] { Replace(LIST_FILE_NAME, kNew); }), kNoFailure);
         }
         if (saved)
             setenv("XDG_CACHE_HOME", saved->c_str(), 1);
         else
             unsetenv("XDG_CACHE_HOME");
-        EXPECT_EQ(ReadBytes(LIST_FILE_NAME), cacheFolder ? kNew : kOld);
-        EXPECT_EQ(ReadBytes("second"), cacheFolder ? kNew : kOld) << "rewritten in place";
-        EXPECT_EQ(s_inCache, cacheFolder ? 2 : 0) << "the old and the new bytes";
+        EXPECT_EQ(ReadBytes(LIST_FILE_NAME), kNew);
+        EXPECT_EQ(ReadBytes("second"), kNew) << "rewritten in place";
+        EXPECT_EQ(s_inCache, 1) << "the new bytes";
+        if (!cacheFolder) {
+            EXPECT_EQ(StatusOf(cache).st_mode & 07777, 0700u) << "the cache folder made";
+        }
         EXPECT_EQ(ScratchFilesUnder(folder.Path()), std::vector<std::string>{});
     }
 }

@@ -71,12 +71,14 @@ std::atomic<bool> g_slowlyClosed = false;
 // The system's close, which this test program is linked to pass through (-Wl,--wrap=close): the
 // file layer closes the version a save replaced through the system's own calls, which the seam
 // of system calls does not reach. Closing a version that has lost its name gives its space
-// back, which takes a while for a large file on a real disk: here it takes 300 ms, whatever the
-// folder's file system, while the test wants it.
+// back, which takes a while for a large file on a real disk: here it takes 300 ms for a file of
+// a megabyte or more, whatever the folder's file system, while the test wants it. A small file
+// that has lost its name (the record of saves in flight) closes at once, as it does on a disk.
 extern "C" int __real_close(int fd);
 extern "C" int __wrap_close(int fd) {
     struct stat info {};
-    if (g_slowLastClose && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 0) {
+    if (g_slowLastClose && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 0 &&
+        info.st_size >= (1 << 20)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         g_slowlyClosed = true;
     }
