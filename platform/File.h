@@ -36,10 +36,10 @@
 //    mode (which gives the ACL its permissions back) once it is written and flushed. Its ACLs are
 //    exactly the target's, none where the target has none: what a folder's default ACL gives
 //    every new file is taken away, so a save never opens a file to anyone it was closed to. A
-//    copy kept aside is made the same way. The scratch file then trades places with whatever stands at the
-//    target's name at that moment (RENAME_EXCHANGE); what it finds there is removed only when it
-//    is the version the rewrite was given (the one its content was made from), and otherwise kept
-//    under a name that keeps a file aside and reported.
+//    copy kept aside is made the same way. The scratch file then trades places with whatever stands
+//    at the target's name at that moment (RENAME_EXCHANGE); what it finds there is removed only
+//    when it is the version the rewrite was given (the one its content was made from), and
+//    otherwise kept under a name that keeps a file aside and reported.
 // 6. Otherwise the rewrite goes in place, through the handle that was checked. The new bytes
 //    wait in a scratch file without a name; the old ones go first to a journal
 //    (".<file>.corvel-journal-<number>", beside the file, or in the user's cache folder, made
@@ -344,7 +344,12 @@ struct RecoveredSave {
 // cuts an append back to the file's old length, and clears the record. Only the user's own
 // files, under the link rule, are touched. Housekeeping: what cannot be done stays for the next
 // start, and nothing raises.
-std::vector<RecoveredSave> RecoverInterruptedSaves();
+// Without `file`, what every save left (the start); with it, only what saves of that file left,
+// before it is read again (its opening): also its journals beside it, its hidden scratch files
+// no record notes (kept aside, as nothing tells what they hold) and those of earlier versions of
+// the program. What else the record notes stays there for the next start.
+std::vector<RecoveredSave>
+RecoverInterruptedSaves(const std::optional<std::filesystem::path>& file = std::nullopt);
 
 // What the system tells of itself in one of its files under /proc ("/proc/meminfo"); none when
 // it does not tell. Only a look: the file is the system's, not the user's, and nothing raises.
