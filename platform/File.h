@@ -1,8 +1,9 @@
 #pragma once
 // Files of the program. Names are file-system names: their own bytes go to the system calls
 // unchanged, and they become text only to be shown. Every failure raises a CFileException: an
-// open with the name as given, a write or commit with the full path the name had when it was
-// opened, any other operation with no name. The layer lives in rooms, one idea each:
+// open with the name as given, any other operation on a file it opened (a read, a seek, a
+// write, a close, a commit) with the full path the name had when it was opened. The layer lives
+// in rooms, one idea each:
 // FilePaths.cpp (the walk of a name and the link rule), FileOpen.cpp (checked opens),
 // FileAppend.cpp, FileReplace.cpp (rewrites with their attributes), FileAcl.cpp (the access a
 // new file grants), FileVersions.cpp (versions, keeping aside and the sweep) and FileInFlight.cpp
