@@ -48,16 +48,17 @@
 //    stays locked while the rewrite lasts and is flushed with its folder before the first byte
 //    goes over the file. Nothing of either is held in memory; the space is reserved first, and a
 //    failure puts the old bytes and length back. The journal goes once the new bytes are
-//    flushed; a start finds one whose writer is gone and puts the old bytes back. Another
-//    version found in the file is first copied aside.
+//    flushed; a start, or the next opening of that file, finds one whose writer is gone and
+//    puts the old bytes back. Another version found in the file is first copied aside.
 // 7. After every rename and every new name, the folder is flushed before success is reported.
 // 8. Scratch files are named after their target, hidden (".<file>.corvel-<number>"), and keep
 //    that name until they trade places with it: no kept copy can have it. Every save that can
 //    leave something behind (a scratch file, a journal, the version it replaced, an append's old
 //    length) is noted and flushed first in the record of saves in flight (FileInFlight.cpp) and
-//    struck off when it ends; the next start goes through what is left. A start also removes the
-//    scratch files of earlier versions of the program ("<file>.corvel-<number>") whose writer is
-//    gone.
+//    struck off when it ends; the next start goes through what is left, and so does the next
+//    opening of a file, for that file, before it is read (RecoverInterruptedSaves, for both). A
+//    start and an opening also remove the scratch files of earlier versions of the program
+//    ("<file>.corvel-<number>") whose writer is gone.
 // 9. Moving a file aside never replaces anything (RENAME_NOREPLACE).
 // 10. Only a regular file of the user or the superuser, reached through no folder anyone else
 //    could write, is handed to another program by name (the desktop's opener) or trusted as the

@@ -274,9 +274,10 @@ bool RecoverJournal(int folder, const std::string& name, const Scope& scope,
     }
     Reached target;
     if (!Resolve(sys, fields[0], true, false, target) || !target.Exists() ||
-        !S_ISREG(target.info.st_mode) || !Same(target.info, fields[1], fields[2]))
-        return scope
-            .everyFile; // the file went: the journal stays, as the one copy of its old bytes
+        !S_ISREG(target.info.st_mode) || !Same(target.info, fields[1], fields[2])) {
+        // The file went: the journal stays, as the one copy of its old bytes.
+        return scope.everyFile;
+    }
     if (!scope.Holds(target.info))
         return false;
     const Handle file(sys, OpenReached(sys, target, O_RDWR));
