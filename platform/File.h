@@ -1,8 +1,9 @@
 #pragma once
 // Files of the program. Names are file-system names: their own bytes go to the system calls
 // unchanged, and they become text only to be shown. Every failure raises a CFileException: an
-// open with the name as given, a write or commit with the full path the name had when it was
-// opened, any other operation with no name. The layer lives in rooms, one idea each:
+// open with the name as given, any other operation on a file it opened (a read, a seek, a
+// write, a close, a commit) with the full path the name had when it was opened. The layer lives
+// in rooms, one idea each:
 // FilePaths.cpp (the walk of a name and the link rule), FileOpen.cpp (checked opens),
 // FileAppend.cpp, FileReplace.cpp (rewrites with their attributes), FileAcl.cpp (the access a
 // new file grants), FileVersions.cpp (versions, keeping aside and the sweep) and FileInFlight.cpp
@@ -47,16 +48,17 @@
 //    stays locked while the rewrite lasts and is flushed with its folder before the first byte
 //    goes over the file. Nothing of either is held in memory; the space is reserved first, and a
 //    failure puts the old bytes and length back. The journal goes once the new bytes are
-//    flushed; a start finds one whose writer is gone and puts the old bytes back. Another
-//    version found in the file is first copied aside.
+//    flushed; a start, or the next opening of that file, finds one whose writer is gone and
+//    puts the old bytes back. Another version found in the file is first copied aside.
 // 7. After every rename and every new name, the folder is flushed before success is reported.
 // 8. Scratch files are named after their target, hidden (".<file>.corvel-<number>"), and keep
 //    that name until they trade places with it: no kept copy can have it. Every save that can
 //    leave something behind (a scratch file, a journal, the version it replaced, an append's old
 //    length) is noted and flushed first in the record of saves in flight (FileInFlight.cpp) and
-//    struck off when it ends; the next start goes through what is left. A start also removes the
-//    scratch files of earlier versions of the program ("<file>.corvel-<number>") whose writer is
-//    gone.
+//    struck off when it ends; the next start goes through what is left, and so does the next
+//    opening of a file, for that file, before it is read (RecoverInterruptedSaves, for both). A
+//    start and an opening also remove the scratch files of earlier versions of the program
+//    ("<file>.corvel-<number>") whose writer is gone.
 // 9. Moving a file aside never replaces anything (RENAME_NOREPLACE).
 // 10. Only a regular file of the user or the superuser, reached through no folder anyone else
 //    could write, is handed to another program by name (the desktop's opener) or trusted as the
@@ -344,7 +346,12 @@ struct RecoveredSave {
 // cuts an append back to the file's old length, and clears the record. Only the user's own
 // files, under the link rule, are touched. Housekeeping: what cannot be done stays for the next
 // start, and nothing raises.
-std::vector<RecoveredSave> RecoverInterruptedSaves();
+// Without `file`, what every save left (the start); with it, only what saves of that file left,
+// before it is read again (its opening): also its journals beside it, its hidden scratch files
+// no record notes (kept aside, as nothing tells what they hold) and those of earlier versions of
+// the program. What else the record notes stays there for the next start.
+std::vector<RecoveredSave>
+RecoverInterruptedSaves(const std::optional<std::filesystem::path>& file = std::nullopt);
 
 // What the system tells of itself in one of its files under /proc ("/proc/meminfo"); none when
 // it does not tell. Only a look: the file is the system's, not the user's, and nothing raises.

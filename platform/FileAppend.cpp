@@ -11,10 +11,10 @@ using namespace FileLayer;
 void CFile::Append(const void* buffer, std::size_t count) {
     struct stat info;
     if (Sys().fstat(m_fd, &info) != 0)
-        Raise({});
+        Raise(m_strFullPath);
     const std::uint64_t before = static_cast<std::uint64_t>(info.st_size);
     if (Sys().setfl(m_fd, O_APPEND) != 0)
-        Raise({});
+        Raise(m_strFullPath);
     // Noted with the old length, so that an append cut short (by a kill, or by a power loss
     // before its flush, which may keep part of it) is cut back at the next start.
     SaveInFlight inFlight;

@@ -200,10 +200,34 @@ std::uint64_t Number(const std::string& text) {
     return number;
 }
 
-// Puts back the file the journal `name` in `folder` belongs to, when the
-// journal is whole and its writer gone; removes a journal cut short, which nothing had been
+// Whose traces a recovery goes through: those of every file (a start), or those of the one file
+// about to be read (an opening): its folder and its name there, and the file itself when it
+// exists. What is not in it is left as it is, noted, for the next start.
+struct Scope {
+    bool everyFile = true;
+    struct stat folder {};
+    std::string leaf;
+    std::optional<struct stat> file;
+
+    bool Holds(const struct stat& folderInfo, const std::string& name) const {
+        return everyFile || (folderInfo.st_dev == folder.st_dev &&
+                             folderInfo.st_ino == folder.st_ino && name == leaf);
+    }
+    bool Holds(const struct stat& fileInfo) const {
+        return everyFile ||
+               (file && fileInfo.st_dev == file->st_dev && fileInfo.st_ino == file->st_ino);
+    }
+    // Whether a journal's name is one of this file's (".<file>.corvel-journal-<number>").
+    bool HoldsJournal(const std::string& name) const {
+        return everyFile || name.starts_with("." + leaf + std::string(kJournalMark));
+    }
+};
+
+// Puts back the file the journal `name` in `folder` belongs to, when the journal is whole, its
+// writer gone and its file in `scope`; removes a journal cut short, which nothing had been
 // written after. True when the journal is settled.
-bool RecoverJournal(int folder, const std::string& name, std::vector<RecoveredSave>& told) {
+bool RecoverJournal(int folder, const std::string& name, const Scope& scope,
+                    std::vector<RecoveredSave>& told) {
     const SystemCalls& sys = Look().Calls();
     const Handle journal(sys,
                          sys.openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
@@ -250,8 +274,12 @@ bool RecoverJournal(int folder, const std::string& name, std::vector<RecoveredSa
     }
     Reached target;
     if (!Resolve(sys, fields[0], true, false, target) || !target.Exists() ||
-        !S_ISREG(target.info.st_mode) || !Same(target.info, fields[1], fields[2]))
-        return true; // the file went: the journal stays, as the one copy of its old bytes
+        !S_ISREG(target.info.st_mode) || !Same(target.info, fields[1], fields[2])) {
+        // The file went: the journal stays, as the one copy of its old bytes.
+        return scope.everyFile;
+    }
+    if (!scope.Holds(target.info))
+        return false;
     const Handle file(sys, OpenReached(sys, target, O_RDWR));
     if (!file.IsOpen())
         return false;
@@ -292,13 +320,17 @@ bool RecoverJournal(int folder, const std::string& name, std::vector<RecoveredSa
 // the version it replaced that was not to be kept; a version to be kept is given a name that
 // tells when, and the user is told.
 bool RecoverScratch(const std::vector<std::string>& noted, const std::vector<std::string>* made,
-                    const std::string& keptAs, std::vector<RecoveredSave>& told) {
+                    const std::string& keptAs, const Scope& scope,
+                    std::vector<RecoveredSave>& told) {
     const SystemCalls& sys = Look().Calls();
     const Handle folder = FolderAt(noted[0], noted[1], noted[2]);
     if (!folder.IsOpen())
-        return true;
+        return scope.everyFile;
     const std::string& scratch = noted[3];
     const std::string& target = noted[4];
+    const std::optional<struct stat> folderInfo = Look().Status(folder.Get());
+    if (!folderInfo || !scope.Holds(*folderInfo, target))
+        return false;
     const Handle object(sys, sys.openat(folder.Get(), scratch.c_str(), O_PATH | O_NOFOLLOW, 0));
     if (!object.IsOpen()) {
         // Gone: put in place, or kept under the name noted last, which the save was cut before
@@ -342,11 +374,14 @@ bool RecoverScratch(const std::vector<std::string>& noted, const std::vector<std
 
 // An append cut short: the file goes back to its old length, unless it has grown beyond what
 // the append could have written (another program appended since).
-bool RecoverAppend(const std::vector<std::string>& noted, std::vector<RecoveredSave>& told) {
+bool RecoverAppend(const std::vector<std::string>& noted, const Scope& scope,
+                   std::vector<RecoveredSave>& told) {
     const SystemCalls& sys = Look().Calls();
     Reached reached;
-    if (!Resolve(sys, noted[0], true, false, reached) || !reached.Exists() ||
-        !S_ISREG(reached.info.st_mode) || !Same(reached.info, noted[1], noted[2]))
+    const bool found = Resolve(sys, noted[0], true, false, reached) && reached.Exists();
+    if (found ? !scope.Holds(reached.info) : !scope.everyFile)
+        return false;
+    if (!found || !S_ISREG(reached.info.st_mode) || !Same(reached.info, noted[1], noted[2]))
         return true;
     const std::uint64_t before = Number(noted[3]);
     const std::uint64_t size = static_cast<std::uint64_t>(reached.info.st_size);
@@ -360,15 +395,25 @@ bool RecoverAppend(const std::vector<std::string>& noted, std::vector<RecoveredS
     return true;
 }
 
-void RecoverRecord(std::vector<RecoveredSave>& told) {
+// Goes through the saves the record notes that are in `scope`. False when a save is in flight
+// (another copy of the program holds the record) or the record cannot be read: then nothing is
+// known of what lies about, and nothing is touched.
+bool RecoverRecord(const Scope& scope, std::vector<RecoveredSave>& told) {
     const SystemCalls& sys = Look().Calls();
+    // Without a record, no save is in flight; without a place for one, none is noted.
+    struct stat info;
+    if (RecordFolder().empty() ||
+        Look().Calls().lstat((RecordFolder() / kRecordName).c_str(), &info) != 0)
+        return true;
     const Handle record = OpenRecord(false);
-    // A save in flight in another copy of the program holds it: its turn comes at a later start.
-    if (!record.IsOpen() || sys.flock(record.Get(), LOCK_EX | LOCK_NB) != 0)
-        return;
+    if (!record.IsOpen())
+        return false;
+    // A save in flight in another copy of the program holds it: its turn comes later.
+    if (sys.flock(record.Get(), LOCK_EX | LOCK_NB) != 0)
+        return false;
     const std::optional<std::string> text = RecordText(record.Get());
     if (!text)
-        return;
+        return false;
     const Saves saves = SavesIn(*text);
     std::string unsettled;
     for (const std::string& id : saves.order) {
@@ -387,23 +432,55 @@ void RecoverRecord(std::vector<RecoveredSave>& told) {
                 keptAs = line.fields[0];
         bool settled = true;
         if (first.kind == InFlight::kScratch && first.fields.size() == 7)
-            settled = RecoverScratch(first.fields, made ? &made->fields : nullptr, keptAs, told);
+            settled =
+                RecoverScratch(first.fields, made ? &made->fields : nullptr, keptAs, scope, told);
         else if (first.kind == InFlight::kJournal && first.fields.size() == 4) {
-            const Handle folder = FolderAt(first.fields[0], first.fields[1], first.fields[2]);
-            settled = !folder.IsOpen() || RecoverJournal(folder.Get(), first.fields[3], told);
+            const Handle folder = scope.HoldsJournal(first.fields[3])
+                                      ? FolderAt(first.fields[0], first.fields[1], first.fields[2])
+                                      : Handle();
+            settled = folder.IsOpen() ? RecoverJournal(folder.Get(), first.fields[3], scope, told)
+                                      : scope.everyFile;
         } else if (first.kind == InFlight::kAppend && first.fields.size() == 5)
-            settled = RecoverAppend(first.fields, told);
+            settled = RecoverAppend(first.fields, scope, told);
+        else
+            settled = scope.everyFile;
         if (!settled)
             for (const Line& line : lines)
                 unsettled += line.text;
     }
     if (unsettled.empty()) {
         StillNamed(record.Get(), true);
-        return;
+        return true;
     }
-    if (sys.ftruncate(record.Get(), 0) == 0)
+    if (unsettled != *text && sys.ftruncate(record.Get(), 0) == 0)
         WriteWhole(sys, record.Get(), unsettled);
     sys.fsync(record.Get());
+    return true;
+}
+
+// The names in the folder a handle is on that `wanted` takes.
+template <typename Wanted> std::vector<std::string> NamesIn(int folder, Wanted wanted) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::path(HandleName(folder)), error))
+        if (std::string name = entry.path().filename().native(); wanted(name))
+            names.push_back(std::move(name));
+    return names;
+}
+
+// The user's cache folder ($XDG_CACHE_HOME, else ~/.cache) when it is there and the user's own;
+// only looked at, never made.
+Handle CacheFolderToLook() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    const fs::path cacheFolder = cache && cache[0] == '/' ? fs::path(cache)
+                                 : home && home[0] == '/' ? fs::path(home) / ".cache"
+                                                          : fs::path();
+    Reached reached;
+    if (cacheFolder.empty() || !Resolve(Look().Calls(), cacheFolder, true, false, reached) ||
+        !reached.Exists() || !S_ISDIR(reached.info.st_mode) || reached.info.st_uid != geteuid())
+        return {};
+    return std::move(reached.object);
 }
 
 } // namespace
@@ -550,25 +627,62 @@ void KeepSavesInFlightIn(const fs::path& programFolder) {
     RecordFolder() = programFolder / "App";
 }
 
-std::vector<RecoveredSave> RecoverInterruptedSaves() {
+std::vector<RecoveredSave> RecoverInterruptedSaves(const std::optional<fs::path>& file) {
     std::vector<RecoveredSave> told;
-    RecoverRecord(told);
-    // A journal is also found where it lies in the cache folder, noted or not.
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    const fs::path cacheFolder = cache && cache[0] == '/' ? fs::path(cache)
-                                 : home && home[0] == '/' ? fs::path(home) / ".cache"
-                                                          : fs::path();
+    const SystemCalls& sys = Look().Calls();
+    Scope scope;
     Reached reached;
-    if (cacheFolder.empty() || !Resolve(Look().Calls(), cacheFolder, true, false, reached) ||
-        !reached.Exists() || !S_ISDIR(reached.info.st_mode) || reached.info.st_uid != geteuid())
-        return told;
-    std::error_code error;
-    for (const auto& entry :
-         fs::directory_iterator(fs::path(HandleName(reached.object.Get())), error)) {
-        const std::string name = entry.path().filename().native();
-        if (name.starts_with('.') && name.find(kJournalMark) != std::string::npos)
-            RecoverJournal(reached.object.Get(), name, told);
+    if (file) {
+        // The file's folder must be there to hold anything of it; the file itself need not.
+        if (!Resolve(sys, *file, true, true, reached) || reached.folder.Get() == AT_FDCWD)
+            return told;
+        const std::optional<struct stat> folder = Look().Status(reached.folder.Get());
+        if (!folder)
+            return told;
+        scope = {false, *folder, reached.leaf,
+                 reached.Exists() ? std::optional(reached.info) : std::nullopt};
     }
+    const bool noneInFlight = RecoverRecord(scope, told);
+    // A journal is also found where it lies, noted or not: in the cache folder, and beside the
+    // file being opened.
+    const Handle cache = CacheFolderToLook();
+    if (cache.IsOpen())
+        for (const std::string& name : NamesIn(cache.Get(), [&](const std::string& name) {
+                 return name.starts_with('.') && name.find(kJournalMark) != std::string::npos &&
+                        scope.HoldsJournal(name);
+             }))
+            RecoverJournal(cache.Get(), name, scope, told);
+    if (!file)
+        return told;
+    const int folder = reached.folder.Get();
+    for (const std::string& name :
+         NamesIn(folder, [&](const std::string& name) { return scope.HoldsJournal(name); }))
+        RecoverJournal(folder, name, scope, told);
+    // A hidden scratch file that no record notes (none could be kept): nothing tells whether
+    // it is the new file or the version it replaced, so one whose writer is gone is kept aside,
+    // as one noted without its new file is, and told of.
+    if (noneInFlight) {
+        const std::vector<std::string> fields = {PathOfHandle(folder).native(),
+                                                 std::to_string(scope.folder.st_dev),
+                                                 std::to_string(scope.folder.st_ino)};
+        const std::string prefix = "." + reached.leaf + std::string(kScratchMark);
+        for (const std::string& name : NamesIn(folder, [&](const std::string& name) {
+                 return name.size() > prefix.size() && name.starts_with(prefix) &&
+                        name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+             })) {
+            const Handle scratch(
+                sys, sys.openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
+            const std::optional<struct stat> info =
+                scratch.IsOpen() ? Look().Status(scratch.Get()) : std::nullopt;
+            if (!info || !S_ISREG(info->st_mode) || info->st_uid != geteuid() ||
+                sys.flock(scratch.Get(), LOCK_EX | LOCK_NB) != 0)
+                continue;
+            std::vector<std::string> noted = fields;
+            noted.insert(noted.end(), {name, reached.leaf, "", "1"});
+            RecoverScratch(noted, nullptr, {}, scope, told);
+        }
+    }
+    // And the scratch files of earlier versions of the program.
+    RemoveStaleScratchFiles(*file);
     return told;
 }

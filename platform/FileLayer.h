@@ -157,8 +157,8 @@ std::string AsideStamp();
 // file itself.
 fs::path AsideName(const fs::path& name, const std::string& stamp, int n);
 
-// Copies the open file `from`, from its start, to the new file `to`, and flushes it. A failure
-// to read names no file, one to write `fullPath`.
+// Copies the open file `from` (the file at `fullPath`), from its start, to the new file `to`,
+// and flushes it; a failure names `fullPath`.
 void CopyFile(int from, int to, const fs::path& fullPath);
 
 // A random number for the names and notes of this process: a copy of the program forked from

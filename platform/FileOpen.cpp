@@ -89,7 +89,7 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            Raise({});
+            Raise(m_strFullPath);
         }
         if (got == 0)
             break;
@@ -100,7 +100,8 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
 
 std::string CFile::ReadAll() {
     std::string bytes;
-    ReadToEnd(m_fd, {}, [&](const char* piece, std::size_t size) { bytes.append(piece, size); });
+    ReadToEnd(m_fd, m_strFullPath,
+              [&](const char* piece, std::size_t size) { bytes.append(piece, size); });
     return bytes;
 }
 
@@ -111,26 +112,26 @@ void CFile::Write(const void* buffer, std::size_t count) {
 std::uint64_t CFile::GetLength() const {
     struct stat info;
     if (Sys().fstat(m_fd, &info) != 0)
-        Raise({});
+        Raise(m_strFullPath);
     return static_cast<std::uint64_t>(info.st_size);
 }
 
 FileIdentity CFile::Identity() const {
     struct stat info;
     if (Sys().fstat(m_fd, &info) != 0)
-        Raise({});
+        Raise(m_strFullPath);
     return IdentityOf(info);
 }
 
 void CFile::SeekToBegin() {
     if (Sys().lseek(m_fd, 0, SEEK_SET) < 0)
-        Raise({});
+        Raise(m_strFullPath);
 }
 
 void CFile::Seek(std::int64_t offset, SeekPosition from) {
     const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
     if (Sys().lseek(m_fd, static_cast<off_t>(offset), whence) < 0)
-        Raise({});
+        Raise(m_strFullPath);
 }
 
 void CFile::Flush() {
@@ -141,7 +142,7 @@ void CFile::Flush() {
 void CFile::Close() {
     const int fd = std::exchange(m_fd, -1);
     if (Sys().close(fd) != 0)
-        Raise({});
+        Raise(m_strFullPath);
 }
 
 std::optional<std::string> SystemFacts(const char* procFile) {

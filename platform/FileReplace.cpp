@@ -62,9 +62,9 @@ const mode_t kNewFileMode = [] {
 // Copies `from` from its start over `to` from its start, and cuts `to` to the copy's length.
 void CopyOver(int from, int to, const fs::path& fullPath) {
     if (Sys().lseek(from, 0, SEEK_SET) < 0 || Sys().lseek(to, 0, SEEK_SET) < 0)
-        Raise({});
+        Raise(fullPath);
     std::uint64_t length = 0;
-    ReadToEnd(from, {}, [&](const char* piece, std::size_t size) {
+    ReadToEnd(from, fullPath, [&](const char* piece, std::size_t size) {
         WriteAll(to, piece, size, fullPath);
         length += size;
     });
@@ -107,9 +107,9 @@ int OpenUnnamedScratch(int folder, const fs::path& fullPath) {
 // that length.
 void CopyRangeOver(int from, off_t offset, std::uint64_t length, int to, const fs::path& fullPath) {
     if (Sys().lseek(from, offset, SEEK_SET) != offset || Sys().lseek(to, 0, SEEK_SET) < 0)
-        Raise({});
+        Raise(fullPath);
     std::uint64_t copied = 0;
-    ReadToEnd(from, {}, [&](const char* piece, std::size_t size) {
+    ReadToEnd(from, fullPath, [&](const char* piece, std::size_t size) {
         const std::size_t part =
             static_cast<std::size_t>(std::min<std::uint64_t>(size, length - copied));
         WriteAll(to, piece, part, fullPath);
@@ -191,10 +191,10 @@ void WriteJournal(int target, int folder, const std::string& leaf, const fs::pat
     WriteAll(journal.file.Get(), header.data(), header.size(), journal.path);
     journal.oldBytesAt = static_cast<off_t>(header.size());
     if (Sys().lseek(target, 0, SEEK_SET) < 0)
-        Raise({});
+        Raise(fullPath);
     const std::uint64_t oldLength = static_cast<std::uint64_t>(now.st_size);
     std::uint64_t check = kJournalCheckStart, copied = 0;
-    ReadToEnd(target, {}, [&](const char* piece, std::size_t size) {
+    ReadToEnd(target, fullPath, [&](const char* piece, std::size_t size) {
         const std::size_t part =
             static_cast<std::size_t>(std::min<std::uint64_t>(size, oldLength - copied));
         WriteAll(journal.file.Get(), piece, part, journal.path);
@@ -486,12 +486,12 @@ CReplaceFile::Committed CReplaceFile::CommitInPlace() {
     // Another program's write since the content was loaded is kept beside the file first.
     struct stat now;
     if (Sys().fstat(m_fd, &now) != 0)
-        Raise({});
+        Raise(m_strFullPath);
     if (ToBeKept(now, committed))
         committed.keptAside = m_place / KeepCopyIn(m_folder, m_leaf, m_fd, now, m_strFullPath);
     const off_t newLength = Sys().lseek(m_newBytes, 0, SEEK_END);
     if (newLength < 0)
-        Raise({});
+        Raise(m_strFullPath);
     // The old bytes go to a journal first, which puts them back if the rewrite fails here, or
     // at the next start if the program is killed or the power lost on the way.
     Journal journal;

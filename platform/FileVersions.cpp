@@ -36,7 +36,7 @@ fs::path AsideName(const fs::path& name, const std::string& stamp, int n) {
 }
 
 void CopyFile(int from, int to, const fs::path& fullPath) {
-    ReadToEnd(from, {},
+    ReadToEnd(from, fullPath,
               [&](const char* piece, std::size_t size) { WriteAll(to, piece, size, fullPath); });
     if (Sys().fsync(to) != 0)
         Raise(fullPath);
@@ -74,7 +74,7 @@ std::string KeepCopyIn(int folder, const std::string& leaf, int from, const stru
         // the file's mode would give its group or others what the file's ACL did not.
         const bool attributesTaken = GiveAttributes(from, info, to, fullPath);
         if (Sys().lseek(from, 0, SEEK_SET) < 0)
-            Raise({});
+            Raise(fullPath);
         CopyFile(from, to, fullPath);
         if (attributesTaken && Sys().fchmod(to, info.st_mode & 07777) != 0)
             Raise(fullPath);

@@ -84,7 +84,7 @@ void COpenJieGuo::OnOpenFile() {
         return;
     // Read first: a file that cannot be read, or whose opening is cancelled, leaves the manager
     // as it was.
-    RecordFile file = OpenRecordFile(chooser.GetFileName());
+    RecordFile file = OpenRecordFile(chooser.GetFileName(), *this);
     const GbkText name = DisplayName(chooser.GetFileName());
     if (!ShowText(file, name))
         return;

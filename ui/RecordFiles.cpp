@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "File.h"
 #include "FileKinds.h"
+#include "SavesCutShort.h"
 #include "Texts.h"
 
 CRecordOpenDialog::CRecordOpenDialog(CDialog* parent)
@@ -10,10 +11,8 @@ CRecordOpenDialog::CRecordOpenDialog(CDialog* parent)
     m_strTitle = Texts::OpenRecordTitle();
 }
 
-RecordFile OpenRecordFile(const std::filesystem::path& fileName) {
-    // A save the program was killed in leaves its scratch file beside the record file, which
-    // stays whole; opening the file again clears it away.
-    RemoveStaleScratchFiles(fileName);
+RecordFile OpenRecordFile(const std::filesystem::path& fileName, CDialog& owner) {
+    RecoverSavesOf(fileName, owner);
     auto file = std::make_unique<CFile>(fileName, CFile::modeRead);
     CMultiLineEdit::EnsureRoomFor(file->GetLength());
     const FileIdentity version = file->Identity();

@@ -21,6 +21,7 @@ struct RecordFile {
     FileIdentity version;
 };
 
-// Opens the file to be read. A file whose text could not fit in the memory available raises
+// Opens the file to be read, once what a save of it cut short left is cleared or put back (the
+// user told over `owner`). A file whose text could not fit in the memory available raises
 // std::bad_alloc, reported as "内存不足。", before anything is read.
-RecordFile OpenRecordFile(const std::filesystem::path& fileName);
+RecordFile OpenRecordFile(const std::filesystem::path& fileName, CDialog& owner);

@@ -17,6 +17,7 @@
 #include "RecordText.h"
 #include "Resource.h"
 #include "SaveJieGuoDlg.h"
+#include "SavesCutShort.h"
 #include "Shell.h"
 #include "Texts.h"
 
@@ -286,7 +287,7 @@ void CTavoDlg::OnOpenRecord() {
 
 void CTavoDlg::OpenRecord(const std::filesystem::path& name,
                           const std::filesystem::path& fullPath) {
-    COpenJieGuo manager(this, OpenRecordFile(name), fullPath, DisplayName(name.filename()));
+    COpenJieGuo manager(this, OpenRecordFile(name, *this), fullPath, DisplayName(name.filename()));
     manager.DoModal();
 }
 
@@ -323,6 +324,7 @@ void CTavoDlg::OpenRateTable(const std::filesystem::path& name, ListReplacement 
     // The chosen file is decoded whole before it replaces the list, so a broken file, or an
     // opening the user cancels, leaves the user's list as it was.
     const GbkText table = DisplayName(name.filename());
+    RecoverSavesOf(name, *this);
     CFile file(name, CFile::modeRead);
     CProgress progress(this, Texts::OpeningProgress(table), file.ExpectedSize(),
                        CRateListKeeper::kLongRateWork, CProgress::Cancel::Offered);

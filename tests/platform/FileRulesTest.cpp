@@ -1169,6 +1169,56 @@ TEST(FileRules, AJournalPutsBackOnlyWhatNobodyElseCouldHavePutThere) {
     }
 }
 
+// The opening of a file goes through what saves of that file alone left, noted or not: its
+// journals in the cache folder and beside it, its hidden scratch files and those of earlier
+// versions of the program. What another file's saves left, even under the same name in another
+// folder, stays for the next start; a scratch file its writer still holds stays too.
+TEST(FileRules, AnOpeningPutsRightWhatSavesOfThatFileLeftAndNothingElse) {
+    ProgramFolder folder;
+    for (const char* made : {"data", "other", "cache"})
+        fs::create_directory(made);
+    chmod("cache", 0700);
+    const fs::path opened = fs::current_path() / "data/x.tavo";
+    const fs::path sameName = fs::current_path() / "other/x.tavo";
+    const fs::path another = fs::current_path() / "data/y.tavo";
+    for (const fs::path& file : {opened, sameName, another})
+        WriteBytes(file, "torn bytes");
+    WriteBytes("cache/.x.tavo.corvel-journal-1", JournalOf(opened, kOld));
+    WriteBytes("cache/.x.tavo.corvel-journal-2", JournalOf(sameName, kOld));
+    WriteBytes("cache/.y.tavo.corvel-journal-3", JournalOf(another, kOld));
+    // A scratch file nothing notes, its writer gone: nothing tells what it holds, so it is kept.
+    WriteBytes("data/.x.tavo.corvel-7", "which version?");
+    // One its writer still holds.
+    WriteBytes("data/.x.tavo.corvel-8", "being written");
+    const int writer = open("data/.x.tavo.corvel-8", O_RDONLY);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+    // Left by an earlier version of the program.
+    WriteBytes("data/x.tavo.corvel-9", "partial");
+    const char* saved = std::getenv("XDG_CACHE_HOME");
+    const std::string before = saved ? saved : "";
+    setenv("XDG_CACHE_HOME", (fs::current_path() / "cache").c_str(), 1);
+    const std::vector<RecoveredSave> told = RecoverInterruptedSaves("data/x.tavo");
+    saved ? setenv("XDG_CACHE_HOME", before.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+    close(writer);
+
+    EXPECT_EQ(ReadBytes(opened), kOld);
+    EXPECT_EQ(ReadBytes(sameName), "torn bytes");
+    EXPECT_EQ(ReadBytes(another), "torn bytes");
+    EXPECT_EQ(NamesIn("cache"),
+              (std::set<std::string>{".x.tavo.corvel-journal-2", ".y.tavo.corvel-journal-3"}));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].what, RecoveredSave::What::undone);
+    EXPECT_EQ(told[0].file, opened);
+    EXPECT_EQ(told[1].what, RecoveredSave::What::keptAside);
+    EXPECT_EQ(told[1].file, opened);
+    const std::set<std::string> left = NamesIn("data");
+    EXPECT_EQ(left.size(), 4u) << "x.tavo, y.tavo, the scratch file held and the one kept";
+    EXPECT_TRUE(left.contains(".x.tavo.corvel-8"));
+    ASSERT_TRUE(left.contains(told[1].keptAs.filename().native()));
+    EXPECT_EQ(ReadBytes(told[1].keptAs), "which version?");
+    EXPECT_EQ(told[1].keptAs.parent_path(), opened.parent_path());
+}
+
 // Counts the flushes of folders for its scope, and fails them with `error` when it is set.
 class FolderFlushes : public ScopedSystemCalls {
 public:

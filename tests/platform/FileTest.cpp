@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -77,17 +78,75 @@ TEST(File, ReadAndWriteFailuresCarryTheRightName) {
     ProgramFolder folder;
     folder.Write("a.tavo", "abc");
     CFile file("a.tavo", CFile::modeReadWrite);
+    // Every operation on a file opened by its bare name names the full path it had then.
+    const struct {
+        const char* what;
+        std::function<void(SystemCalls&)> fail;
+        std::function<void(CFile&)> operation;
+    } operations[] = {
+        {"read",
+         [](SystemCalls& calls) {
+             calls.read = [](int, void*, size_t) -> ssize_t {
+                 errno = EIO;
+                 return -1;
+             };
+         },
+         [](CFile& opened) {
+             char buffer[4];
+             opened.Read(buffer, 4);
+         }},
+        {"read to the end",
+         [](SystemCalls& calls) {
+             calls.read = [](int, void*, size_t) -> ssize_t {
+                 errno = EIO;
+                 return -1;
+             };
+         },
+         [](CFile& opened) { opened.ReadAll(); }},
+        {"seek",
+         [](SystemCalls& calls) {
+             calls.lseek = [](int, off_t, int) -> off_t {
+                 errno = EIO;
+                 return -1;
+             };
+         },
+         [](CFile& opened) { opened.Seek(1, CFile::begin); }},
+        {"length",
+         [](SystemCalls& calls) {
+             calls.fstat = [](int, struct stat*) {
+                 errno = EIO;
+                 return -1;
+             };
+         },
+         [](CFile& opened) { opened.GetLength(); }},
+        {"append",
+         [](SystemCalls& calls) {
+             calls.fstat = [](int, struct stat*) {
+                 errno = EIO;
+                 return -1;
+             };
+         },
+         [](CFile& opened) { opened.Append("x", 1); }},
+    };
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.what);
+        FailingCall failing(operation.fail);
+        const auto failure = CaughtFrom([&] { operation.operation(file); });
+        EXPECT_EQ(GbkToUtf8(failure.GetErrorMessage()),
+                  "在存取 " + folder.PathText("a.tavo") + " 时一个硬件输入/输出错误被报告。");
+    }
     {
+        CFile closed("a.tavo", CFile::modeRead);
         FailingCall failing([](SystemCalls& calls) {
-            calls.read = [](int, void*, size_t) -> ssize_t {
+            calls.close = [](int fd) {
+                ::close(fd);
                 errno = EIO;
                 return -1;
             };
         });
-        char buffer[4];
-        const auto failure = CaughtFrom([&] { file.Read(buffer, 4); });
+        const auto failure = CaughtFrom([&] { closed.Close(); });
         EXPECT_EQ(GbkToUtf8(failure.GetErrorMessage()),
-                  "在存取 一未命名文件 时一个硬件输入/输出错误被报告。");
+                  "在存取 " + folder.PathText("a.tavo") + " 时一个硬件输入/输出错误被报告。");
     }
     {
         // A write that stores nothing and gives no reason: the disk is full.

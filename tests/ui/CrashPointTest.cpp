@@ -1,10 +1,12 @@
 // Every save cut short at every point: a copy of the program saves in a child process that is
 // ended, as a kill ends it, before its n-th call that changes a file, for every n until the save
-// completes; then the next start goes through what it left. The file saved holds its old bytes
-// or its new ones exactly, and the folder holds nothing it did not hold before but a copy the
-// user is told of.
+// completes; then the next start goes through what it left, and, for a record or a rate table,
+// so does the next opening of that file without a start. The file saved holds its old bytes or
+// its new ones exactly, and the folder holds nothing it did not hold before but a copy the user
+// is told of.
 #include "File.h"
 #include "MainWindowFixture.h"
+#include "OpenJieGuo.h"
 #include "ProgramFolder.h"
 #include "RateListFiles.h"
 #include "RateListKeeper.h"
@@ -138,7 +140,7 @@ GbkText Block(const std::string& text) {
     return GbkText::FromBytes(text);
 }
 
-std::string Text(std::size_t size, char fill) {
+std::string Lines(std::size_t size, char fill) {
     std::string text;
     while (text.size() < size)
         text += std::string("line ") + fill + " " + std::to_string(text.size()) + "\r\n";
@@ -158,8 +160,8 @@ const std::string kList = CRateListKeeper::kListFile;
 
 std::vector<Case> Cases() {
     const std::string oldList = EncodeRateList({"3.5", "4.25"});
-    const std::string oldRecord = Text(600, 'a');
-    const std::string bigRecord = Text(300 << 10, 'b');
+    const std::string oldRecord = Lines(600, 'a');
+    const std::string bigRecord = Lines(300 << 10, 'b');
     return {
         {"the list at exit", kList, "", oldList,
          [](const ProgramFolder& folder) {
@@ -180,6 +182,9 @@ std::vector<Case> Cases() {
          [](const ProgramFolder& folder) {
              SaveRateTable(folder / "table.lilv", {"1.5", "2.5", "7"});
          }},
+        {"a rate table with a second name", "table.lilv", "other.lilv", oldList,
+         [](const ProgramFolder& folder) { SaveRateTable(folder / "table.lilv", LongList(20000)); },
+         RecoveredSave::What::undone},
         {"a new record", "record.txt", "", "",
          [](const ProgramFolder& folder) {
              SaveRecordBlock(folder / "record.txt", Block("principal 100\r\n"));
@@ -190,14 +195,16 @@ std::vector<Case> Cases() {
          }},
         {"a record appended to", "record.txt", "", oldRecord,
          [](const ProgramFolder& folder) {
-             AppendRecordBlock(folder / "record.txt", Block(Text(5000, 'c')));
+             AppendRecordBlock(folder / "record.txt", Block(Lines(5000, 'c')));
          },
          RecoveredSave::What::cutBack},
         {"the record manager", "record.txt", "", oldRecord,
-         [](const ProgramFolder& folder) { SaveAsManager(folder / "record.txt", Text(900, 'd')); }},
+         [](const ProgramFolder& folder) {
+             SaveAsManager(folder / "record.txt", Lines(900, 'd'));
+         }},
         {"the record manager with a second name", "record.txt", "other.txt", bigRecord,
          [](const ProgramFolder& folder) {
-             SaveAsManager(folder / "record.txt", Text(200 << 10, 'e'));
+             SaveAsManager(folder / "record.txt", Lines(200 << 10, 'e'));
          },
          RecoveredSave::What::undone},
     };
@@ -272,10 +279,11 @@ bool SaveEndedBefore(const Case& c, const ProgramFolder& folder, int calls) {
     return WEXITSTATUS(status) == kKilled;
 }
 
-class CrashPoints : public testing::TestWithParam<std::size_t> {};
+// What comes after the cut: the next start, or the next opening of the file saved.
+enum class Next { start, opening };
 
-TEST_P(CrashPoints, TheFileIsOldOrNewAndTheNextStartLeavesNothingUntold) {
-    const Case c = Cases()[GetParam()];
+// Cuts the case's save at every point in turn and checks what `next` leaves.
+void CheckEveryCut(const Case& c, Next next) {
     SCOPED_TRACE(c.name);
     std::string newBytes;
     {
@@ -291,9 +299,13 @@ TEST_P(CrashPoints, TheFileIsOldOrNewAndTheNextStartLeavesNothingUntold) {
         Setting setting(c);
         const std::set<std::string> before = Tree(setting.folder.Path());
         const bool ended = SaveEndedBefore(c, setting.folder, calls);
-        // The next start, as the program's start goes through what saves left.
+        // The next start, as the program's start goes through what saves left; or the next
+        // opening of the file in a program started before, as an opening goes through what
+        // saves of that file left before it reads it.
         KeepSavesInFlightIn(setting.folder.Path());
-        const std::vector<RecoveredSave> told = RecoverInterruptedSaves();
+        const std::vector<RecoveredSave> told =
+            next == Next::start ? RecoverInterruptedSaves()
+                                : RecoverInterruptedSaves(setting.folder / c.target);
 
         const std::optional<std::string> now = BytesOf(setting.folder / c.target);
         const std::optional<std::string> old =
@@ -333,11 +345,34 @@ TEST_P(CrashPoints, TheFileIsOldOrNewAndTheNextStartLeavesNothingUntold) {
     }
     EXPECT_GT(points, 1);
     if (c.putBack) {
-        EXPECT_GT(putBack, 0) << "the next start never put anything back";
+        EXPECT_GT(putBack, 0) << "the next start or opening never put anything back";
     }
 }
 
+class CrashPoints : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(CrashPoints, TheFileIsOldOrNewAndTheNextStartLeavesNothingUntold) {
+    CheckEveryCut(Cases()[GetParam()], Next::start);
+}
+
 INSTANTIATE_TEST_SUITE_P(Saves, CrashPoints, testing::Range<std::size_t>(0, Cases().size()));
+
+// The cases whose file the user opens: records and rate tables.
+std::vector<std::size_t> OpenedCases() {
+    std::vector<std::size_t> opened;
+    for (std::size_t i = 0; i < Cases().size(); ++i)
+        if (Cases()[i].target != kList)
+            opened.push_back(i);
+    return opened;
+}
+
+class CrashPointsThenOpening : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(CrashPointsThenOpening, TheFileIsOldOrNewAndItsNextOpeningLeavesNothingUntold) {
+    CheckEveryCut(Cases()[GetParam()], Next::opening);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, CrashPointsThenOpening, testing::ValuesIn(OpenedCases()));
 
 class SaveCutShort : public MainWindowFixture {};
 
@@ -377,6 +412,68 @@ TEST_F(SaveCutShort, TheNextStartPutsTheListBackAndTellsOnce) {
     Open();
     QCoreApplication::processEvents();
     modals.VerifyDone();
+}
+
+// A record or a rate table with a second name, left torn by a save killed while it wrote over
+// it after the program started: opening it puts the old bytes back before they are read, and
+// says so once, naming the file; the next opening says nothing.
+TEST_F(SaveCutShort, TheNextOpeningPutsTheFileBackAndTellsOnce) {
+    struct Opening {
+        Case save;
+        MainWindowId command;
+        std::function<void()> expectOpened; // what the opening shows of the old bytes
+    };
+    const std::string oldRecord = Lines(600, 'a');
+    const std::string oldTable = EncodeRateList({"0.03 旧的"});
+    const Opening openings[] = {
+        {{"a record", "记录.tavo", "另一个.tavo", oldRecord,
+          [](const ProgramFolder& in) { SaveAsManager(in / "记录.tavo", Lines(200 << 10, 'e')); }},
+         MainWindowId::OpenRecord,
+         [&] {
+             modals.ExpectDialog<COpenJieGuo>(IDD_RECORD_MANAGER, [&](COpenJieGuo& manager) {
+                 EXPECT_EQ(manager.GetDlgItemText(RecordManagerId::Text).Bytes(), oldRecord);
+                 manager.SendCommand(RecordManagerId::Cancel);
+             });
+         }},
+        {{"a rate table", "利率.lilv", "另一个.lilv", oldTable,
+          [](const ProgramFolder& in) { SaveRateTable(in / "利率.lilv", LongList(20000)); }},
+         MainWindowId::OpenRateTable,
+         [] {}},
+    };
+    for (const Opening& opening : openings) {
+        const Case& c = opening.save;
+        SCOPED_TRACE(c.name);
+        WriteList({});
+        Open();
+        folder.Write(c.target, c.oldBytes);
+        fs::create_hard_link(folder / c.target, folder / c.secondName);
+        const std::set<std::string> before = NamesIn(folder.Path());
+        const std::string path = fs::canonical(folder / c.target).native();
+        std::string torn = c.oldBytes;
+        for (int calls = 1; calls < 2000 && torn == c.oldBytes; ++calls) {
+            ASSERT_TRUE(SaveEndedBefore(c, folder, calls)) << "no cut left the file torn";
+            torn = folder.Read(c.target);
+        }
+        for (const bool first : {true, false}) {
+            modals.ExpectChooserChoosing(folder.PathText(c.target));
+            if (first)
+                modals.ExpectMessage("提示",
+                                     "上次运行时有保存未能完成：\n保存“" + path +
+                                         "”时程序被中断，已恢复为保存前的内容。",
+                                     MB_ICONINFORMATION);
+            opening.expectOpened();
+            m_dialog->SendCommand(opening.command);
+            modals.VerifyDone();
+            EXPECT_EQ(folder.Read(c.target), c.oldBytes);
+            EXPECT_EQ(folder.Read(c.secondName), c.oldBytes);
+            EXPECT_EQ(NamesIn(folder.Path()), before);
+        }
+        if (opening.command == MainWindowId::OpenRateTable) {
+            EXPECT_EQ(ListShown(), std::vector<std::string>{"0.03 旧的"});
+        }
+        fs::remove(folder / c.target);
+        fs::remove(folder / c.secondName);
+    }
 }
 
 } // namespace

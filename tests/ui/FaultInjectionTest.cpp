@@ -75,8 +75,9 @@ std::vector<Cause> CausesOf(const FaultInjector::Record& record, bool rewrites) 
     }
 }
 
-// The name a report carries.
-enum class Naming { asOpened, fullPath, unnamed, notReported };
+// The name a report carries: an open's is the name as given, any other the full path the file
+// had when it was opened.
+enum class Naming { asOpened, fullPath, notReported };
 
 // Answers every modal moment and writes down what was shown: choosers pick `choice`, questions
 // get `answer`, nested dialogs run their driver.
@@ -334,7 +335,7 @@ Naming NamingOf(const FaultInjector::Record& call, const Scenario& scenario) {
     case Call::fremovexattr:
         return Naming::asOpened;
     case Call::setfl:
-        return Naming::unnamed;
+        return Naming::fullPath;
     case Call::open:
     case Call::openat:
     case Call::openNoLinks:
@@ -354,16 +355,16 @@ Naming NamingOf(const FaultInjector::Record& call, const Scenario& scenario) {
         // So is a file rewritten in place, flushed before it is closed.
         return call.handleOnly || call.replacement || scenario.closedByObject || scenario.inPlace
                    ? Naming::notReported
-                   : Naming::unnamed;
+                   : Naming::fullPath;
     case Call::fstat:
         // The look at what a name leads to is part of the open.
         if (call.handleOnly)
             return LookedForQuietly(FileOf(call, scenario)) ? Naming::notReported
                                                             : Naming::asOpened;
-        return Naming::unnamed;
+        return Naming::fullPath;
     case Call::read:
     case Call::lseek:
-        return Naming::unnamed;
+        return Naming::fullPath;
     default:
         return Naming::notReported; // clean-up after a failure already on its way
     }
@@ -380,26 +381,12 @@ std::string ReportedName(Naming naming, const FaultInjector::Record& call, const
     const std::string& file = FileOf(call, scenario);
     // The working directory, held at start, is named by its own full path.
     const std::string full = file == "〈工作目录〉" ? folder : folder + "/" + file;
-    switch (naming) {
-    case Naming::asOpened:
-        return scenario.byFullPath ? full : BaseName(file);
-    case Naming::fullPath:
-        return full;
-    default:
-        return "一未命名文件";
-    }
+    return naming == Naming::asOpened && !scenario.byFullPath ? BaseName(file) : full;
 }
 
 // How the table names a report's file.
 std::string NamingLabel(Naming naming, const Scenario& scenario) {
-    switch (naming) {
-    case Naming::asOpened:
-        return scenario.byFullPath ? "〈完整路径〉" : "〈文件名〉";
-    case Naming::fullPath:
-        return "〈完整路径〉";
-    default:
-        return "一未命名文件";
-    }
+    return naming == Naming::asOpened && !scenario.byFullPath ? "〈文件名〉" : "〈完整路径〉";
 }
 
 void PrepareList(FaultRun& run) {

@@ -339,7 +339,7 @@ TEST_F(MainWindow, NoFlagFileMeansNoReadMeAndNoReport) {
     EXPECT_FALSE(folder.Exists(CRateListKeeper::kFirstStartFlag)) << "no flag is made";
 }
 
-TEST_F(MainWindow, AFailedFlagReadIsReportedWithoutANameAndSkipsTheList) {
+TEST_F(MainWindow, AFailedFlagReadIsReportedWithTheFlagsFullPathAndSkipsTheList) {
     folder.Write(CRateListKeeper::kFirstStartFlag, "1");
     CTavoDlg* opened = nullptr;
     {
@@ -348,7 +348,8 @@ TEST_F(MainWindow, AFailedFlagReadIsReportedWithoutANameAndSkipsTheList) {
             errno = EIO;
             return -1;
         };
-        modals.ExpectFailure("在存取 一未命名文件 时一个硬件输入/输出错误被报告。");
+        modals.ExpectFailure("在存取 " + folder.PathText(CRateListKeeper::kFirstStartFlag) +
+                             " 时一个硬件输入/输出错误被报告。");
         opened = &Open();
     }
     CTavoDlg& dialog = *opened;
@@ -371,7 +372,8 @@ TEST_F(MainWindow, AListMadeAfterAStartThatSkippedTheLoadKeepsTheUnreadFileAside
             errno = EIO;
             return -1;
         };
-        modals.ExpectFailure("在存取 一未命名文件 时一个硬件输入/输出错误被报告。");
+        modals.ExpectFailure("在存取 " + folder.PathText(CRateListKeeper::kFirstStartFlag) +
+                             " 时一个硬件输入/输出错误被报告。");
         Open();
     }
     Type(MainWindowId::RateEntry, "0.02 两年");
