@@ -4,7 +4,9 @@
 // beside its template and menu: res/MainWindow.cpp, res/SaveRecordDialog.cpp,
 // res/RecordManager.cpp, res/FindDialog.cpp; what several windows say is in res/Shared.cpp. The
 // toolkit's own words (chooser labels, box buttons) are in platform/ToolkitTexts.cpp, and the
-// failures' messages, which any window's box may show, in core/Failures.cpp.
+// failures' messages, which any window's box may show, in core/Failures.cpp. A record's words
+// (its labels, the time units, "共 n 位数", "溢出"), which its file holds too, are the record
+// text's, in core/RecordText.cpp, core/TimeUnit.cpp and core/Interest.cpp.
 #include "File.h"
 #include "GbkText.h"
 
