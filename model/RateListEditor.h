@@ -6,7 +6,6 @@
 #include "RateList.h"
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 
 enum class RateListOutcome {
@@ -21,6 +20,14 @@ enum class RateListOutcome {
     DeletingEdited, // the entry to delete is under modification
 };
 
+// Where the list is loaded from: the program's list file (CProgramFiles).
+class RateListSource {
+public:
+    virtual ~RateListSource() = default;
+    // Appends the entries to `items`; what was read stays when a failure is raised.
+    virtual void Load(CRateList& items) = 0;
+};
+
 class CRateListEditor {
 public:
     const CRateList& Entries() const { return m_entries; }
@@ -28,8 +35,8 @@ public:
     std::optional<std::size_t> Edited() const { return m_nEditIndex; }
     bool Editing() const { return m_nEditIndex.has_value(); }
 
-    // Appends what `fill` appends to the entries; what it appended stays when it raises.
-    void Load(const std::function<void(CRateList&)>& fill) { fill(m_entries); }
+    // Appends the entries of `source`; what it appended stays when it raises.
+    void Load(RateListSource& source) { source.Load(m_entries); }
 
     // The add button, "添加到列表" or, while an entry is under modification, "确认修改":
     // `typed` goes at the end, or takes the place of that entry, and the modification ends.

@@ -158,7 +158,7 @@ template <typename Use> void ForEachGbkPiece(const TextEditor& editor, Use use) 
         LackedCharacters lacked;
         std::size_t end = 0;
     };
-    // Piece k is converted by converter k % workers, in room k % (workers + 1): while `use`
+    // Piece k is converted by converter k % workers, into pieces[k % (workers + 1)]: while `use`
     // takes one, the next `workers` are taken and converted.
     const std::size_t workers = ConvertersFor(length);
     std::vector<Piece> pieces(workers + 1);

@@ -2,13 +2,32 @@
 // Files of the program. Names are file-system names: their own bytes go to the system calls
 // unchanged, and they become text only to be shown. Every failure raises a CFileException: an
 // open with the name as given, any other operation on a file it opened (a read, a seek, a
-// write, a close, a commit) with the full path the name had when it was opened. The layer lives
-// in rooms, one idea each:
+// write, a close, a commit) with the full path the name had when it was opened. The layer is
+// split into source files, one idea each:
 // FilePaths.cpp (the walk of a name and the link rule), FileOpen.cpp (checked opens),
 // FileAppend.cpp, FileReplace.cpp (rewrites with their attributes), FileAcl.cpp (the access a
 // new file grants), FileVersions.cpp (versions, keeping aside and the sweep) and FileInFlight.cpp
 // (the record of saves in flight, journals, and what a start does about a save cut short);
 // FileLayer.h is what they share.
+//
+// Words the comments about files use, here and across the program:
+// - a look: a check that only reads what the file system says (lstat, fstat, a read to
+//   compare) and changes nothing. A look that fails only means there is nothing to see: it never
+//   raises nor reports (rule 11).
+// - keeping aside, a copy kept aside: before the program writes over a version of a file it has
+//   not read whole or that another program wrote meanwhile, it keeps that version under a free
+//   name beside the file that tells when ("<name> <date> <time>", KeepAside): a regular file is
+//   copied, anything else (a FIFO, a device) moved. Nothing the user had is lost, and the user is
+//   told where it went.
+// - moving aside, setting aside: the same by a rename alone (MoveAside), when the file is not to
+//   stay at its name, such as a note the program will not read.
+// - a version: a file as the program saw it at a moment (its device, inode, size and
+//   modification time: FileIdentity, FileVersion); another version at the same name means
+//   someone wrote the file since.
+// - a scratch file: the hidden file a rewrite writes before it takes the target's place (rule 8).
+// - a save in flight: a save begun and not yet ended, noted so that the next start can clear or
+//   undo what it left when it was cut short (rule 8).
+// - the sweep: the removal of the scratch files a killed rewrite left (RemoveStaleScratchFiles).
 //
 // The rules every file of the program follows:
 //

@@ -1,6 +1,7 @@
 #pragma once
-// What the rooms of the file layer share, and nothing outside platform/File*.cpp includes: the
-// two ways to the system, handles, the walk of a name, and the plain reads and writes.
+// What the source files of the file layer share, and nothing outside platform/File*.cpp
+// includes: the two ways to the system, handles, the walk of a name, and the plain reads and
+// writes.
 #include "File.h"
 #include "SystemCalls.h"
 

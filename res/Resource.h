@@ -1,5 +1,6 @@
 #pragma once
-// The program's resources: dialog templates with their menus, by the IDs the windows use.
+// The program's resources: dialog templates with their menus, by the IDs the windows use; each
+// window's is in its own file with its words (Texts.h).
 #include "DialogTemplate.h"
 #include "ResourceIds.h"
 

@@ -2,236 +2,89 @@
 
 #include "Constants.h"
 #include "Dialog.h"
-#include "Failures.h"
-#include "Gbk.h"
-#include "Progress.h"
-#include "RateTable.h"
+#include "ProgressShown.h"
 #include "Shell.h"
 #include "Texts.h"
-#include "VersionedFile.h"
 
-void CRateListKeeper::Start(CHeldFolder programFolder, CDialog* owner) {
-    m_programFolder = std::move(programFolder);
-    const std::filesystem::path& folder = m_programFolder.Path();
-    m_strListPath = folder / kListFile;
-    m_strSessionEndNote = folder / kSessionEndNote;
-    // What saves cut short left is cleared or put back before any file is read, and the user
-    // is told once the window shows.
-    KeepSavesInFlightIn(folder);
-    const GbkText recovered = Texts::InterruptedSaves(RecoverInterruptedSaves());
-    if (!recovered.empty() && owner)
-        owner->PostCall([owner, recovered] {
-            owner->MessageBox(recovered, Texts::NoticeCaption(), MB_ICONINFORMATION);
-        });
-    RemoveStaleScratchFiles(m_strSessionEndNote);
-    CFile flag;
-    // Without a flag file there is nothing to ask for; one that another user could have put
-    // there is not trusted, nor written.
-    if (!flag.OpenTrusted(folder / kFirstStartFlag, CFile::modeReadWrite))
-        return;
-    char bytes[2] = {0, 0};
-    flag.Read(bytes, sizeof bytes);
-    // The flag asks until the read-me has reached the desktop's opener, or there is none to
-    // show; one that could not be handed over (another user's) is asked for again next time.
-    const std::filesystem::path readMe = folder / "Help" / u8"用前必读.txt";
-    if (bytes[0] == '1' && (ShellOpen(owner, readMe, SW_SHOW) || !NameTaken(readMe))) {
-        flag.SeekToBegin();
-        flag.Write("0\0", 2);
-        flag.Flush();
-    }
-    flag.Close();
-}
+#include <optional>
+#include <vector>
 
-void CRateListKeeper::Load(CRateList& items) {
-    RemoveStaleScratchFiles(m_strListPath);
-    // Nothing at all at that name (not even a link) stands for an empty list. What cannot be
-    // read is kept aside before the list is written over it.
-    const bool taken = NameTaken(m_strListPath);
-    m_listFileAside = taken ? std::optional(AsideReason::Unread) : std::nullopt;
-    m_listFileVersion = taken ? FileVersion::Unknown() : FileVersion::NoFile();
-    CFile file(m_strListPath, CFile::modeRead);
-    m_listFileVersion = FileVersion::Of(file.Identity());
-    const RateTableFit fit = DecodeRateTable(file, items);
-    file.Close();
-    m_listFileAside = fit == RateTableFit::Exact     ? std::nullopt
-                      : fit == RateTableFit::Altered ? std::optional(AsideReason::Altered)
-                                                     : std::optional(AsideReason::ExtraBytes);
-}
+namespace {
 
-GbkText CRateListKeeper::AsideSentence(const SessionEndNote::Entry& entry) {
+// The sentence that tells where a file was copied aside, and why; it ends in a line break.
+GbkText AsideSentence(const SessionEndNote::Entry& entry) {
+    using Reason = SessionEndNote::Reason;
     switch (entry.reason) {
-    case AsideReason::Altered:
+    case Reason::Altered:
         return Texts::ListAlteredKeptAside(entry.aside);
-    case AsideReason::ExtraBytes:
+    case Reason::ExtraBytes:
         return Texts::ListExtraBytesKeptAside(entry.aside);
-    case AsideReason::Unread:
+    case Reason::Unread:
         return Texts::ListUnreadKeptAside(entry.aside);
-    case AsideReason::NoteTooLarge:
+    case Reason::NoteTooLarge:
         return Texts::NoteTooLargeSetAside(entry.aside);
-    case AsideReason::NoteUnreadable:
+    case Reason::NoteUnreadable:
         return Texts::NoteUnreadableSetAside(entry.aside);
-    case AsideReason::ChangedElsewhere:
+    case Reason::ChangedElsewhere:
         break;
     }
     return Texts::ListChangedElsewhereKeptAside(entry.aside);
 }
 
-std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDialog* owner) {
-    if (!m_bListChanged)
-        return {};
-    // A list file that the list does not stand for whole is not written over with an empty
-    // list: the emptiness may well be what failed to be read.
-    if (m_listFileAside && list.empty())
-        return {};
-    // Comparing with the file and writing it are one piece of work, which stopping would lose.
-    const std::uint64_t size = EncodedRateTableSize(list);
-    CProgress progress(owner, Texts::SavingProgress(DisplayName(m_strListPath.filename())),
-                       2 * size, kLongRateWork, CProgress::Cancel::NotOffered);
-    // Compared piece by piece as it is encoded: a list of millions is never held twice.
-    CFileComparison held(m_strListPath);
-    {
-        CProgressWriter comparing(held, progress);
-        EncodeRateTable(list, comparing);
-    }
-    if (held.Holds()) {
-        progress.Step(progress.Total());
-        // Whoever wrote it, the file stands for the list now.
-        m_bListChanged = false;
-        m_listFileVersion = FileVersion::Of(held.Identity());
-        m_listFileAside.reset();
-        return {};
-    }
-    // The version loaded is kept aside when the list does not stand for it whole, and any other
-    // version found at the name (another program wrote it) always is.
-    const CReplaceFile::Committed committed = RewriteVersion(
-        m_strListPath, m_listFileVersion,
-        [&](ByteWriter& file) {
-            CProgressWriter writing(file, progress);
-            EncodeRateTable(list, writing);
-        },
-        m_listFileAside ? CReplaceFile::Loaded::keptAside : CReplaceFile::Loaded::replaced);
-    if (!committed.keptAside.empty())
-        m_untoldAsides.push_back({committed.keptAnotherVersion
-                                      ? AsideReason::ChangedElsewhere
-                                      : m_listFileAside.value_or(AsideReason::ChangedElsewhere),
-                                  FullPathOf(committed.keptAside)});
-    // The version just written is the one the list stands for from now on.
-    m_listFileAside.reset();
-    m_bListChanged = false;
-    return committed.keptAside;
-}
-
-GbkText CRateListKeeper::UntoldAsides() const {
+GbkText Sentences(const std::vector<SessionEndNote::Entry>& entries) {
     GbkText sentences;
-    for (const SessionEndNote::Entry& entry : m_untoldAsides)
+    for (const SessionEndNote::Entry& entry : entries)
         sentences += AsideSentence(entry);
     return sentences;
 }
 
-std::optional<GbkText> CRateListKeeper::SaveRateListForClosing(const CRateList& list,
-                                                               CDialog* owner) {
-    if (m_bListSaveFailed) {
-        // The failure was reported at the last closing: if it stands, quitting without the
-        // list is the user's choice, so that a list that cannot be written never traps them.
-        // Files kept aside on the way are named then, as no later box will name them.
-        try {
-            SaveRateList(list, owner);
-        } catch (const CException& failure) {
-            return Texts::QuitWithoutListQuestion(failure.GetErrorMessage(), UntoldAsides());
-        }
-    } else {
-        // Set until the write has gone through: a failure leaves it set for the next closing.
-        m_bListSaveFailed = true;
-        SaveRateList(list, owner);
-    }
-    m_bListSaveFailed = false;
-    return std::nullopt;
-}
-
-GbkText CRateListKeeper::AsidesToTell() const {
-    const GbkText sentences = UntoldAsides();
-    // Without the last line break.
+// `sentences` without the last line break.
+GbkText WithoutLastBreak(const GbkText& sentences) {
     return sentences.empty() ? sentences : sentences.substr(0, sentences.size() - 1);
 }
 
-std::vector<SessionEndNote::Entry> CRateListKeeper::ReadSessionEndNote(FileVersion& version) const {
-    version = FileVersion::NoFile();
-    CFile note;
-    // No note, or one that another user could have put there or changed: nothing to tell.
-    if (!note.OpenTrusted(m_strSessionEndNote, CFile::modeRead))
-        return {};
-    // Never more than a note of the program's can hold is read, whatever the file claims.
-    std::string bytes;
-    if (note.ExpectedSize() <= SessionEndNote::kMaxBytes) {
-        bytes.resize(SessionEndNote::kMaxBytes + 1);
-        bytes.resize(note.Read(bytes.data(), bytes.size()));
-    }
-    const bool tooLarge =
-        note.ExpectedSize() > SessionEndNote::kMaxBytes || bytes.size() > SessionEndNote::kMaxBytes;
-    const FileVersion read = FileVersion::Of(note.Identity());
-    note.Close();
-    if (const std::optional<std::vector<SessionEndNote::Entry>> entries =
-            tooLarge ? std::nullopt : SessionEndNote::Decode(bytes)) {
-        version = read;
-        return *entries;
-    }
-    // Kept, never read nor shown: the user is told where it went.
-    const std::filesystem::path aside = FullPathOf(MoveAside(m_strSessionEndNote));
-    return {{tooLarge ? AsideReason::NoteTooLarge : AsideReason::NoteUnreadable, aside}};
+} // namespace
+
+void CRateListKeeper::Start(CHeldFolder programFolder, CDialog* owner) {
+    // The user is told once the window shows.
+    const GbkText recovered = Texts::InterruptedSaves(m_files.Take(std::move(programFolder)));
+    if (!recovered.empty() && owner)
+        owner->PostCall([owner, recovered] {
+            owner->MessageBox(recovered, Texts::NoticeCaption(), MB_ICONINFORMATION);
+        });
+    m_files.HandReadMeOnFirstStart(
+        [owner](const std::filesystem::path& readMe) { return ShellOpen(owner, readMe, SW_SHOW); });
 }
 
-void CRateListKeeper::NoteUntoldAsides() const {
-    if (m_untoldAsides.empty())
-        return;
-    // Another copy of the program may have noted its own at the same session's end.
-    FileVersion read = FileVersion::NoFile();
-    std::vector<SessionEndNote::Entry> entries = ReadSessionEndNote(read);
-    entries.insert(entries.end(), m_untoldAsides.begin(), m_untoldAsides.end());
-    const std::string note = SessionEndNote::Encode(entries);
-    CReplaceFile file(m_strSessionEndNote);
-    file.Write(note.data(), note.size());
-    file.Commit();
+std::filesystem::path CRateListKeeper::SaveRateList(const CRateList& list, CDialog* owner) {
+    return m_files.SaveRateList(list, SavingProgressOver(owner, kLongRateWork));
 }
 
 std::filesystem::path CRateListKeeper::SaveRateListAtSessionEnd(const CRateList& list,
                                                                 CDialog* owner) {
-    // No box can tell the files kept aside now: the next start does, also when the write fails.
-    std::filesystem::path aside;
-    try {
-        aside = SaveRateList(list, owner);
-    } catch (const CException&) {
-        NoteUntoldAsides();
-        throw;
-    }
-    NoteUntoldAsides();
-    return aside;
+    return m_files.SaveRateListAtSessionEnd(list, SavingProgressOver(owner, kLongRateWork));
+}
+
+std::optional<GbkText> CRateListKeeper::SaveRateListForClosing(const CRateList& list,
+                                                               CDialog* owner) {
+    const std::optional<GbkText> failure =
+        m_files.SaveRateListForClosing(list, SavingProgressOver(owner, kLongRateWork));
+    // Files copied aside on the way are named in the question, as no later box will name them.
+    if (failure)
+        return Texts::QuitWithoutListQuestion(*failure, Sentences(m_files.UntoldAsides()));
+    return std::nullopt;
+}
+
+GbkText CRateListKeeper::AsidesToTell() const {
+    return WithoutLastBreak(Sentences(m_files.UntoldAsides()));
 }
 
 GbkText CRateListKeeper::SessionEndNoteToTell() {
-    // A start that failed before it took the program folder has no note to read.
-    if (m_strSessionEndNote.empty())
-        return {};
     GbkText kept, notes;
-    for (const SessionEndNote::Entry& entry : ReadSessionEndNote(m_toldNoteVersion)) {
-        const bool noteSetAside = entry.reason == AsideReason::NoteTooLarge ||
-                                  entry.reason == AsideReason::NoteUnreadable;
+    for (const SessionEndNote::Entry& entry : m_files.SessionEndNoteToTell()) {
+        const bool noteSetAside = entry.reason == SessionEndNote::Reason::NoteTooLarge ||
+                                  entry.reason == SessionEndNote::Reason::NoteUnreadable;
         (noteSetAside ? notes : kept) += AsideSentence(entry);
     }
-    const GbkText told = (kept.empty() ? kept : Texts::KeptAtSessionEnd(kept)) + notes;
-    // Without the last line break.
-    return told.empty() ? told : told.substr(0, told.size() - 1);
-}
-
-void CRateListKeeper::SessionEndNoteTold() {
-    const FileVersion told = std::exchange(m_toldNoteVersion, FileVersion::NoFile());
-    if (told == FileVersion::NoFile())
-        return;
-    // A note another copy of the program wrote since it was read is left for the next start.
-    CFile now;
-    if (!now.OpenTrusted(m_strSessionEndNote, CFile::modeRead) || !told.Is(now.Identity()))
-        return;
-    now.Close();
-    // Told once: the note is emptied, and an empty note tells nothing.
-    CReplaceFile emptied(m_strSessionEndNote, told);
-    emptied.Commit();
+    return WithoutLastBreak((kept.empty() ? kept : Texts::KeptAtSessionEnd(kept)) + notes);
 }

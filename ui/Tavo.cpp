@@ -25,5 +25,5 @@ void CTavoApp::OnEndSession() {
 
 bool CTavoApp::HoldsUnsavedWork() const {
     // The presets are what a session's end saves; a record being edited is not.
-    return m_keeper.HoldsUnsavedList();
+    return m_keeper.Files().HoldsUnsavedList();
 }

@@ -3,15 +3,13 @@
 #include "About.h"
 #include "DataExchange.h"
 #include "FailureReporter.h"
-#include "Failures.h"
 #include "File.h"
 #include "FileDialog.h"
 #include "FileKinds.h"
 #include "Interest.h"
 #include "InterestProduct.h"
 #include "OpenJieGuo.h"
-#include "Progress.h"
-#include "RateTable.h"
+#include "ProgressShown.h"
 #include "RateTableFile.h"
 #include "RecordFiles.h"
 #include "RecordText.h"
@@ -85,8 +83,7 @@ bool CTavoDlg::OnInitDialog() {
     m_strHelpPath = programFolder.Path() / "Help" / u8"目录.html";
     m_keeper.Start(std::move(programFolder), this);
     m_listRates.ShowRows(m_rateRows);
-    m_listRates.RowsReplaced(
-        [this] { m_rates.Load([this](CRateList& entries) { m_keeper.Load(entries); }); });
+    m_listRates.RowsReplaced([this] { m_rates.Load(m_keeper.Files()); });
     return true;
 }
 
@@ -102,13 +99,13 @@ bool CTavoDlg::SaveRateListForClosing() {
         if (MessageBox(*question, Texts::NoticeCaption(),
                        MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
             return false;
-        m_keeper.AsidesTold();
+        m_keeper.Files().AsidesTold();
         return true;
     }
     const GbkText asides = m_keeper.AsidesToTell();
     if (!asides.empty()) {
         MessageBox(asides, Texts::NoticeCaption(), MB_ICONINFORMATION);
-        m_keeper.AsidesTold();
+        m_keeper.Files().AsidesTold();
     }
     return true;
 }
@@ -118,7 +115,7 @@ void CTavoDlg::TellSessionEndNote() {
     if (note.empty())
         return;
     MessageBox(note, Texts::NoticeCaption(), MB_ICONINFORMATION);
-    m_keeper.SessionEndNoteTold();
+    m_keeper.Files().SessionEndNoteTold();
 }
 
 void CTavoDlg::OnOK() {
@@ -221,7 +218,7 @@ void CTavoDlg::OnAddOrConfirm() {
         Tell(outcome);
         return;
     }
-    m_keeper.ListChanged();
+    m_keeper.Files().ListChanged();
     if (outcome == RateListOutcome::Added) {
         m_listRates.RowInserted(m_listRates.GetCount());
         return;
@@ -256,7 +253,7 @@ void CTavoDlg::OnDelete() {
         return;
     }
     m_listRates.RowRemoved(static_cast<int>(*selected));
-    m_keeper.ListChanged();
+    m_keeper.Files().ListChanged();
 }
 
 void CTavoDlg::OnUseRate() {
@@ -321,33 +318,27 @@ void CTavoDlg::OnOpenRateTable() {
 }
 
 void CTavoDlg::OpenRateTable(const std::filesystem::path& name, ListReplacement replacement) {
-    // The chosen file is decoded whole before it replaces the list, so a broken file, or an
-    // opening the user cancels, leaves the user's list as it was.
     const GbkText table = DisplayName(name.filename());
     RecoverSavesOf(name, *this);
-    CFile file(name, CFile::modeRead);
-    CProgress progress(this, Texts::OpeningProgress(table), file.ExpectedSize(),
-                       CRateListKeeper::kLongRateWork, CProgress::Cancel::Offered);
-    CProgressReader reader(file, progress);
-    CRateList entries;
-    try {
-        DecodeRateTable(reader, entries);
-    } catch (const CException&) {
-        // A table cut short (a write that ran out of disk) still holds the entries before the
-        // break: after the report, they are the user's to take, in place of the list.
-        ReportCurrentFailure(this);
-        if (!entries.empty() &&
-            AgreesToReplaceList(Texts::ReplaceListWithEntriesReadQuestion(table, entries.size())))
-            ReplaceList(std::move(entries));
+    // After the report, the entries before the break are the user's to take, in place of the
+    // list.
+    std::optional<CRateList> entries =
+        ::OpenRateTable(name, OpeningProgressOver(this, CRateListKeeper::kLongRateWork),
+                        [&](CRateList entriesBeforeBreak) {
+                            ReportCurrentFailure(this);
+                            if (!entriesBeforeBreak.empty() &&
+                                AgreesToReplaceList(Texts::ReplaceListWithEntriesReadQuestion(
+                                    table, entriesBeforeBreak.size())))
+                                ReplaceList(std::move(entriesBeforeBreak));
+                        });
+    if (!entries)
         return;
-    }
-    file.Close();
     // Opened from outside (a file manager, the command line), a table may only have been
     // looked at: the user's own list goes only once they say so.
     if (replacement == ListReplacement::AskFirst &&
-        !AgreesToReplaceList(Texts::ReplaceListQuestion(table, entries.size())))
+        !AgreesToReplaceList(Texts::ReplaceListQuestion(table, entries->size())))
         return;
-    ReplaceList(std::move(entries));
+    ReplaceList(std::move(*entries));
 }
 
 bool CTavoDlg::AgreesToReplaceList(const GbkText& question) {
@@ -358,7 +349,7 @@ bool CTavoDlg::AgreesToReplaceList(const GbkText& question) {
 
 void CTavoDlg::ReplaceList(CRateList entries) {
     m_listRates.RowsReplaced([&] { m_rates.Replace(std::move(entries)); });
-    m_keeper.ListChanged();
+    m_keeper.Files().ListChanged();
     // The entry under modification is gone with the list it stood in: what was typed stays in
     // the entry field, to be added to the new list or dropped.
     ShowAddCaption();

@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -14,12 +15,23 @@ namespace {
 using Entries = std::vector<std::string>;
 using enum RateListOutcome;
 
-CRateListEditor EditorOf(const Entries& entries) {
-    CRateListEditor editor;
-    editor.Load([&](CRateList& list) {
+// A list to load: its entries, then, when `failure` is set, a failure raised.
+struct ListSource : RateListSource {
+    ListSource(Entries list, bool fails = false) : entries(std::move(list)), failure(fails) {}
+    Entries entries;
+    bool failure;
+    void Load(CRateList& list) override {
         for (const std::string& entry : entries)
             list.push_back(Utf8ToGbk(entry));
-    });
+        if (failure)
+            throw std::runtime_error("read");
+    }
+};
+
+CRateListEditor EditorOf(const Entries& entries) {
+    CRateListEditor editor;
+    ListSource source(entries);
+    editor.Load(source);
     return editor;
 }
 
@@ -149,11 +161,8 @@ TEST(RateListEditor, ModifyAndDeleteNeedASelection) {
 // A load that fails keeps what was read before the failure.
 TEST(RateListEditor, ALoadThatFailsKeepsWhatWasRead) {
     CRateListEditor editor;
-    EXPECT_THROW(editor.Load([](CRateList& list) {
-        list.push_back("0.035");
-        throw std::runtime_error("read");
-    }),
-                 std::runtime_error);
+    ListSource source({"0.035"}, true);
+    EXPECT_THROW(editor.Load(source), std::runtime_error);
     EXPECT_EQ(EntriesOf(editor), Entries{"0.035"});
 }
 

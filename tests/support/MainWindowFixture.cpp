@@ -10,7 +10,7 @@ CTavoDlg& MainWindowFixture::OpenWhileTheListFileCannotBeOpened(int error,
     s_error = error;
     ScopedSystemCalls patched;
     patched.Calls().openNoLinks = [](int dir, const char* path, int flags) {
-        if (std::string(path).ends_with(CRateListKeeper::kListFileName)) {
+        if (std::string(path).ends_with(CProgramFiles::kListFileName)) {
             errno = s_error;
             return -1;
         }

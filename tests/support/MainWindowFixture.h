@@ -32,14 +32,14 @@ protected:
     // `failure` the start shows.
     CTavoDlg& OpenWhileTheListFileCannotBeOpened(int error, const std::string& failure);
     void WriteList(const std::vector<std::string>& entries) {
-        folder.Write(CRateListKeeper::kListFile, EncodeRateList(entries));
+        folder.Write(CProgramFiles::kListFile, EncodeRateList(entries));
     }
     // Writes the list as the end of the session does while the window is open.
     std::filesystem::path SaveAtSessionEnd() {
         return keeper.SaveRateListAtSessionEnd(m_dialog->RatesShown(), m_dialog.get());
     }
     std::vector<std::string> ListOnDisk() const {
-        return DecodeRateList(folder.Read(CRateListKeeper::kListFile));
+        return DecodeRateList(folder.Read(CProgramFiles::kListFile));
     }
     // The list as the window holds it, in UTF-8.
     std::vector<std::string> ListShown() const;

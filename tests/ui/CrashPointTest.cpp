@@ -124,8 +124,8 @@ void SaveList(const ProgramFolder&, const CRateList& list) {
     CRateListKeeper keeper;
     keeper.Start(CHeldFolder::WorkingDirectory(), nullptr);
     CRateList loaded;
-    keeper.Load(loaded);
-    keeper.ListChanged();
+    keeper.Files().Load(loaded);
+    keeper.Files().ListChanged();
     keeper.SaveRateList(list, nullptr);
 }
 
@@ -156,7 +156,7 @@ void SaveAsManager(const fs::path& path, const std::string& text) {
     document.Save([&](ByteWriter& out) { out.Write(text.data(), text.size()); });
 }
 
-const std::string kList = CRateListKeeper::kListFile;
+const std::string kList = CProgramFiles::kListFile;
 
 std::vector<Case> Cases() {
     const std::string oldList = EncodeRateList({"3.5", "4.25"});
@@ -408,7 +408,7 @@ TEST_F(SaveCutShort, TheNextStartPutsTheListBackAndTellsOnce) {
     modals.VerifyDone();
     EXPECT_EQ(ListShown(), std::vector<std::string>{"0.03 旧的"});
     EXPECT_EQ(folder.Read(kList), old);
-    EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CRateListKeeper::kListFileName});
+    EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CProgramFiles::kListFileName});
     Open();
     QCoreApplication::processEvents();
     modals.VerifyDone();

@@ -253,9 +253,9 @@ struct Scenario {
 const std::string kRecord = "记录.tavo";
 const std::string kOtherRecord = "另一个.tavo";
 const std::string kTable = "利率.lilv";
-const std::string& kList = CRateListKeeper::kListFile;
-const std::string& kFlag = CRateListKeeper::kFirstStartFlag;
-const std::string& kNote = CRateListKeeper::kSessionEndNote;
+const std::string& kList = CProgramFiles::kListFile;
+const std::string& kFlag = CProgramFiles::kFirstStartFlag;
+const std::string& kNote = CProgramFiles::kSessionEndNote;
 
 // The start looks for these without a word when they cannot be opened: without a flag file there
 // is nothing to ask for, without a note nothing to tell.
@@ -840,8 +840,7 @@ TEST_F(RealFailures, AFullFileSystemKeepsEveryOldFileWhole) {
     for (const auto& entry : fs::directory_iterator(folder / "App"))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left,
-              (std::vector<std::string>{CRateListKeeper::kListFileName, "filler", "记录.tavo"}))
+    EXPECT_EQ(left, (std::vector<std::string>{CProgramFiles::kListFileName, "filler", "记录.tavo"}))
         << "no scratch file is left behind";
 
     fs::remove(folder / "App/filler");

@@ -67,7 +67,7 @@ protected:
 // Cancelling at any step, even once the whole file has been read, keeps the list, and the list
 // file stays as it was, also through closing.
 TEST_F(LargeListProgress, CancellingTheOpeningOfALargeTableLeavesEverythingAsItWas) {
-    const std::string listFile = folder.Read(CRateListKeeper::kListFile);
+    const std::string listFile = folder.Read(CProgramFiles::kListFile);
     CTavoDlg& dialog = Open();
     const std::string table = TableOfSize(kLong);
     const int lastStep = static_cast<int>((table.size() + kChunk - 1) / kChunk);
@@ -78,10 +78,10 @@ TEST_F(LargeListProgress, CancellingTheOpeningOfALargeTableLeavesEverythingAsItW
         dialog.SendCommand(MainWindowId::OpenRateTable);
         modals.VerifyDone();
         EXPECT_EQ(ListShown(), kSmallList);
-        EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), listFile);
+        EXPECT_EQ(folder.Read(CProgramFiles::kListFile), listFile);
     }
     Close();
-    EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), listFile);
+    EXPECT_EQ(folder.Read(CProgramFiles::kListFile), listFile);
 }
 
 // From the threshold on, the opening shows its progress to the end; below it, nothing shows.
@@ -119,7 +119,7 @@ TEST_F(LargeListProgress, ClosingWithALargeListShowsItsSavingWithoutCancel) {
         SCOPED_TRACE(test.what);
         const std::string table = TableOfSize(test.size);
         if (test.listFileHoldsIt)
-            folder.Write(CRateListKeeper::kListFile, table);
+            folder.Write(CProgramFiles::kListFile, table);
         else
             WriteList(kSmallList);
         CTavoDlg& dialog = Open();
@@ -128,10 +128,10 @@ TEST_F(LargeListProgress, ClosingWithALargeListShowsItsSavingWithoutCancel) {
             dialog.SendCommand(MainWindowId::OpenRateTable);
         }
         if (test.shown)
-            modals.ExpectProgress("正在保存 " + CRateListKeeper::kListFileName + "……", false);
+            modals.ExpectProgress("正在保存 " + CProgramFiles::kListFileName + "……", false);
         Close();
         // Compared, not printed: a failure would show megabytes.
-        EXPECT_TRUE(folder.Read(CRateListKeeper::kListFile) == table);
+        EXPECT_TRUE(folder.Read(CProgramFiles::kListFile) == table);
     }
 }
 

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 class MainWindow : public MainWindowFixture {
 protected:
     void SetUp() override { WriteList({"0.035 一年定期"}); }
-    std::string ListPath() const { return folder.PathText(CRateListKeeper::kListFile); }
+    std::string ListPath() const { return folder.PathText(CProgramFiles::kListFile); }
 };
 
 TEST_F(MainWindow, ComputesTheWorkedExampleAndKeepsTheInputsAsTyped) {
@@ -113,7 +113,7 @@ TEST_F(MainWindow, StartsWithTheFocusInThePrincipalAndTheListUnselected) {
 }
 
 TEST_F(MainWindow, MissingListIsReportedWithItsFullPathAndTheWindowOpensTopLeft) {
-    std::filesystem::remove(folder / CRateListKeeper::kListFile);
+    std::filesystem::remove(folder / CProgramFiles::kListFile);
     modals.ExpectFailure("没有找到 " + ListPath() + "。");
     CTavoDlg& dialog = Open();
     EXPECT_TRUE(ListShown().empty());
@@ -136,9 +136,9 @@ TEST_F(MainWindow, EveryWayOfClosingWritesTheListOnce) {
         EXPECT_EQ(dialog.EndCode(), command == MainWindowId::Cancel ? IDCANCEL : -1);
         EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.035 一年定期", "0.02 两年"}));
         // A closed window takes no more commands, so nothing writes the list again.
-        std::filesystem::remove(folder / CRateListKeeper::kListFile);
+        std::filesystem::remove(folder / CProgramFiles::kListFile);
         dialog.SendCommand(command);
-        EXPECT_FALSE(folder.Exists(CRateListKeeper::kListFile));
+        EXPECT_FALSE(folder.Exists(CProgramFiles::kListFile));
     }
 }
 
@@ -147,8 +147,8 @@ TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
     Type(MainWindowId::RateEntry, "0.02 两年");
     dialog.SendCommand(MainWindowId::AddRate);
     // A folder standing where the list file should be cannot be replaced.
-    std::filesystem::rename(folder / CRateListKeeper::kListFile, folder / "saved.lsd");
-    std::filesystem::create_directory(folder / CRateListKeeper::kListFile);
+    std::filesystem::rename(folder / CProgramFiles::kListFile, folder / "saved.lsd");
+    std::filesystem::create_directory(folder / CProgramFiles::kListFile);
     // The first closing reports the failure; while it stands, the next ones ask (No stays).
     const std::string failure = "对 " + ListPath() + " 的存取被拒绝。";
     modals.ExpectFailure(failure);
@@ -158,7 +158,7 @@ TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
                          MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2, IDNO);
     dialog.SendCommand(MainWindowId::Exit);
     EXPECT_FALSE(dialog.IsEnded());
-    std::filesystem::remove(folder / CRateListKeeper::kListFile);
+    std::filesystem::remove(folder / CProgramFiles::kListFile);
     dialog.SendCommand(MainWindowId::Cancel);
     EXPECT_TRUE(dialog.IsEnded());
     EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0.035 一年定期", "0.02 两年"}));
@@ -166,7 +166,7 @@ TEST_F(MainWindow, AFailedWriteAtClosingKeepsTheWindowAndThePreviousFile) {
 
 TEST_F(MainWindow, AWriteFailureLeavesTheOldListWhole) {
     CTavoDlg& dialog = Open();
-    const std::string before = folder.Read(CRateListKeeper::kListFile);
+    const std::string before = folder.Read(CProgramFiles::kListFile);
     Type(MainWindowId::RateEntry, "0.02 两年");
     dialog.SendCommand(MainWindowId::AddRate);
     {
@@ -175,9 +175,9 @@ TEST_F(MainWindow, AWriteFailureLeavesTheOldListWhole) {
         dialog.SendCommand(MainWindowId::Cancel);
     }
     EXPECT_FALSE(dialog.IsEnded());
-    EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), before);
+    EXPECT_EQ(folder.Read(CProgramFiles::kListFile), before);
     EXPECT_EQ(std::filesystem::directory_iterator(folder / "App")->path().filename(),
-              CRateListKeeper::kListFileName)
+              CProgramFiles::kListFileName)
         << "no scratch file is left beside the list";
 }
 
@@ -197,14 +197,14 @@ class FirstStart : public MainWindowFixture, public testing::WithParamInterface<
 TEST_P(FirstStart, AsksForTheReadMeOnceAndKeepsTheRestOfTheFlagFile) {
     const FlagCase& c = GetParam();
     WriteList({});
-    folder.Write(CRateListKeeper::kFirstStartFlag, c.before);
+    folder.Write(CProgramFiles::kFirstStartFlag, c.before);
     if (!c.readMe)
         fs::remove(folder / "Help/用前必读.txt");
     else if (c.before.starts_with("1"))
         modals.ExpectShellOpen(folder.PathText("Help/用前必读.txt"), SW_SHOW, c.handed);
     Open();
     modals.VerifyDone();
-    EXPECT_EQ(folder.Read(CRateListKeeper::kFirstStartFlag), c.after);
+    EXPECT_EQ(folder.Read(CProgramFiles::kFirstStartFlag), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MainWindow, TheLastSessionsNoteIsToldInTheProgramsWordsAndEmptiedOnceShown) {
-    const std::string kNote = CRateListKeeper::kSessionEndNote;
+    const std::string kNote = CProgramFiles::kSessionEndNote;
     const std::string aside = (folder / "App").string() + "/ListData 2026-12-14 224906.lsd";
     const std::string written =
         SessionEndNote::Encode({{SessionEndNote::Reason::ChangedElsewhere,
@@ -300,7 +300,7 @@ TEST_F(MainWindow, TheLastSessionsNoteIsToldInTheProgramsWordsAndEmptiedOnceShow
 TEST_F(MainWindow, ANoteAnotherUserCouldHaveWrittenIsNeitherToldNorEmptied) {
     const std::string note = SessionEndNote::Encode(
         {{SessionEndNote::Reason::Unread, folder / "App/ListData 2026-12-14 224906.lsd"}});
-    const std::string kNote = CRateListKeeper::kSessionEndNote;
+    const std::string kNote = CProgramFiles::kSessionEndNote;
     struct Case {
         const char* what;
         std::function<void()> make;
@@ -336,11 +336,11 @@ TEST_F(MainWindow, NoFlagFileMeansNoReadMeAndNoReport) {
     // which a flag that could not be read would have skipped.
     modals.VerifyDone();
     EXPECT_EQ(ListShown(), std::vector<std::string>{"0.035 一年定期"});
-    EXPECT_FALSE(folder.Exists(CRateListKeeper::kFirstStartFlag)) << "no flag is made";
+    EXPECT_FALSE(folder.Exists(CProgramFiles::kFirstStartFlag)) << "no flag is made";
 }
 
 TEST_F(MainWindow, AFailedFlagReadIsReportedWithTheFlagsFullPathAndSkipsTheList) {
-    folder.Write(CRateListKeeper::kFirstStartFlag, "1");
+    folder.Write(CProgramFiles::kFirstStartFlag, "1");
     CTavoDlg* opened = nullptr;
     {
         ScopedSystemCalls patched;
@@ -348,31 +348,31 @@ TEST_F(MainWindow, AFailedFlagReadIsReportedWithTheFlagsFullPathAndSkipsTheList)
             errno = EIO;
             return -1;
         };
-        modals.ExpectFailure("在存取 " + folder.PathText(CRateListKeeper::kFirstStartFlag) +
+        modals.ExpectFailure("在存取 " + folder.PathText(CProgramFiles::kFirstStartFlag) +
                              " 时一个硬件输入/输出错误被报告。");
         opened = &Open();
     }
     CTavoDlg& dialog = *opened;
     EXPECT_TRUE(ListShown().empty());
-    EXPECT_EQ(folder.Read(CRateListKeeper::kFirstStartFlag), "1");
+    EXPECT_EQ(folder.Read(CProgramFiles::kFirstStartFlag), "1");
     // The list file was never read, so closing does not write an empty list over it, and a
     // list the user made goes to it only once the unread file is kept aside.
-    const std::string before = folder.Read(CRateListKeeper::kListFile);
+    const std::string before = folder.Read(CProgramFiles::kListFile);
     dialog.SendCommand(MainWindowId::Cancel);
     EXPECT_TRUE(dialog.IsEnded());
-    EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), before);
+    EXPECT_EQ(folder.Read(CProgramFiles::kListFile), before);
 }
 
 TEST_F(MainWindow, AListMadeAfterAStartThatSkippedTheLoadKeepsTheUnreadFileAside) {
-    folder.Write(CRateListKeeper::kFirstStartFlag, "1");
-    const std::string before = folder.Read(CRateListKeeper::kListFile);
+    folder.Write(CProgramFiles::kFirstStartFlag, "1");
+    const std::string before = folder.Read(CProgramFiles::kListFile);
     {
         ScopedSystemCalls patched;
         patched.Calls().read = [](int, void*, size_t) -> ssize_t {
             errno = EIO;
             return -1;
         };
-        modals.ExpectFailure("在存取 " + folder.PathText(CRateListKeeper::kFirstStartFlag) +
+        modals.ExpectFailure("在存取 " + folder.PathText(CProgramFiles::kFirstStartFlag) +
                              " 时一个硬件输入/输出错误被报告。");
         Open();
     }
@@ -397,13 +397,13 @@ TEST_F(MainWindow, AListMadeAfterAStartThatSkippedTheLoadKeepsTheUnreadFileAside
 TEST_F(MainWindow, AnUnreadableListIsKeptUnlessTheUserMadeANewOne) {
     CTavoDlg& dialog = OpenWhileTheListFileCannotBeOpened(
         EIO, "在存取 " + ListPath() + " 时一个硬件输入/输出错误被报告。");
-    const std::string before = folder.Read(CRateListKeeper::kListFile);
+    const std::string before = folder.Read(CProgramFiles::kListFile);
     Type(MainWindowId::RateEntry, "0.02 两年");
     dialog.SendCommand(MainWindowId::AddRate);
     SelectItem(0);
     dialog.SendCommand(MainWindowId::DeleteRate);
     dialog.SendCommand(MainWindowId::Exit);
-    EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), before);
+    EXPECT_EQ(folder.Read(CProgramFiles::kListFile), before);
 
     Open();
     Type(MainWindowId::RateEntry, "0.02 两年");

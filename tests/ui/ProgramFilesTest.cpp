@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string& kList = CRateListKeeper::kListFile;
+const std::string& kList = CProgramFiles::kListFile;
 const std::string kAdded = "0.02 活期";
 
 // The list file the program ships with.
@@ -119,7 +119,7 @@ TEST_F(ProgramFiles, AFolderNamedInAnyScriptHoldsItsList) {
     std::vector<std::string> expected = shipped;
     expected.push_back(kAdded);
     EXPECT_EQ(DecodeRateList(ReadBytes(home / kList)), expected);
-    EXPECT_EQ(NamesIn(home / "App"), std::set<std::string>{CRateListKeeper::kListFileName});
+    EXPECT_EQ(NamesIn(home / "App"), std::set<std::string>{CProgramFiles::kListFileName});
     EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{});
 }
 
@@ -216,7 +216,7 @@ TEST_P(UnreadList, IsKeptWholeUnderANewNameWhenTheListIsWritten) {
         EXPECT_EQ(shown.size(), 0u);
         EXPECT_EQ(OutsideApp(folder.Path()), outside);
         EXPECT_EQ(Describe(folder / kList), before);
-        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CRateListKeeper::kListFileName});
+        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CProgramFiles::kListFileName});
         return;
     }
     EXPECT_EQ(list.back(), kAdded);
@@ -225,7 +225,7 @@ TEST_P(UnreadList, IsKeptWholeUnderANewNameWhenTheListIsWritten) {
         EXPECT_EQ(Describe(folder / kList), before);
     }
     EXPECT_EQ(Describe(folder / file.written), "file holding " + EncodeRateList(list));
-    std::set<std::string> inApp = {CRateListKeeper::kListFileName};
+    std::set<std::string> inApp = {CProgramFiles::kListFileName};
     auto expectedOutside = outside;
     if (!file.written.starts_with("App/"))
         expectedOutside[file.written] = Describe(folder / file.written);
@@ -294,7 +294,7 @@ TEST_F(ProgramFiles, AListThatCannotBeWrittenBackExactlyIsKeptAsideBeforeItsFirs
         EXPECT_EQ(Escape().size(), 0u);
         EXPECT_TRUE(m_dialog->IsEnded());
         EXPECT_EQ(folder.Read(kList), file.bytes) << "an unchanged list is not written";
-        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CRateListKeeper::kListFileName});
+        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CProgramFiles::kListFileName});
 
         Open();
         Add(kAdded);
@@ -362,7 +362,7 @@ TEST_F(ProgramFiles, AListFileIsKeptAsideOnlyWhenTheWriteGoesThrough) {
             EXPECT_EQ(ReadBytes(folder / "App" / told), damaged);
             fs::remove(folder / "App" / told);
         }
-        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CRateListKeeper::kListFileName});
+        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CProgramFiles::kListFileName});
     }
 }
 
@@ -423,7 +423,7 @@ TEST_F(ProgramFiles, AnUnchangedListClosesWithoutWritingWhereNothingCanBeWritten
         m_dialog->SendCommand(MainWindowId::Cancel);
         EXPECT_TRUE(m_dialog->IsEnded());
         EXPECT_EQ(folder.Read(kList), bytes);
-        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CRateListKeeper::kListFileName});
+        EXPECT_EQ(NamesIn(folder / "App"), std::set<std::string>{CProgramFiles::kListFileName});
         m_dialog.reset();
         if (m_bMounted) {
             umount2(folder.PathText("App").c_str(), MNT_DETACH);
@@ -445,8 +445,8 @@ TEST_F(ProgramFiles, StaleScratchFilesAreRemovedAtStart) {
     Open();
     EXPECT_EQ(ListShown(), std::vector<std::string>{"0.035 一年定期"});
     EXPECT_EQ(NamesIn(folder / "App"),
-              (std::set<std::string>{CRateListKeeper::kListFileName,
-                                     CRateListKeeper::kListFileName + ".corvel-43"}));
+              (std::set<std::string>{CProgramFiles::kListFileName,
+                                     CProgramFiles::kListFileName + ".corvel-43"}));
     close(writer);
 }
 
@@ -514,7 +514,7 @@ TEST(ProgramFilesAsUser, AListInAFolderTheUserCannotWriteIsSavedWithNoCacheFolde
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path base = pattern;
     const fs::path program = base / "program", app = program / "App", home = base / "home";
-    const fs::path list = app / CRateListKeeper::kListFileName;
+    const fs::path list = app / CProgramFiles::kListFileName;
     fs::create_directories(app);
     fs::create_directories(home);
     WriteBytes(list, EncodeRateList({"3.5"}));
@@ -543,8 +543,8 @@ TEST(ProgramFilesAsUser, AListInAFolderTheUserCannotWriteIsSavedWithNoCacheFolde
             CRateListKeeper keeper;
             keeper.Start(CHeldFolder::WorkingDirectory(), nullptr);
             CRateList loaded;
-            keeper.Load(loaded);
-            keeper.ListChanged();
+            keeper.Files().Load(loaded);
+            keeper.Files().ListChanged();
             keeper.SaveRateList({"3.5", "9.25"}, nullptr);
         } catch (const CException& failure) {
             std::cerr << GbkToUtf8(failure.GetErrorMessage()) << "\n";
@@ -572,7 +572,7 @@ TEST(ProgramFilesAsUser, AListInAFolderTheUserCannotWriteIsSavedWithNoCacheFolde
     EXPECT_EQ(info.st_mode & 07777, 0700u);
     EXPECT_EQ(info.st_uid, user);
     EXPECT_EQ(inCache, std::set<std::string>{}) << "a journal was left";
-    EXPECT_EQ(inApp, std::set<std::string>{CRateListKeeper::kListFileName});
+    EXPECT_EQ(inApp, std::set<std::string>{CProgramFiles::kListFileName});
 }
 
 } // namespace

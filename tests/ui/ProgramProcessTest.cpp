@@ -255,18 +255,18 @@ TEST(ProgramProcess, ASignalToStopEndsTheProgramWithoutWritingAnUnchangedList) {
         const std::string list("\x01\x00\x00\x00\xFF\x03\x00"
                                "0.1",
                                10);
-        folder.Write(CRateListKeeper::kListFile, list);
+        folder.Write(CProgramFiles::kListFile, list);
         // The flag file turns from "1" to "0" once the main window is initialised.
-        folder.Write(CRateListKeeper::kFirstStartFlag, "1");
+        folder.Write(CProgramFiles::kFirstStartFlag, "1");
         const pid_t pid = StartProgram(folder);
         ASSERT_GT(pid, 0);
         EXPECT_TRUE(
-            WaitFor([&] { return folder.Read(CRateListKeeper::kFirstStartFlag).front() == '0'; }));
+            WaitFor([&] { return folder.Read(CProgramFiles::kFirstStartFlag).front() == '0'; }));
         kill(pid, signal);
         int status = 0;
         ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), list);
+        EXPECT_EQ(folder.Read(CProgramFiles::kListFile), list);
     }
 }
 
@@ -276,14 +276,14 @@ TEST(ProgramProcess, ASignalToStopEndsTheProgramWithoutWritingAnUnchangedList) {
 TEST(ProgramProcess, TheSessionEndsWhileAQuestionIsOpenWithinASecondKeepingTheList) {
     ProgramFolder folder;
     const std::string list = EncodeRateList({"0.035 一年定期"});
-    folder.Write(CRateListKeeper::kListFile, list);
+    folder.Write(CProgramFiles::kListFile, list);
     folder.Write("-dash.lilv", EncodeRateList({"0.1 other", "0.2 more"}));
-    folder.Write(CRateListKeeper::kFirstStartFlag, "1");
+    folder.Write(CProgramFiles::kFirstStartFlag, "1");
     const std::filesystem::path errors = folder / "stderr.txt";
     const pid_t pid = StartProgram(folder, {"--", "-dash.lilv"}, errors);
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(
-        WaitFor([&] { return folder.Read(CRateListKeeper::kFirstStartFlag).front() == '0'; }));
+        WaitFor([&] { return folder.Read(CProgramFiles::kFirstStartFlag).front() == '0'; }));
     // The question comes once the main window shows.
     std::this_thread::sleep_for(500ms);
     const auto asked = std::chrono::steady_clock::now();
@@ -292,7 +292,7 @@ TEST(ProgramProcess, TheSessionEndsWhileAQuestionIsOpenWithinASecondKeepingTheLi
     ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), list);
+    EXPECT_EQ(folder.Read(CProgramFiles::kListFile), list);
     // Nothing of the program's own (its lines begin with its name); the desktop's opener may
     // have said why it found nothing to show the read-me with.
     EXPECT_EQ(folder.Read("stderr.txt").find("corvel:"), std::string::npos)
@@ -305,13 +305,13 @@ TEST(ProgramProcess, TheSessionEndsWhileAQuestionIsOpenWithinASecondKeepingTheLi
 TEST(ProgramProcess, AProgramBusyAtStartEndsWithinASecondOnSIGTERMKeepingTheList) {
     ProgramFolder folder;
     const std::string list = EncodeRateList({"0.035 一年定期"});
-    folder.Write(CRateListKeeper::kListFile, list);
-    folder.Write(CRateListKeeper::kSessionEndNote, std::string(1 << 20, 'a') + "\n");
-    folder.Write(CRateListKeeper::kFirstStartFlag, "1");
+    folder.Write(CProgramFiles::kListFile, list);
+    folder.Write(CProgramFiles::kSessionEndNote, std::string(1 << 20, 'a') + "\n");
+    folder.Write(CProgramFiles::kFirstStartFlag, "1");
     const pid_t pid = StartProgram(folder);
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(
-        WaitFor([&] { return folder.Read(CRateListKeeper::kFirstStartFlag).front() == '0'; }));
+        WaitFor([&] { return folder.Read(CProgramFiles::kFirstStartFlag).front() == '0'; }));
     // The note's box comes once the main window shows.
     std::this_thread::sleep_for(500ms);
     const auto told = std::chrono::steady_clock::now();
@@ -325,7 +325,7 @@ TEST(ProgramProcess, AProgramBusyAtStartEndsWithinASecondOnSIGTERMKeepingTheList
                 std::chrono::duration<double, std::milli>(took).count());
     EXPECT_LT(took, 1s);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-    EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), list);
+    EXPECT_EQ(folder.Read(CProgramFiles::kListFile), list);
 }
 
 // The presets of a session are kept also when the display goes first: an X server that ends
@@ -338,8 +338,8 @@ TEST(ProgramProcess, ALostDisplayKeepsThePresetsAddedInTheSession) {
     for (const int signal : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(signal);
         ProgramFolder folder;
-        folder.Write(CRateListKeeper::kListFile, EncodeRateList({"0.035 一年定期"}));
-        folder.Write(CRateListKeeper::kFirstStartFlag, "0");
+        folder.Write(CProgramFiles::kListFile, EncodeRateList({"0.035 一年定期"}));
+        folder.Write(CProgramFiles::kFirstStartFlag, "0");
         folder.Write("table.lilv", EncodeRateList({"0.1 other", "0.2 more"}));
         PrivateXServer x;
         ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
@@ -361,7 +361,7 @@ TEST(ProgramProcess, ALostDisplayKeepsThePresetsAddedInTheSession) {
             kill(pid, SIGKILL);
         ASSERT_TRUE(status) << "still running 5 s after its display ended";
         EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-        EXPECT_EQ(folder.Read(CRateListKeeper::kListFile),
+        EXPECT_EQ(folder.Read(CProgramFiles::kListFile),
                   EncodeRateList({"0.1 other", "0.2 more", "0.05 added"}));
         EXPECT_EQ(folder.Read("stderr.txt").find("corvel:"), std::string::npos)
             << folder.Read("stderr.txt");
@@ -395,8 +395,8 @@ TEST(ProgramProcess, SIGTERMEndsTheProgramAtOnceWhateverWindowIsOpen) {
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(c.window) + (listChanged ? ", the list changed" : ""));
             ProgramFolder folder;
-            folder.Write(CRateListKeeper::kListFile, EncodeRateList(list));
-            folder.Write(CRateListKeeper::kFirstStartFlag, "0");
+            folder.Write(CProgramFiles::kListFile, EncodeRateList(list));
+            folder.Write(CProgramFiles::kFirstStartFlag, "0");
             folder.Write("table.lilv", EncodeRateList(table));
             folder.Write("records.tavo", "records\r\n");
             PrivateXServer x;
@@ -442,7 +442,7 @@ TEST(ProgramProcess, SIGTERMEndsTheProgramAtOnceWhateverWindowIsOpen) {
             EXPECT_LT(took, 1s);
             EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
                 << "wait status " << *status << ", " << ErrorsOf(folder);
-            EXPECT_EQ(folder.Read(CRateListKeeper::kListFile),
+            EXPECT_EQ(folder.Read(CProgramFiles::kListFile),
                       EncodeRateList(listChanged ? table : list));
             EXPECT_EQ(folder.Read("records.tavo"), "records\r\n");
         }
@@ -453,15 +453,14 @@ TEST(ProgramProcess, SIGTERMEndsTheProgramAtOnceWhateverWindowIsOpen) {
 // program does not take is named, one line each, and the program starts as usual.
 TEST(ProgramProcess, ArgumentsItDoesNotTakeAreNamedAndTheProgramStarts) {
     ProgramFolder folder;
-    folder.Write(CRateListKeeper::kListFile, std::string("\0\0\0\0", 4));
+    folder.Write(CProgramFiles::kListFile, std::string("\0\0\0\0", 4));
     // The flag file turns from "1" to "0" once the main window is initialised.
-    folder.Write(CRateListKeeper::kFirstStartFlag, "1");
+    folder.Write(CProgramFiles::kFirstStartFlag, "1");
     const std::filesystem::path errors = folder / "stderr.txt";
     const pid_t pid = StartProgram(folder, {"-style", "fusion", "--no-such-option", "-x"}, errors);
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(WaitFor([&] {
-        return folder.Read(CRateListKeeper::kFirstStartFlag).front() == '0';
-    })) << "the main window did not open";
+    EXPECT_TRUE(WaitFor([&] { return folder.Read(CProgramFiles::kFirstStartFlag).front() == '0'; }))
+        << "the main window did not open";
     kill(pid, SIGTERM);
     int status = 0;
     ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }));

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 using Entries = std::vector<std::string>;
 
-const std::string& kList = CRateListKeeper::kListFile;
+const std::string& kList = CProgramFiles::kListFile;
 
 CRateList GbkList(const Entries& utf8) {
     CRateList list;
@@ -49,7 +49,7 @@ protected:
     bool StartAndLoad() {
         keeper.Start(CHeldFolder::WorkingDirectory(), nullptr);
         try {
-            keeper.Load(loaded);
+            keeper.Files().Load(loaded);
         } catch (const CException&) {
             return false;
         }
@@ -59,7 +59,7 @@ protected:
     CRateList LoadedAnd(const std::string& entry) {
         CRateList list = loaded;
         list.push_back(Utf8ToGbk(entry));
-        keeper.ListChanged();
+        keeper.Files().ListChanged();
         return list;
     }
     Entries ListOnDisk() const { return DecodeRateList(folder.Read(kList)); }
@@ -146,7 +146,7 @@ TEST_P(ListFileAside, TheVersionTheListDoesNotStandForIsKeptAsideOnceAndNamed) {
     EXPECT_EQ(ListOnDisk(), Utf8Entries(second));
     EXPECT_EQ(Aside().size(), c.why.empty() ? 0u : 1u);
     EXPECT_EQ(keeper.AsidesToTell(), told);
-    keeper.AsidesTold();
+    keeper.Files().AsidesTold();
     EXPECT_EQ(keeper.AsidesToTell(), GbkText());
     modals.VerifyDone();
 }
@@ -192,7 +192,7 @@ TEST_F(RateListKeeper, AFileThatHoldsTheListAlreadyIsNotWrittenAndStandsForTheLi
 TEST_F(RateListKeeper, AnEmptyListIsNotWrittenOverAFileNotReadWhole) {
     folder.Write(kList, CutShort());
     ASSERT_FALSE(StartAndLoad());
-    keeper.ListChanged();
+    keeper.Files().ListChanged();
     EXPECT_TRUE(keeper.SaveRateList(CRateList(), nullptr).empty());
     EXPECT_TRUE(folder.Read(kList) == CutShort());
     EXPECT_EQ(Aside(), std::vector<std::string>{});

@@ -46,8 +46,8 @@ const char* const kNoSelection = "无法进行此操作！\n您未选中列表�
 
 TEST_F(RateList, ATruncatedListKeepsTheEntriesBeforeTheCutAndIsReported) {
     const std::string whole = EncodeRateList({"0.035 一年定期", "0.04 两年定期"});
-    folder.Write(CRateListKeeper::kListFile, whole.substr(0, whole.size() - 3));
-    modals.ExpectFailure("试图越过其尾端对 " + folder.PathText(CRateListKeeper::kListFile) +
+    folder.Write(CProgramFiles::kListFile, whole.substr(0, whole.size() - 3));
+    modals.ExpectFailure("试图越过其尾端对 " + folder.PathText(CProgramFiles::kListFile) +
                          " 进行读写。");
     Open();
     EXPECT_EQ(ListShown(), Entries{"0.035 一年定期"});
@@ -511,7 +511,7 @@ TEST_F(RateList, AMillionEntriesLoadReplaceAndSave) {
     modals.VerifyDone();
     EXPECT_EQ(GbkToUtf8(RateListBox().GetText(999'999)), "0.04 两年");
     Close();
-    EXPECT_EQ(folder.Read(CRateListKeeper::kListFile), folder.Read("big.lilv"));
+    EXPECT_EQ(folder.Read(CProgramFiles::kListFile), folder.Read("big.lilv"));
 }
 
 // A list file of more entries than the list's cap loads up to the cap and says "内存不足。".
@@ -531,7 +531,7 @@ TEST_F(RateList, AListPastTheCapLoadsUpToItAndIsNotWrittenThrough) {
     for (std::size_t i = 1; i <= kCap; ++i)
         (entries += '\x01') += 'a';
     const std::string file = littleEndian(0x7FFFFFFF) + entries;
-    folder.Write(CRateListKeeper::kListFile, file);
+    folder.Write(CProgramFiles::kListFile, file);
     folder.Write("past-cap.lilv", file);
     const auto expectOutOfMemory = [&] {
         modals.ExpectMessage(GbkToUtf8(ProgramName()), "内存不足。",
@@ -553,13 +553,13 @@ TEST_F(RateList, AListPastTheCapLoadsUpToItAndIsNotWrittenThrough) {
 
     // Unchanged, the list is not written; once changed, the file is kept aside first.
     EXPECT_TRUE(SaveAtSessionEnd().empty());
-    EXPECT_TRUE(folder.Read(CRateListKeeper::kListFile) == file);
+    EXPECT_TRUE(folder.Read(CProgramFiles::kListFile) == file);
     SelectItem(1);
     dialog.SendCommand(MainWindowId::DeleteRate);
     const std::filesystem::path aside = SaveAtSessionEnd();
     ASSERT_FALSE(aside.empty());
     EXPECT_TRUE(ReadBytes(aside) == file);
-    EXPECT_TRUE(folder.Read(CRateListKeeper::kListFile) ==
+    EXPECT_TRUE(folder.Read(CProgramFiles::kListFile) ==
                 littleEndian(kCap - 1) + entries.substr(0, entries.size() - 4));
 }
 

@@ -85,7 +85,7 @@ auto ChooseFile(const QString& path, const QString& title = {}) {
 class RealWindows : public testing::Test {
 protected:
     void SetUp() override {
-        folder.Write(CRateListKeeper::kListFile, EncodeRateList({"0.035 一年定期"}));
+        folder.Write(CProgramFiles::kListFile, EncodeRateList({"0.035 一年定期"}));
     }
     ProgramFolder folder;
 };
@@ -120,7 +120,7 @@ TEST_F(RealWindows, ComputeByKeyboardThenCloseWithEscape) {
     CRateListKeeper keeper;
     CTavoDlg dialog(keeper);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(DecodeRateList(folder.Read(CRateListKeeper::kListFile)),
+    EXPECT_EQ(DecodeRateList(folder.Read(CProgramFiles::kListFile)),
               std::vector<std::string>{"0.035 一年定期"});
 }
 
@@ -135,7 +135,7 @@ TEST_F(RealWindows, OpenARateTableThroughTheRealChooser) {
     CRateListKeeper keeper;
     CTavoDlg dialog(keeper);
     EXPECT_EQ(dialog.DoModal(), -1);
-    EXPECT_EQ(DecodeRateList(folder.Read(CRateListKeeper::kListFile)),
+    EXPECT_EQ(DecodeRateList(folder.Read(CProgramFiles::kListFile)),
               (std::vector<std::string>{"0.1 other", "0.2 more"}));
 }
 
@@ -175,7 +175,7 @@ TEST_F(RealWindows, ARateTableFromOutsideAsksBeforeReplacingTheList) {
         CRateListKeeper keeper;
         CTavoDlg dialog(keeper, folder / "共享 利率.lilv");
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-        EXPECT_EQ(DecodeRateList(folder.Read(CRateListKeeper::kListFile)), c.listAfter);
+        EXPECT_EQ(DecodeRateList(folder.Read(CProgramFiles::kListFile)), c.listAfter);
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(RealWindows, AProgressWindowCarriesItsOwnersCaption) {
 }
 
 TEST_F(RealWindows, AFailureShowsARealStopBoxAndTheAboutBoxNests) {
-    std::filesystem::remove(folder / CRateListKeeper::kListFile);
+    std::filesystem::remove(folder / CProgramFiles::kListFile);
     std::string reported;
     ModalWatcher watcher;
     watcher
@@ -227,8 +227,8 @@ TEST_F(RealWindows, AFailureShowsARealStopBoxAndTheAboutBoxNests) {
     CRateListKeeper keeper;
     CTavoDlg dialog(keeper);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(reported, "没有找到 " + folder.PathText(CRateListKeeper::kListFile) + "。");
-    EXPECT_FALSE(folder.Exists(CRateListKeeper::kListFile)) << "closing wrote a list never changed";
+    EXPECT_EQ(reported, "没有找到 " + folder.PathText(CProgramFiles::kListFile) + "。");
+    EXPECT_FALSE(folder.Exists(CProgramFiles::kListFile)) << "closing wrote a list never changed";
 }
 
 // A message names files and entries that the user chose; whatever they hold is shown as it is,

@@ -64,7 +64,7 @@ TEST(TwoInstances, ClosingAtTheSameMomentLeavesOneWholeListNeverAMix) {
     // Long lists, so that each save takes many writes and the two truly overlap.
     const std::vector<std::string> first(20'000, "0.035 一年定期");
     const std::vector<std::string> second(30'000, "0.04 两年");
-    folder.Write(CRateListKeeper::kListFile, EncodeRateList({}));
+    folder.Write(CProgramFiles::kListFile, EncodeRateList({}));
     CRateListKeeper oneKeeper, otherKeeper;
     CTavoDlg one(oneKeeper);
     CTavoDlg other(otherKeeper);
@@ -98,7 +98,7 @@ TEST(TwoInstances, ClosingAtTheSameMomentLeavesOneWholeListNeverAMix) {
 
     std::set<std::string> seen;
     for (int looks = 1; !children[0].ended || !children[1].ended; ++looks) {
-        const std::string bytes = folder.Read(CRateListKeeper::kListFile);
+        const std::string bytes = folder.Read(CProgramFiles::kListFile);
         ASSERT_TRUE(bytes == whole[0] || bytes == whole[1] || bytes == EncodeRateList({}))
             << "a torn list of " << bytes.size() << " bytes at look " << looks;
         seen.insert(bytes);
@@ -107,7 +107,7 @@ TEST(TwoInstances, ClosingAtTheSameMomentLeavesOneWholeListNeverAMix) {
     }
     for (const Child& child : children)
         EXPECT_TRUE(child.succeeded) << "a copy failed to save its list";
-    const std::string last = folder.Read(CRateListKeeper::kListFile);
+    const std::string last = folder.Read(CProgramFiles::kListFile);
     EXPECT_TRUE(last == whole[0] || last == whole[1]);
     const std::vector<std::string> aside = KeptAside(folder / "App");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "App"), {}), 1 + aside.size())
@@ -151,8 +151,7 @@ TEST_F(TwoWindows, NoVersionOfTheListIsLostWhenTwoWritersClose) {
         {"another window", [this](const std::string&) { OtherWindowAdds("0.05 A加的"); }},
         {"another program writing in place",
          [this](const std::string& bytes) {
-             std::FILE* file =
-                 std::fopen(folder.PathText(CRateListKeeper::kListFile).c_str(), "r+b");
+             std::FILE* file = std::fopen(folder.PathText(CProgramFiles::kListFile).c_str(), "r+b");
              ASSERT_NE(file, nullptr);
              ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
              ASSERT_EQ(std::fclose(file), 0);
@@ -160,7 +159,7 @@ TEST_F(TwoWindows, NoVersionOfTheListIsLostWhenTwoWritersClose) {
         {"another program renaming a new file over it",
          [this](const std::string& bytes) {
              folder.Write("App/new.tmp", bytes);
-             fs::rename(folder / "App/new.tmp", folder / CRateListKeeper::kListFile);
+             fs::rename(folder / "App/new.tmp", folder / CProgramFiles::kListFile);
          }},
     };
     for (const OtherWriter& writer : writers) {
@@ -210,10 +209,10 @@ TEST_F(TwoWindows, AListTheFileAlreadyHoldsIsNotKeptAsideNorWritten) {
     Type(MainWindowId::RateEntry, "0.05 A加的");
     m_dialog->SendCommand(MainWindowId::AddRate);
     OtherWindowAdds("0.05 A加的");
-    const fs::file_time_type written = fs::last_write_time(folder / CRateListKeeper::kListFile);
+    const fs::file_time_type written = fs::last_write_time(folder / CProgramFiles::kListFile);
     m_dialog->SendCommand(MainWindowId::Cancel);
     EXPECT_TRUE(m_dialog->IsEnded());
-    EXPECT_EQ(fs::last_write_time(folder / CRateListKeeper::kListFile), written);
+    EXPECT_EQ(fs::last_write_time(folder / CProgramFiles::kListFile), written);
     EXPECT_EQ(KeptAside(folder / "App"), std::vector<std::string>{});
 }
 

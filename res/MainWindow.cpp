@@ -1,18 +1,75 @@
+// The main window's template, menu and words (Texts.h lists them).
+#include "Resource.h"
 #include "Texts.h"
 
+#include "Constants.h"
 #include "File.h"
+#include "Phrases.h"
 
-#include <string>
+namespace {
+
+using K = ControlKind;
+
+const MenuTemplateOf<MainWindowId> kMainMenu = {
+    // 129
+    "文件(&F)",
+    {
+        {MainWindowId::OpenRecord, "打开利息记录(&O)"},
+        {MainWindowId::SaveRecord, "利息信息另存为(&S)"},
+        {},
+        {MainWindowId::OpenRateTable, "打开利率表(&L)"},
+        {MainWindowId::SaveRateTable, "利率表另存为(&B)"},
+        {},
+        {MainWindowId::Exit, "退出(&X)"},
+    },
+};
+
+} // namespace
+
+const DialogTemplateOf<MainWindowId> kMainDialog = {
+    IDD_MAIN,
+    "Corvel V1.0",
+    "宋体",
+    11,
+    366,
+    197,
+    &kMainMenu,
+    true,
+    {
+        {MainWindowId::Principal, "", 38, 110, 83, 17, kCentered, "本金"},
+        {MainWindowId::Rate, "", 136, 110, 83, 17, kCentered, "利率"},
+        {MainWindowId::Time, "", 235, 110, 83, 17, kCentered, "时间"},
+        {MainWindowId::Compute, "计算利息", 140, 134, 74, 19},
+        {MainWindowId::ZeroAll, "全部置零", 42, 134, 73, 18},
+        {MainWindowId::HelpPage, "使用帮助", 239, 134, 74, 19},
+        {MainWindowId::RateEntry, "", 33, 28, 84, 19, kCentered | kAutoHScroll, "输入预设利率"},
+        {MainWindowId::AddRate, "添加到列表", 39, 51, 70, 20},
+        {MainWindowId::RateList, "", 142, 22, 125, 50, kVScroll, "预设利率列表"},
+        {MainWindowId::ModifyRate, "修改内容", 274, 23, 63, 19},
+        {MainWindowId::DeleteRate, "删除条目", 274, 50, 63, 19},
+        {MainWindowId::Support, "技术支持", 7, 174, 39, 15},
+        {MainWindowId::About, "关于程序", 320, 174, 39, 15},
+        {K::GroupBox, "预设利率", 21, 12, 325, 65},
+        {K::Label, "×", 223, 114, 9, 8},
+        {K::Label, "×", 124, 114, 9, 8},
+        {K::GroupBox, "计算操作", 21, 84, 325, 83},
+        {K::Label, "本金：", 73, 97, 24, 8},
+        {K::Label, "利率：", 170, 97, 24, 8},
+        {K::Label, "时间：", 269, 97, 24, 8},
+    },
+};
 
 namespace Texts {
 
-const GbkText& NoticeCaption() {
-    return "提示"_gbk;
+namespace {
+
+using namespace Phrases;
+
+GbkText ListKeptAside(const GbkText& why, const std::filesystem::path& aside) {
+    return why + SavedAs(aside) + "\n"_gbk;
 }
 
-const GbkText& WarningCaption() {
-    return "警告"_gbk;
-}
+} // namespace
 
 const GbkText& RatePlaceholder() {
     return "请按 0.1 格式输入利率"_gbk;
@@ -87,15 +144,6 @@ const GbkText& OpenRateTableTitle() {
     return "打开利率表"_gbk;
 }
 
-namespace {
-
-// Decimal digits are the same bytes in GBK.
-GbkText Number(std::size_t count) {
-    return GbkText::FromBytes(std::to_string(count));
-}
-
-} // namespace
-
 GbkText ReplaceListQuestion(const GbkText& table, std::size_t count) {
     return "是否用“"_gbk + table + "”中的 "_gbk + Number(count) + " 个条目替换预设利率列表？"_gbk;
 }
@@ -104,26 +152,6 @@ GbkText ReplaceListWithEntriesReadQuestion(const GbkText& table, std::size_t cou
     return "是否用“"_gbk + table + "”中出错前读出的 "_gbk + Number(count) +
            " 个条目替换预设利率列表？"_gbk;
 }
-
-namespace {
-
-// Where a file was copied, with the folder in full: the user may never have seen the program's
-// own folder.
-GbkText SavedAs(const std::filesystem::path& aside) {
-    return "已另存为“"_gbk + DisplayName(aside.filename()) + "”，位于文件夹“"_gbk +
-           DisplayName(FullPathOf(aside).parent_path()) + "”中。"_gbk;
-}
-
-GbkText ListKeptAside(const GbkText& why, const std::filesystem::path& aside) {
-    return why + SavedAs(aside) + "\n"_gbk;
-}
-
-// The program cannot tell which: another of its own windows writes the file as any program does.
-const GbkText& SomeoneElse() {
-    return "另一个窗口或其他程序"_gbk;
-}
-
-} // namespace
 
 GbkText ListAlteredKeptAside(const std::filesystem::path& aside) {
     return ListKeptAside("原有的利率列表文件中有本程序不能原样保存的内容，"_gbk, aside);
@@ -180,100 +208,6 @@ GbkText NoteUnreadableSetAside(const std::filesystem::path& aside) {
 
 GbkText QuitWithoutListQuestion(const GbkText& failure, const GbkText& keptAside) {
     return failure + "\n"_gbk + keptAside + "利率列表未能保存。是否不保存利率列表直接退出？"_gbk;
-}
-
-GbkText OpeningProgress(const GbkText& name) {
-    return "正在打开 "_gbk + name + "……"_gbk;
-}
-
-GbkText SavingProgress(const GbkText& name) {
-    return "正在保存 "_gbk + name + "……"_gbk;
-}
-
-const GbkText& UnitMissing() {
-    return "您还未选择时间单位，请选择时间单位"_gbk;
-}
-
-const GbkText& SaveRecordTitle() {
-    return "保存利息信息"_gbk;
-}
-
-GbkText SavedTo(const GbkText& name) {
-    return "已保存到“"_gbk + name + "”文件中"_gbk;
-}
-
-const GbkText& SavedCaption() {
-    return "存储完成"_gbk;
-}
-
-const GbkText& AppendOnlyToExisting() {
-    return "必须选择一个已存在的文件才能进行追加。"_gbk;
-}
-
-const GbkText& AppendRecordTitle() {
-    return "追加利息信息"_gbk;
-}
-
-const GbkText& AppendButton() {
-    return "追加(&A)"_gbk;
-}
-
-GbkText AppendedTo(const GbkText& name) {
-    return "已追加到“"_gbk + name + "”文件中"_gbk;
-}
-
-const GbkText& AppendedCaption() {
-    return "追加完成"_gbk;
-}
-
-const GbkText& RecordFilterDescription() {
-    return "利息信息记录文件（.tavo）"_gbk;
-}
-
-const GbkText& OpenRecordTitle() {
-    return "打开利息记录"_gbk;
-}
-
-GbkText ManagerCaption(const GbkText& name) {
-    return name + " - 利息记录管理器"_gbk;
-}
-
-GbkText ManagerModifiedCaption(const GbkText& name) {
-    return name + "* - 利息记录管理器"_gbk;
-}
-
-namespace {
-
-// The record file `name` was written by someone else `since` a moment the user knows of; that
-// version went to `aside`, and the file now holds what the user saved (`nowHolds`).
-GbkText RecordKeptAside(const GbkText& name, const GbkText& since,
-                        const std::filesystem::path& aside, const GbkText& nowHolds) {
-    return "记录文件“"_gbk + name + "”"_gbk + since + "已被"_gbk + SomeoneElse() +
-           "修改，修改后的版本"_gbk + SavedAs(aside) + "\n“"_gbk + name + "”现在保存的是"_gbk +
-           nowHolds + "。"_gbk;
-}
-
-} // namespace
-
-GbkText RecordChangedElsewhereSaved(const GbkText& name, const std::filesystem::path& aside) {
-    return RecordKeptAside(name, "在打开后"_gbk, aside, "您刚才保存的内容"_gbk);
-}
-
-GbkText RecordChangedAfterChoiceSaved(const GbkText& name, const std::filesystem::path& aside) {
-    return RecordKeptAside(name, "在您选择后"_gbk, aside, "这次的利息信息"_gbk);
-}
-
-const GbkText& SaveChangesQuestion() {
-    return "当前内容尚未保存，是否要保存？"_gbk;
-}
-
-GbkText LackedCharactersQuestion(std::size_t count, const GbkText& first) {
-    return "当前内容中有 "_gbk + Number(count) + " 个字符不在 GBK 字符集中（第一个是“"_gbk + first +
-           "”），保存后将以 GB18030 编码写入，只认 GBK 的程序可能无法读取该文件。是否仍要保存？"_gbk;
-}
-
-GbkText TextNotFound(const GbkText& text) {
-    return "找不到“"_gbk + text + "”"_gbk;
 }
 
 } // namespace Texts
