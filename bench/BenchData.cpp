@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BenchData.h"
 
 #include "File.h"

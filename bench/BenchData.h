@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the benchmarks work on: rate lists and record files of chosen sizes, made alike by
 // every benchmark program, and the sizes to run at.

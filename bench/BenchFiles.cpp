@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the files the start-up figures need:
 //   bench_files folder FOLDER COUNT   a program folder whose rate list holds COUNT entries and
 //                                     whose first-start flag is already cleared

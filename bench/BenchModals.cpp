@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BenchModals.h"
 
 #include "Constants.h"

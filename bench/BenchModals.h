@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The benchmarks' answers to the windows' modal moments, in the order they come: a chooser
 // accepts a given file, a nested dialog is driven by a given function. Any other moment (a

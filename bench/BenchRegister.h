@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Registers a benchmark the way every figure here is taken: wall-clock time in microseconds
 // (or the time the benchmark reports itself, when only part of each pass counts, over a fixed

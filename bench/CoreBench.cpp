@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-process figures without windows, each with its floor:
 //   number/TextToNumber against number/from_chars on the same strings,
 //   number/FormatInterest against number/snprintf ("%.17g") on the same products,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's floor for the start-up figures: a bare dialog with the main window's size,
 // font, menu, three edits, a list and eight buttons, and nothing else: no files, no icon, no
 // handlers. Whatever the program takes beyond this is its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program and prints, on one line, the milliseconds from its exec to the first Expose
 // of a top-level window it made (the server asking for the first paint of a mapped window)
 // and its resident memory in KiB one second later; then kills it. The X events are watched as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-process figures through the real windows on Qt's offscreen platform, each with its floor:
 //   window/open/N        the main window made and initialised with a rate list of N entries
 //   window/close/N       closing it: the list written back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X server's floor for the start-up figures: one bare window, mapped and cleared.
 #include <X11/Xlib.h>
 

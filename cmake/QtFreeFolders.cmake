@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Only the toolkit in platform/ includes Qt's headers; the other folders of the program are
 # written against it. Their targets are not given Qt's include folders, so an include of Qt there
 # does not compile, except by a path from a folder the compiler always searches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the codecs read from and write to: an open file, or a test's buffer.
 #include <algorithm>

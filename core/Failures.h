@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Failure objects. File operations and the rate-table decoder raise them; one reporter at the
 // dispatch boundary turns each into a message in the program's words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Gbk.h"
 
 #include <algorithm>

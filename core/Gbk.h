@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's text is code page 936 (GBK) bytes; sources are UTF-8. These are the only
 // conversions between the two, and they go through the C library's iconv. They lose nothing:

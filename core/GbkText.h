@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's text: code page 936 (GBK) bytes, kept apart from the UTF-8 of the sources and of
 // the toolkit, and from bytes that are not text. A GbkText is made only from a "..."_gbk literal,

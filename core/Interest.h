@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two conversions of the interest calculation: reading a typed number and writing the
 // product with two decimals. Both give the same results whatever the C locale is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // principal × rate × time as the program multiplies: (p × r) × t, each product rounded to a
 // double's precision, while the intermediate keeps a wider exponent range than a double (as

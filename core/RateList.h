@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rate list in memory: the GBK text of all entries in one buffer and, for each entry, where
 // its text ends. An entry costs its bytes and 4 bytes of index (8 at most while the index grows

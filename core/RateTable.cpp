@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RateTable.h"
 
 #include "Failures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rate table file: a signed 32-bit little-endian entry count, then each entry as a length
 // prefix and that many bytes of GBK text. Both the rate list file and ".lilv" files use it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The five-line record block that the save-record dialog writes to record files, and the small
 // texts that fill it. All text is GBK.

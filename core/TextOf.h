@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A text that says one thing, named by `What`: a principal, a rate, a name pattern. Texts of
 // different things do not convert into each other, and none is made from a bare text without

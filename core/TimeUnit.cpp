@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TimeUnit.h"
 
 const GbkText& TimeUnitWord(TimeUnit unit) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The unit a record's time is given in. The save-record dialog lists them in this order, the
 // first standing for none chosen yet; the record text depends on their very words.

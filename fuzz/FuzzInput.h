@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Splits a fuzzer's bytes into the arguments of the function under test: small numbers from the
 // front, then pieces of text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes through the code page conversions: nothing is lost either way, and a cut never
 // passes its limit or splits a character.
 #include "Gbk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a typed number, and any bits as a product: TextToNumber agrees with the C
 // library's strtod on the same number, and FormatInterest writes a well-formed amount within
 // rounding of its value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a rate table file: the decoder raises only its own failure, allocates only what
 // the file backs with bytes, and what it decodes encodes back to a file that decodes the same.
 #include "Failures.h"

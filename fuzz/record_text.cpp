@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any pieces of text as the parts of a record: the block, the time with its unit, the digit
 // count and the digit label are put together exactly as their lines say; and any text, taken
 // into the record manager a piece at a time, converts as it would whole and comes back byte for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProgramFiles.h"
 
 #include "Failures.h"

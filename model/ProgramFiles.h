@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program folder's files and their rules: the preset-rate list file, the first-start flag
 // and the note of list files copied aside at a session's end. It loads, compares and writes the

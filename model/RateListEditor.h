@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The preset-rate list as the user edits it: the entries, and the entry under modification,
 // followed as entries before it go. Each edit returns what came of it, which the main window

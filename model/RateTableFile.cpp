@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RateTableFile.h"
 
 #include "Failures.h"

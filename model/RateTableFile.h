@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A rate table (".lilv"): the preset-rate list saved as one, and one opened to replace the list.
 #include "RateList.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RecordBlockFile.h"
 
 #include "RecordText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A record block written to a record file: as a new file's whole content, or at the end of an
 // existing one.

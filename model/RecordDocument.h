@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A record file as the record manager edits it: its path, its name as shown, and the version of
 // it that the text stands for. The text itself is the manager's edit's, which tells whether it

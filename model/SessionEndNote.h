@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The note the program leaves in its folder when a session ends with list files kept aside, for
 // the next start to tell: which file went where, and why, as the program wrote it. It is data,

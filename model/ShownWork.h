@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Long reads and writes of the model's files, as the user sees them go: the window side makes
 // them progress dialogs; the model only hands each byte through.

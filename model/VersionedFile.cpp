@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "VersionedFile.h"
 
 CReplaceFile::Committed RewriteVersion(const std::filesystem::path& name, FileVersion& version,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A file that the program loaded and writes back whole, and the version of it that what the
 // program holds stands for (the one loaded, or last written). A rewrite finds out from that

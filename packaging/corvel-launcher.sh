@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Starts Corvel in the user's own program folder. The program reads and writes its files under
 # the folder it is started in, so each user gets one under the XDG data home, seeded from the
 # shipped App and Help folders. Files already there are never replaced, but for help pages the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application object: the program has exactly one, made before main runs.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a file chooser opens. Started in a folder of its own, the program's choosers open in its
 // working folder, which each choice moves to the chosen file's folder. The launcher starts the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's command line: a file to open, or a request for its usage or its version; the
 // toolkit's options (-platform, -style, ...) belong to the toolkit. Messages are in Chinese

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A window class's command table: which handler answers which of its own controls and commands
 // (`Window::Id`, the class of the window's IDs). An entry answers what its control's kind sends

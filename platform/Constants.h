@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Numbers that the windows share with the toolkit: end codes, message box kinds and chooser
 // flags, with the values the program's templates and files were made with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Builds the widget of one control of a template, by its kind.
 #include "DialogTemplate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Control and command IDs. Each window names its own as the members of a class of its own,
 // derived from WindowIds (`MainWindowId::Principal`): an ID holds the number its window's

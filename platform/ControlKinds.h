@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The kinds of control a template can hold: what each one is, and the notification it sends
 // its window. The toolkit builds and wires controls by this table, and the command tables are

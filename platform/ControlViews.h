@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The widgets that stand for controls where Qt's own do not behave as the control does.
 #include <QLabel>

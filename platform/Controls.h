@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Control objects: a window class keeps one as a field and binds it to its control with
 // CDataExchange::Control, to use the control's own operations or answer its mouse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Data exchange between a window's fields and its controls: inward (controls into fields)
 // or outward (fields into controls), one binding at a time in the order DoDataExchange gives.

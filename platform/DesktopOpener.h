@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The desktop's opener (xdg-open), started for a document and watched: it answers only once
 // it is done, and the program tells the user when nothing could open the document.

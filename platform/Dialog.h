@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A modal dialog built from its template. Window classes derive from CDialogOf<Id>, with Id
 // the class of their own controls and commands: they bind fields to controls in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Dialog and menu templates: the layout of each window in dialog units, as the resources
 // in res/ describe it. Texts here are UTF-8; the toolkit shows them as they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Dialog units: a quarter of the dialog font's average character width across, an eighth of
 // its height down, so the templates keep their proportions with any font and screen scale.

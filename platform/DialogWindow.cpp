@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as a modal dialog: where it stands, its loop, and the keys, closings and mouse
 // presses it hands to its dialog.
 #include "DialogWindow.h"

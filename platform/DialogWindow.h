@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The widgets of one dialog, built from its template in dialog units. It hands every user
 // action to its CDialog as a notification, and it alone reads and writes those widgets: each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window built from its template: its menu, its keys and its controls in dialog units.
 #include "DialogWindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a window's controls take, each by its kind: an operation that the kind does not have
 // raises.
 #include "DialogWindow.h"

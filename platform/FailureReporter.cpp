@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FailureReporter.h"
 
 #include "Constants.h"

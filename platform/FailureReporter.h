@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one reporter of failures, at the boundary where the toolkit hands a notification to the
 // program: a failure that a handler raised is shown in a stop box and the window goes on.

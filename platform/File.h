@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Files of the program. Names are file-system names: their own bytes go to the system calls
 // unchanged, and they become text only to be shown. Every failure raises a CFileException: an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The access a new file grants: the ACLs of the file it stands for, never those its folder
 // hands to every file made in it.
 #include "FileLayer.h"

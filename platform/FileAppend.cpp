@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Appending: with O_APPEND, so another program's appends are never overwritten, and a failure
 // cuts back only this write's own bytes.
 #include "FileLayer.h"

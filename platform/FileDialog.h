@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The open and save file choosers. Choosing a file makes its folder the working directory,
 // so the program opens the chosen file by its bare name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record of saves in flight and the journals of rewrites in place: what a save notes before
 // it can leave anything behind, and what the next start does with what a save cut short left.
 //

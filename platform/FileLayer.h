@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the source files of the file layer share, and nothing outside platform/File*.cpp
 // includes: the two ways to the system, handles, the walk of a name, and the plain reads and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checked opens of the program's files: only the regular file a name leads to under the link
 // rule, opened through the handle that was checked; reads, writes and moves within it.
 #include "FileLayer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk of a name, one part at a time from a folder handle, and the one rule on the links it
 // meets; opening what a walk reached; the names the program gives and shows.
 #include "FileLayer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rewriting a file whole: through a scratch file renamed over it once wholly written, keeping
 // the target's owner, group, extended attributes and ACL, or in place through the handle that
 // was checked when a scratch file could not keep them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Versions of a file: what tells one from another, comparing a file with bytes, keeping a
 // version aside under a name that tells when, and sweeping the scratch files a killed rewrite
 // left.

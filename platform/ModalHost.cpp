@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ModalHost.h"
 
 #include "Progress.h"

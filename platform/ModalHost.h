@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every modal moment of the program passes through the current host: message boxes, file
 // choosers, nested dialogs, progress dialogs and the shell. The program uses the real one; a test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Icons from PNG files read as PNG. Qt's reader, asked to find a file's format itself, first
 // loads every image-format plugin (GIF, ICO, JPEG, SVG with QtSvg) to ask each whether it reads

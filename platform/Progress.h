@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Work that may take over half a second, shown the way desktop programs show it: a progress
 // dialog over the window that asked, saying what is done to which file, while the windows go

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "QtModalHost.h"
 
 #include "Application.h"

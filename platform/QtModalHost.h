@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real modal moments: Qt's message boxes, choosers and progress dialogs, and the desktop's
 // opener.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Conversions between the program's text (GBK bytes) and the toolkit's strings.
 #include "GbkText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a list box shows: a number of rows and each row's text, GBK bytes. Its owner keeps the
 // rows and tells the list box of every change (CListBox::RowInserted and the like).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ends of a session that close no window: SIGTERM or SIGHUP (a shutdown, a closed terminal),
 // the desktop's session manager asking the program to save, and the display's connection lost

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The operating system calls behind the program's files. Tests put their own in place to make
 // any one of them fail, or to change the file system between two of them; the program uses the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The multi-line edit: a text engine made for large text, built into a plugin that the program
 // loads the first time a window has one, so that starting the program does not load it.

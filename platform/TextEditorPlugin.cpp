@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TextEditorPlugin.h"
 
 #include "TextEditor.h"

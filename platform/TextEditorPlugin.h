@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Loads the multi-line edit's plugin the first time a window needs one, and makes its editors.
 // The plugin is looked for beside the program (a build tree, a staged copy) and, when it is not

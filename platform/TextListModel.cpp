@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TextListModel.h"
 
 #include "Gbk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rows of a list box: the texts of its row source, shown as they come into view, each by its
 // first 256 characters at most. The source keeps the texts; the model only follows its count, as

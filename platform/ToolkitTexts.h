@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The words the toolkit says: the choosers' labels and buttons, the message boxes' buttons,
 // its failures, and what the program answers on the command line before any window exists.

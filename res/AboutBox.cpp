@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box's template and words; the maker's copyright line and developer's name are build
 // settings.
 #include "Resource.h"

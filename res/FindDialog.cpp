@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The find box's template and words.
 #include "Resource.h"
 #include "Texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's template, menu and words (Texts.h lists them).
 #include "Resource.h"
 #include "Texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Parts of sentences that several windows say (res/Shared.cpp).
 #include "GbkText.h"

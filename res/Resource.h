@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's resources: dialog templates with their menus, by the IDs the windows use; each
 // window's is in its own file with its words (Texts.h).

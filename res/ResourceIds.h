@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every dialog, menu, control and command of the program by name. The numbers are those the
 // program's templates were made with; a control's number is unique only within its dialog, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save-record dialog's template and words (Texts.h lists them).
 #include "Resource.h"
 #include "Texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the windows share: the message boxes' captions, the progress dialogs' words, the record
 // files' kind, the parts of sentences several windows say, and the icon.
 #include "Phrases.h"

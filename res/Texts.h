@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The words the program's windows say in their boxes, captions and choosers, each composed whole,
 // with the names and numbers it carries as arguments. Each window's words are in its own file

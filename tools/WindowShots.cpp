@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders every window of the program to PNG files, for the README and the help page.
 //
 //   corvel_window_shots DIST_FOLDER OUTPUT_FOLDER SUFFIX

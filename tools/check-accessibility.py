@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reads the program's windows back the way a screen reader does, over the AT-SPI bus.
 
 Run by tools/check-accessibility, which starts the bus, a display and the program. Each window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The About box: version, the maker's copyright line and the developer's name.
 #include "Dialog.h"

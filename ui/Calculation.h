@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window's last calculation, as its fields hold it: what a record is made of.
 #include "GbkText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EditAddLiLv.h"
 
 #include "Dialog.h"

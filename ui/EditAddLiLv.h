@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window's rate entry: a click into it clears the placeholder.
 #include "Controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FileKinds.h"
 
 #include "Texts.h"

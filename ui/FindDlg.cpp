@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FindDlg.h"
 
 #include "DataExchange.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The record manager's find box: "查找" looks for a text in the manager's edit, up or down from
 // the selection, and stays open for the next one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The save-record dialog's principal and interest edits: a click into one hides its comma hint.
 #include "Controls.h"

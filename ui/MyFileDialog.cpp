@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MyFileDialog.h"
 
 #include "Texts.h"

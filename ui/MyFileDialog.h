@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The chooser for appending a record: the user picks an existing file, never types a name.
 #include "FileDialog.h"

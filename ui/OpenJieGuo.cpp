@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OpenJieGuo.h"
 
 #include "DataExchange.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The record manager: shows a record file as text and lets the user edit and save it.
 // "利息记录管理器" asks before unsaved changes are lost.

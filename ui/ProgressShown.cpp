@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProgressShown.h"
 
 #include "File.h"

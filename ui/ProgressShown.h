@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The model's long reads and writes shown as progress dialogs over a window.
 #include "Progress.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RateListKeeper.h"
 
 #include "Constants.h"

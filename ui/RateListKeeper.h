@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keeper of the program folder's files, as the main window shows them: the rules are the
 // files' own (CProgramFiles); the keeper shows the read-me on the first start, a progress dialog

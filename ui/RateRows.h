@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The preset-rate list as its list box shows it: a row an entry.
 #include "RateListEditor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the record windows share about record files: how one is chosen and opened to be read.
 #include "File.h"

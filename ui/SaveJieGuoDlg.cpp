@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SaveJieGuoDlg.h"
 
 #include "DataExchange.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The save-record dialog: saves the main window's last calculation as a record block.
 // "另存为利息信息" writes the block into a new record file or at the end of an existing one.

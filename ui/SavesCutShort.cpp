@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SavesCutShort.h"
 
 #include "Constants.h"

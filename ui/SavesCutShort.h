@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the opening of a file the user chose does first about saves of that file that were cut
 // short (the program killed, the power lost): the start does the same for every file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Tavo.h"
 
 #include "TavoDlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application: runs the main window and ends when it closes.
 #include "Application.h"

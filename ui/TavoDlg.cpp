@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TavoDlg.h"
 
 #include "About.h"

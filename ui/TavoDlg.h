@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window: computes interest, edits the preset-rate list and opens the record windows.
 // The list's file is its keeper's (CRateListKeeper).

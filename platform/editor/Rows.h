@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The editor's text engine lays out a line whole whenever it changes, at about half a
 // microsecond a byte: a key typed in a line of 2 MiB took most of a second. So no line it holds

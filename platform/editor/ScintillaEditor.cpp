@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The multi-line edit's text engine: QScintilla, set up to look and behave as a plain edit.
 // Built as a plugin of its own so that only a window with a multi-line edit loads it.
 #include "Gbk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A message box's answer is the button pressed, never what the box shows: comparing it with a
 // style (MB_YESNO is 4, no answer's number) must not compile.
 #include "Dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The failures' messages are a switch over the causes without a default: a cause left without
 // its message must not compile in any build, warnings made errors or not.
 #include "Failures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An edit that hides a hint of the save-record dialog reaches that dialog's controls by its IDs:
 // only the save-record dialog may bind it. The main window binding it must not compile.
 #include "Controls.h"

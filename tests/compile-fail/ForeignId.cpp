@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window names only its own controls. In the save-record dialog 1010 is the principal edit; in
 // the main window 1010 is "删除条目": binding the main window's ID here must not compile.
 #include "Dialog.h"

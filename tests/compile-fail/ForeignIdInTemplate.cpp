@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A template holds its own window's IDs: the save-record dialog's principal (1010) in the main
 // window's template would be "删除条目"'s number there, and must not compile.
 #include "DialogTemplate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window is built from its own template: the save-record dialog built from the main window's
 // would find none of its controls, and must not compile.
 #include "Dialog.h"

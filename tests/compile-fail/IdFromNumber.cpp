@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An ID is one of its window's names: 1013 is the save-record dialog's interest edit and nothing
 // of the main window's, so a main window ID made from the number must not compile.
 #include "Dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An operation takes only the kinds of control it works on: the main window's principal is an
 // edit, and a list box's selection exchanged with it must not compile.
 #include "Dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of control kinds is a switch over the kinds without a default: a kind left without
 // its entry must not compile in the toolkit, warnings made errors or not.
 #include "ControlKinds.h"

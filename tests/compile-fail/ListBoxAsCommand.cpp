@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list box gives no command: it sends its window a double click, which its command-table entry
 // answers. A menu item that gives the preset list's ID as its command must not compile.
 #include "DialogTemplate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window's words are the program's text (GBK), made by "..."_gbk or a conversion; a plain
 // literal is UTF-8 and would show as mojibake, so no call that shows text takes one.
 #include "Dialog.h"

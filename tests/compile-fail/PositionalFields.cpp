@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A record's and a file kind's texts are given by name and kind: a record or a file kind
 // written as a row of bare texts, in which any two could be swapped, must not compile.
 #include "FileDialog.h"

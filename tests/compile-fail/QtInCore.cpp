@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core needs no windows and no Qt; Qt's headers are not in its include path.
 #include "Interest.h"
 

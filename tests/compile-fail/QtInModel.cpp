@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model holds what the windows show and its rules, without a window and without Qt; Qt's
 // headers are not in its include path.
 #include "RateListEditor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window's code is written against the toolkit, the resources and the core; Qt's headers are
 // not in its include path.
 #include "About.h"

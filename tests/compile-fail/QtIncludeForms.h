@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // clang-format off
 // Includes as a file in ui/ or core/ might write them, in any order and spacing; the reading in
 // cmake/QtFreeFolders.cmake must name the Qt ones, each with its line, and no other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A command-table entry answers what its control sends; a label sends nothing, so an entry for
 // the save-record dialog's digit count must not compile.
 #include "Dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The principal, the rate and the time are texts of their own: a record made from a calculation
 // with its rate and principal swapped must not compile.
 #include "Calculation.h"

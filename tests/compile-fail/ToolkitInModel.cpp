@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model shows nothing: a long write is handed what shows it (ShownWork.h), never the
 // toolkit's progress dialog, whose headers are not in the model's include path.
 #include "ShownWork.h"

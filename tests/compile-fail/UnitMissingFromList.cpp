@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list of the time units that leaves one out must not compile where it is checked as
 // kTimeUnits is.
 #include "TimeUnit.h"

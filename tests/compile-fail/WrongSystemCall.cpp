@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test replaces a system call by a stand-in written for it. A plain function is refused: stat
 // has lstat's parameters, but follows a link where lstat looks at the link itself.
 #include "SystemCalls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "InterestProduct.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Interest.h"
 #include "TestText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preset-rate list's editing rules, without a window: what each edit does to the entries and
 // to the entry under modification, and what it answers.
 #include "RateListEditor.h"

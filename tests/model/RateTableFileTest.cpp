@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A rate table opened to replace the list, without a window: read whole through what shows the
 // reading, or, cut short, handed over with the entries before the break while its failure is
 // being handled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A record block written to a record file, without a window.
 #include "RecordBlockFile.h"
 #include "Failures.h"

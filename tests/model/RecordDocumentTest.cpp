@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A record file as the record manager edits it, without a window: when its text is unsaved, and
 // what a save keeps of what another program wrote meanwhile.
 #include "RecordDocument.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A folder of its own for a test's files, removed with everything in it at the end.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The note of the files kept aside at a session's end: what the program writes it reads back, and
 // nothing else.
 #include "SessionEndNote.h"

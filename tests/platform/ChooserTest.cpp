@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file choosers: the filter they show and the files it lists, the folder they open in, and
 // what they do to the files they list (nothing: they never open one).
 #include "ChooserFolder.h"

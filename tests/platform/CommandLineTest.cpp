@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line names the file to open; "--" ends the options, as it does for every program.
 #include "CommandLine.h"
 

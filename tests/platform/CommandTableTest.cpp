@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A command table answers each notification of each control once: a second entry for the same
 // one would never run, so the table refuses it when it is built, at the program's start.
 #include "CommandTable.h"

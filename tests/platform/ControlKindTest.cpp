@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each control takes the operations of its kind; any other operation on it raises rather than
 // quietly doing nothing.
 #include "Dialog.h"

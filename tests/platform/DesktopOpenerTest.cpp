@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's opener answers once it is done: the user is told when no program could open the
 // document, or when there is no opener at all, and only then.
 #include "DesktopOpener.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The multi-line edit's plugin that cannot be loaded: the failure is reported in a stop box that
 // names the plugin's full path, the loader's words converted, as the user's file names are.
 #include "FailureReporter.h"

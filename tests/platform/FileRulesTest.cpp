@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules every file of the program follows: only regular files are opened, rewrites follow
 // links and keep what the user had, appends never cut another writer's bytes, scratch files
 // are cleaned up only when their writer is gone, and names are bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files raise failures with the right cause and name, and rewriting a file never leaves it
 // half written.
 #include "File.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rows the multi-line edit holds a long line in: where they break, and that the text comes
 // back whole from them.
 #include "Rows.h"

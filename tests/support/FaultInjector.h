@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Puts counting stand-ins for the program's system calls in place while it lives. While armed,
 // it records every call the program makes and can make one of them, the n-th, fail with a

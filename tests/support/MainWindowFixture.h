@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A main window opened in a scratch program folder, with the test's answers to its modal
 // moments. The folder's list file holds `InitialList()` unless a test writes its own first.

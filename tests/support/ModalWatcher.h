@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Answers the real Qt windows that come up modally, in order, while the event loop runs: each
 // step sees the newest modal window and acts on it as a user would. A window that comes with

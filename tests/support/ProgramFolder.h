@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A scratch program folder (with "App", and "Help" holding the read-me and the help page) that is
 // the working directory while the fixture lives, and small helpers for the bytes of its files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window tests run without a display, on Qt's offscreen platform.
 #include "TextEditorPlugin.h"
 

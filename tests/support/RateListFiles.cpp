@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RateListFiles.h"
 
 #include "ByteStream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Rate list files for tests: made from UTF-8 entries, and read back as UTF-8 entries.
 #include "ProgramFiles.h"

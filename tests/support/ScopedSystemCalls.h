@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Puts the test's own stand-ins for the program's system calls in place for a scope: they are
 // set through Calls() and the system's come back at the end of the scope, also when the test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ScreenReader.h"
 
 #include "Dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a screen reader reads for a window's controls, through Qt's accessibility interfaces,
 // in UTF-8. Read at the moment of asking, as a screen reader reads a control it comes to.

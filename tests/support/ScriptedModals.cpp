@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ScriptedModals.h"
 
 #include "Constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A test's answers to the modal moments of the windows under test, given in the order they
 // are expected. A moment that comes out of turn, or never comes, fails the test. Texts are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's text in tests: written as UTF-8, compared as GBK, shown as UTF-8 when a check
 // fails.

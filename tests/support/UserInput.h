@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the user does in a window, as the tests do it: typing into an edit, choosing a time
 // unit, computing the worked example.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows go on answering while a long piece of work runs: the record manager's opening of
 // a large text, its save, and the close of the version the save replaced, each with Qt's own
 // progress dialog. A timer of no interval fires whenever the program's thread of windows runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file named on the command line (a record or a rate table double-clicked in a file manager)
 // opens once the main window shows, as the menu's commands open a chosen file.
 #include "Constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each window's command table against its template: a handler answers a control or menu item
 // the window really has, of the kind that sends that notification, and every button and menu
 // item has a handler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every save cut short at every point: a copy of the program saves in a child process that is
 // ended, as a kill ends it, before its n-th call that changes a file, for every n until the save
 // completes; then the next start goes through what it left, and, for a record or a rate table,

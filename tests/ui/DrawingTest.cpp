@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the windows draw, rendered at the scales of common screens: lines that must be there,
 // and room that must be left.
 #include "DialogWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every file operation of every command that touches a file fails in turn, with each cause
 // that can befall it. Each time, the report must be the cause's own message with the right
 // name, the window must stay open and answer its next command, and every file on disk must be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long work on the rate list shows its progress: "打开利率表" on a large table, which the user
 // may cancel, and writing the list at closing, which they may not.
 #include "Constants.h"

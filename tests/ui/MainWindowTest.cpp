@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: start, calculation, reset, closing, help and the small boxes.
 #include "About.h"
 #include "DialogWindow.h"

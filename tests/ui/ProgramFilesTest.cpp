@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's files in its program folder: a folder of any name, a list file that could
 // not be read, a closing with nothing to write, and scratch files a killed run left behind.
 #include "Failures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's icon is compiled into every program that links the toolkit, and the main window
 // wears it: a build that loses the icon leaves the window with none, and no error.
 #include "DialogWindow.h"

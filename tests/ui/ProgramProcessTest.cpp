@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program itself, as a process: it starts in its folder and ends when the system tells it
 // to stop.
 #include "ProgramFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keeper of the program folder's files, driven without a window: which version of the list
 // file it keeps aside and what it says of it, when it writes, and what a closing asks.
 #include "RateListKeeper.h"

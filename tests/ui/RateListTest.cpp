@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preset-rate list: its file at start and end, the ".lilv" commands and the list editor.
 #include "RateList.h"
 #include "Controls.h"

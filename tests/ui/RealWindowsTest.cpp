@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End to end with Qt's real windows: the main window's own modal run, real message boxes, a
 // real file chooser and a real nested dialog, answered as a user would through the keyboard
 // and mouse.

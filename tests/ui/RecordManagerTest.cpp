@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record manager, opened from the real main window on a record file.
 #include "Constants.h"
 #include "DialogWindow.h"

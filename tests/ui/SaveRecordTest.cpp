@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save-record dialog, opened from the real main window after a calculation.
 #include "Constants.h"
 #include "FileDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two copies of the program on one program folder. Closing at the same moment, each writes its
 // whole list to the one list file, over and over, while a reader keeps looking: the file must
 // always be one whole list, the one or the other, never a mix or a part. Closing one after the
