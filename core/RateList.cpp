@@ -39,6 +39,10 @@ template <class T> T* CRateList::HugePageAllocator<T>::allocate(std::size_t coun
     return block;
 }
 
+template <class T> void CRateList::HugePageAllocator<T>::deallocate(T* block, std::size_t count) {
+    std::allocator<T>().deallocate(block, count);
+}
+
 template struct CRateList::HugePageAllocator<std::uint32_t>;
 
 CRateList::CRateList(std::initializer_list<std::string_view> entries) {

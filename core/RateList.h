@@ -129,15 +129,15 @@ private:
     void GrowText(std::size_t more);
     void MoveTextTo(std::size_t capacity);
 
-    // Takes memory as std::allocator does and asks for huge pages for it, as for the text.
+    // Takes memory as std::allocator does and asks for huge pages for it, as for the text. Its
+    // members are defined in RateList.cpp for the one type it serves: clang does not instantiate
+    // a body written here, inside the list's class, and calls a function nobody defines.
     template <class T> struct HugePageAllocator {
         using value_type = T;
         HugePageAllocator() = default;
         template <class U> HugePageAllocator(const HugePageAllocator<U>&) {}
         T* allocate(std::size_t count);
-        void deallocate(T* block, std::size_t count) {
-            std::allocator<T>().deallocate(block, count);
-        }
+        void deallocate(T* block, std::size_t count);
         bool operator==(const HugePageAllocator&) const = default;
     };
 
