@@ -10,7 +10,9 @@
 #include "TextEditor.h"
 #include "TextListModel.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
@@ -194,6 +196,22 @@ template <typename Use> void ForEachGbkPiece(const TextEditor& editor, Use use) 
     }
 }
 
+// Waits for `work` on the windows' thread, keeping them answering once it takes long: the
+// progress dialog shows then, and its Cancel is answered. False once the user cancelled; the
+// work, which cannot be stopped half way, is still waited for.
+template <typename Result> bool AwaitAnswering(std::future<Result>& work, CProgress& progress) {
+    if (work.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready)
+        return true;
+    bool going = true;
+    while (work.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        if (going)
+            going = progress.Wait();
+        else
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return going;
+}
+
 } // namespace
 
 void CControl::Attach(CDialog& dialog, int id) {
@@ -226,30 +244,45 @@ bool CMultiLineEdit::LoadText(CFile& file, CProgress& progress) {
     std::string read;
     bool ended = false;
     std::uint64_t converted = 0;
+    // Reads the next bytes of the file, unless it ended, and converts what they complete into
+    // `piece`; how many bytes were read. A piece ends where the conversion ends a character,
+    // never closer to the end of what was read than the longest character can reach, so that
+    // the pieces convert as the whole would; the rest waits for the next read.
+    const auto readAndConvert = [&](std::string& piece) {
+        std::size_t count = 0;
+        if (!ended) {
+            const std::size_t kept = read.size();
+            read.resize(kept + kLoadPiece);
+            count = file.Read(read.data() + kept, kLoadPiece);
+            read.resize(kept + count);
+            ended = count == 0;
+        }
+        const std::size_t limit =
+            ended ? read.size() : read.size() - std::min<std::size_t>(read.size(), 3);
+        const std::size_t used = GbkPieceToUtf8(read, limit, piece, &lacked);
+        read.erase(0, used);
+        converted += used;
+        return count;
+    };
     // Puts the next converted piece into `piece`, an empty one at the end; false once the user
-    // cancelled.
+    // cancelled. The reading is done on a worker, so that a read that stalls (a disk waking
+    // up, a network folder) never holds up the windows or Cancel.
     const auto next = [&](std::string& piece) {
         piece.clear();
         while (piece.empty() && !(ended && read.empty())) {
-            if (!ended) {
-                const std::size_t kept = read.size();
-                read.resize(kept + kLoadPiece);
-                const std::size_t count = file.Read(read.data() + kept, kLoadPiece);
-                read.resize(kept + count);
-                ended = count == 0;
+            const bool wasEnded = ended;
+            std::future<std::size_t> reading =
+                std::async(std::launch::async, [&] { return readAndConvert(piece); });
+            const bool going = AwaitAnswering(reading, progress);
+            const std::size_t count = reading.get();
+            if (!going)
+                return false;
+            if (!wasEnded) {
                 if (ended)
                     file.Close();
                 if (!progress.Advance(count))
                     return false;
             }
-            // A piece ends where the conversion ends a character, never closer to the end of
-            // what was read than the longest character can reach, so that the pieces convert as
-            // the whole would; the rest waits for the next read.
-            const std::size_t limit =
-                ended ? read.size() : read.size() - std::min<std::size_t>(read.size(), 3);
-            const std::size_t used = GbkPieceToUtf8(read, limit, piece, &lacked);
-            read.erase(0, used);
-            converted += used;
         }
         return true;
     };

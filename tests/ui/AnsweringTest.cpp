@@ -52,9 +52,11 @@ private:
 };
 
 // About 16 MB of records: a save converts and writes them in some 60 pieces, an opening reads
-// them in 16 pieces. The opening's longest silence grows with the text, about 1 ms a megabyte (13
-// ms here, some 20 ms under the sanitizers on a loaded machine), so the size leaves a wide margin
-// below the limit while any wait of the work's own length on this thread goes beyond it.
+// them in 16 pieces. Without stalls, the opening's longest silence grows with the text, about 1
+// ms a megabyte (13 ms here, some 20 ms under the sanitizers on a loaded machine); with the
+// stalling disk below it is the first showing of the progress dialog, some 40 ms, so the size
+// leaves a wide margin below the limit while any wait of the work's own length on this thread,
+// or a stall, goes beyond it.
 std::string LargeText() {
     const std::string line =
         Utf8ToGbk("第 1 条：本金：10000，利率：0.035，时间：1 年，利息：350.00\r\n");
@@ -99,6 +101,27 @@ public:
             return SystemCalls::System().write(fd, buffer, count);
         };
     }
+};
+
+// A disk that stalls for a quarter of a second on every eighth read, as one waking up or a
+// network folder does, for the scope: the opening of the large text stalls twice, each time
+// longer than the windows may stop answering, so the opening must wait for its reads without
+// holding up their thread.
+class StallingDisk : public ScopedSystemCalls {
+public:
+    static constexpr milliseconds kStall{250};
+
+    StallingDisk() {
+        s_reads = 0;
+        Calls().read = [](int fd, void* buffer, size_t count) {
+            if (++s_reads % 8 == 0)
+                std::this_thread::sleep_for(kStall);
+            return SystemCalls::System().read(fd, buffer, count);
+        };
+    }
+
+private:
+    static inline std::atomic<int> s_reads = 0;
 };
 
 // The last close of a version that lost its name is slow for the scope.
@@ -162,12 +185,14 @@ TEST_F(Answering, WhileALargeTextOpensAndIsSavedAndItsOldVersionCloses) {
     for (int attempt = 0; attempt < 3 && !quietest.Within(); ++attempt) {
         folder.Write("大.tavo", large);
         Silences silences;
+        std::optional<StallingDisk> stallingDisk(std::in_place);
         std::optional<Heartbeat> opening(std::in_place);
         RunManager(
             "大.tavo",
             [&](COpenJieGuo& manager) {
                 silences.opening = opening->Longest();
                 opening.reset();
+                stallingDisk.reset();
                 manager.SetDlgItemText(RecordManagerId::Text,
                                        "X"_gbk + manager.GetDlgItemText(RecordManagerId::Text));
                 manager.SendNotify(Notify::Change, RecordManagerId::Text);
