@@ -221,10 +221,10 @@ public:
     bool Load(std::uint64_t expected, const std::function<bool(std::string& piece)>& next,
               const std::function<bool()>& waiting) override {
         // The text goes into a document that no view shows, filled on a worker thread while
-        // this one waits for the next piece (which `next` has read and converted on a worker of
-        // its own) and keeps the windows answering: the
-        // engine's own work on a piece (its index of lines grows by copying it whole, a second
-        // and more for 1 GiB of records) never holds up Cancel. The document takes the shown
+        // this one waits for the next piece (which `next` reads and converts on a worker of its
+        // own) and keeps the windows answering: the engine's own work on a piece (its index of
+        // lines grows by copying it whole, a second and more for 1 GiB of records) never holds
+        // up Cancel. The document takes the shown
         // one's place only once it is whole, and keeps no style bytes: the text is never styled.
         std::unique_ptr<Loader, ReleaseLoader> loader = MakeLoader(expected, waiting);
         if (!loader)
