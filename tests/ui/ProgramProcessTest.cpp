@@ -300,10 +300,11 @@ TEST(ProgramProcess, TheSessionEndsWhileAQuestionIsOpenWithinASecondKeepingTheLi
         << folder.Read("stderr.txt");
 }
 
-// A program busy at its start (here laying out a box of a megabyte of text, the note of the
-// last session's end) still ends within a second on SIGTERM, and the list it has not changed
-// stays as it is.
-TEST(ProgramProcess, AProgramBusyAtStartEndsWithinASecondOnSIGTERMKeepingTheList) {
+// A megabyte of text where the note of the last session's end should be once held the start
+// for minutes, laying it out in a box, deaf to SIGTERM. It is now set aside unread, and a
+// program at that point of its start ends within a second on SIGTERM, the list it has not
+// changed as it was.
+TEST(ProgramProcess, AnOversizedNoteAtStartStillLetsSIGTERMEndTheProgramKeepingTheList) {
     ProgramFolder folder;
     const std::string list = EncodeRateList({"0.035 一年定期"});
     folder.Write(CProgramFiles::kListFile, list);
@@ -322,7 +323,7 @@ TEST(ProgramProcess, AProgramBusyAtStartEndsWithinASecondOnSIGTERMKeepingTheList
         kill(pid, SIGKILL);
     ASSERT_TRUE(status) << "still running 5 s after SIGTERM";
     const auto took = std::chrono::steady_clock::now() - told;
-    std::printf("SIGTERM while busy at the start: ended in %.1f ms\n",
+    std::printf("SIGTERM at a start that met an oversized note: ended in %.1f ms\n",
                 std::chrono::duration<double, std::milli>(took).count());
     EXPECT_LT(took, 1s);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
