@@ -354,6 +354,9 @@ struct RecoveredSave {
         undone,    // a rewrite in place: the old bytes were put back from its journal
         cutBack,   // an append: the file was cut back to its length before it
         keptAside, // the version a rewrite found was kept under `keptAs`, as it was to be
+        // a rewrite in place whose file another program wrote since: the file was left as it
+        // was, and the old bytes from its journal kept under `keptAs`
+        changedSince,
     };
     What what;
     std::filesystem::path file;

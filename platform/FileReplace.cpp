@@ -104,24 +104,6 @@ int OpenUnnamedScratch(int folder, const fs::path& fullPath) {
     return inCache;
 }
 
-// Copies `length` bytes of `from`, from `offset` on, over `to` from its start, and cuts `to` to
-// that length.
-void CopyRangeOver(int from, off_t offset, std::uint64_t length, int to, const fs::path& fullPath) {
-    if (Sys().lseek(from, offset, SEEK_SET) != offset || Sys().lseek(to, 0, SEEK_SET) < 0)
-        Raise(fullPath);
-    std::uint64_t copied = 0;
-    ReadToEnd(from, fullPath, [&](const char* piece, std::size_t size) {
-        const std::size_t part =
-            static_cast<std::size_t>(std::min<std::uint64_t>(size, length - copied));
-        WriteAll(to, piece, part, fullPath);
-        copied += part;
-    });
-    if (copied != length)
-        Raise(EIO, fullPath);
-    if (Sys().ftruncate(to, static_cast<off_t>(length)) != 0)
-        Raise(fullPath);
-}
-
 // Closes the last handle on a version that has lost its name, which gives its space back: a
 // while for a large file (20 ms for 50 MB), so a thread of its own does it once the save is done.
 // Where no thread can be had, it is closed here.
@@ -156,12 +138,12 @@ struct Journal {
 };
 
 // Writes the journal of the file `target` (status `now`, in `folder` as `leaf`) before it is
-// rewritten in place to `newLength` bytes: named and noted first, locked while it lasts, then
-// flushed with its folder. Beside the file where its folder may be written, else in the user's
-// cache folder.
+// rewritten in place with the `newLength` bytes of `newBytes`: named and noted first, locked
+// while it lasts, then flushed with its folder. Beside the file where its folder may be written,
+// else in the user's cache folder.
 void WriteJournal(int target, int folder, const std::string& leaf, const fs::path& fullPath,
-                  const struct stat& now, std::uint64_t newLength, SaveInFlight& inFlight,
-                  Journal& journal) {
+                  const struct stat& now, std::uint64_t newLength, int newBytes,
+                  SaveInFlight& inFlight, Journal& journal) {
     journal.besideFolder = folder;
     for (int attempt = 0; !journal.file.IsOpen(); ++attempt) {
         journal.name = JournalName(leaf);
@@ -204,6 +186,35 @@ void WriteJournal(int target, int folder, const std::string& leaf, const fs::pat
     });
     if (copied != oldLength)
         Raise(EIO, fullPath);
+    // What each block of the new bytes is, so that the next start can tell the file as this
+    // rewrite may leave it from one another program wrote since.
+    std::string blocks;
+    std::uint64_t block = kJournalCheckStart, inBlock = 0, newCopied = 0;
+    const auto endBlock = [&] {
+        for (int i = 0; i < 8; ++i)
+            blocks += static_cast<char>((block >> (8 * i)) & 0xff);
+        block = kJournalCheckStart;
+        inBlock = 0;
+    };
+    if (Sys().lseek(newBytes, 0, SEEK_SET) < 0)
+        Raise(fullPath);
+    ReadToEnd(newBytes, fullPath, [&](const char* piece, std::size_t size) {
+        for (std::size_t at = 0; at < size;) {
+            const std::size_t part = std::min<std::size_t>(size - at, kJournalBlock - inBlock);
+            block = JournalCheck(block, piece + at, part);
+            inBlock += part;
+            at += part;
+            if (inBlock == kJournalBlock)
+                endBlock();
+        }
+        newCopied += size;
+    });
+    if (inBlock > 0)
+        endBlock();
+    if (newCopied != newLength)
+        Raise(EIO, fullPath);
+    WriteAll(journal.file.Get(), blocks.data(), blocks.size(), journal.path);
+    check = JournalCheck(check, blocks.data(), blocks.size());
     const std::string end = JournalEnd(check);
     WriteAll(journal.file.Get(), end.data(), end.size(), journal.path);
     if (Sys().fsync(journal.file.Get()) != 0)
@@ -212,6 +223,22 @@ void WriteJournal(int target, int folder, const std::string& leaf, const fs::pat
 }
 
 } // namespace
+
+void CopyRangeOver(int from, off_t offset, std::uint64_t length, int to, const fs::path& fullPath) {
+    if (Sys().lseek(from, offset, SEEK_SET) != offset || Sys().lseek(to, 0, SEEK_SET) < 0)
+        Raise(fullPath);
+    std::uint64_t copied = 0;
+    ReadToEnd(from, fullPath, [&](const char* piece, std::size_t size) {
+        const std::size_t part =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, length - copied));
+        WriteAll(to, piece, part, fullPath);
+        copied += part;
+    });
+    if (copied != length)
+        Raise(EIO, fullPath);
+    if (Sys().ftruncate(to, static_cast<off_t>(length)) != 0)
+        Raise(fullPath);
+}
 
 void SyncFolder(int folder, const fs::path& fullPath) {
     // A file system that cannot flush a folder (EINVAL) keeps its names as it writes them.
@@ -498,7 +525,7 @@ CReplaceFile::Committed CReplaceFile::CommitInPlace() {
     Journal journal;
     try {
         WriteJournal(m_fd, m_folder, m_leaf, m_strFullPath, now,
-                     static_cast<std::uint64_t>(newLength), *m_inFlight, journal);
+                     static_cast<std::uint64_t>(newLength), m_newBytes, *m_inFlight, journal);
     } catch (const CFileException&) {
         journal.Remove();
         m_inFlight->End();

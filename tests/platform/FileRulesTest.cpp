@@ -1106,22 +1106,32 @@ TEST(FileRules, ALinkIsFollowedWhenWhoeverMadeItCouldReachItsEnd) {
 }
 
 // A journal as a rewrite in place leaves it when it is killed: the file's path, device, inode
-// and lengths, its old bytes, and the check of them.
+// and lengths, its old bytes, the checks of the blocks of the new bytes (what the file holds
+// now), and the check of them all.
 std::string JournalOf(const fs::path& file, const std::string& oldBytes) {
     struct stat info {};
     stat(file.c_str(), &info);
+    const std::string newBytes = ReadBytes(file);
     std::string journal = "CORVEL-JOURNAL";
     for (const std::string& field :
          {file.native(), std::to_string(info.st_dev), std::to_string(info.st_ino),
-          std::to_string(oldBytes.size()), std::to_string(info.st_size)})
+          std::to_string(oldBytes.size()), std::to_string(newBytes.size()), std::string("4096")})
         journal += " " + std::to_string(field.size()) + ":" + field;
-    journal += "\n" + oldBytes;
-    std::uint64_t check = 14695981039346656037ull;
-    for (const unsigned char byte : oldBytes)
-        check = (check ^ byte) * 1099511628211ull;
+    const auto fnv = [](std::string_view bytes) {
+        std::uint64_t check = 14695981039346656037ull;
+        for (const unsigned char byte : bytes)
+            check = (check ^ byte) * 1099511628211ull;
+        return check;
+    };
+    std::string kept = oldBytes;
+    for (std::size_t at = 0; at < newBytes.size(); at += 4096) {
+        const std::uint64_t block = fnv(std::string_view(newBytes).substr(at, 4096));
+        for (int i = 0; i < 8; ++i)
+            kept += static_cast<char>((block >> (8 * i)) & 0xff);
+    }
     char end[32];
-    std::snprintf(end, sizeof end, "END %016llx\n", static_cast<unsigned long long>(check));
-    return journal + end;
+    std::snprintf(end, sizeof end, "END %016llx\n", static_cast<unsigned long long>(fnv(kept)));
+    return journal + "\n" + kept + end;
 }
 
 // A start puts a file back from a journal its writer left in the user's cache folder, but only
