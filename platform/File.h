@@ -384,7 +384,8 @@ std::optional<std::string> SystemFacts(const char* procFile);
 // through a handle the program keeps open on it, never through the root folder.
 std::filesystem::path GetCurrentDirectory();
 
-// The full path of `name` against the working directory.
+// The full path of `name` against the working directory; a name under a folder the program
+// holds (CHeldFolder) goes under the path that folder was opened at.
 std::filesystem::path FullPathOf(const std::filesystem::path& name);
 
 // A file-system name as the user reads it, in the program's text.

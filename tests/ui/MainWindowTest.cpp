@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <cerrno>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <unistd.h>
@@ -295,6 +297,41 @@ TEST_F(MainWindow, TheLastSessionsNoteIsToldInTheProgramsWordsAndEmptiedOnceShow
         QCoreApplication::processEvents();
         modals.VerifyDone();
     }
+}
+
+// The program holds its folder by a handle, but the note left at a session's end, and the next
+// start's box, name the list file's copy by the full path the folder was started in: a path
+// through the handle would mean nothing to the next start, or to the user.
+TEST_F(MainWindow, TheSessionEndNoteNamesTheCopyByTheProgramFoldersOwnPath) {
+    WriteList({"0.035 一年定期"});
+    CTavoDlg& dialog = Open();
+    Type(MainWindowId::RateEntry, "0.02 两年");
+    dialog.SendCommand(MainWindowId::AddRate);
+    {
+        std::ofstream list(folder / CProgramFiles::kListFile, std::ios::binary | std::ios::app);
+        list << "written by a shell";
+    }
+    const std::filesystem::path aside = SaveAtSessionEnd();
+    ASSERT_FALSE(aside.empty());
+    const std::string note = folder.Read(CProgramFiles::kSessionEndNote);
+    EXPECT_EQ(note.find("/proc/"), std::string::npos) << note;
+    const std::optional<std::vector<SessionEndNote::Entry>> entries = SessionEndNote::Decode(note);
+    ASSERT_TRUE(entries && entries->size() == 1u) << note;
+    EXPECT_EQ(entries->front().aside.parent_path(), folder / "App");
+    const std::string name = entries->front().aside.filename().native();
+    // Another file takes the handle's number the folder had, as it may in the next run.
+    m_dialog.reset();
+    keeper = CRateListKeeper();
+    const int other = open("/", O_PATH | O_DIRECTORY);
+    modals.ExpectMessage("提示",
+                         "上次会话结束（注销、关机或程序被终止）时：\n"
+                         "利率列表文件在本程序运行期间已被另一个窗口或其他程序修改，修改后的版本" +
+                             SavedAs(folder / "App", name),
+                         MB_ICONINFORMATION);
+    Open();
+    QCoreApplication::processEvents();
+    modals.VerifyDone();
+    close(other);
 }
 
 // A note that another user could have put in the program's folder says nothing, and stays.
