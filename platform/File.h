@@ -212,9 +212,14 @@ public:
     // `loaded` is the version of the file the new content was made from; an unknown one stands
     // for the version the name leads to now, which the caller agreed to replace. Any other
     // version found at the name when the new content goes in place is kept aside.
+    // A new file grants what the file `grantsLike` grants (its owner, group, attributes, ACLs
+    // and mode), or, without one or where it is missing or cannot be followed, only its maker's
+    // read and write (0600, no ACL): never what its folder's default ACL hands every file made
+    // there. Without `grantsLike` at all, a new file gets what a plain creation would.
     explicit CReplaceFile(const std::filesystem::path& name,
                           FileVersion loaded = FileVersion::Unknown(),
-                          Loaded whenFound = Loaded::replaced);
+                          Loaded whenFound = Loaded::replaced,
+                          const std::optional<std::filesystem::path>& grantsLike = std::nullopt);
     ~CReplaceFile() override;
     CReplaceFile(const CReplaceFile&) = delete;
     CReplaceFile& operator=(const CReplaceFile&) = delete;
@@ -240,6 +245,8 @@ private:
     // file) and gives it the target's owner, group and extended attributes; false when the
     // scratch file cannot keep what the target has, so that the rewrite goes in place.
     bool CreateScratch(int target);
+    // Gives a new scratch file what the file `m_grantsLike` grants, or its maker's access alone.
+    void GrantAsAnotherFile();
     // Puts the scratch file at the target's name, keeping aside what it finds there as it
     // must, into `committed`.
     void PutScratchInPlace(Committed& committed);
@@ -265,6 +272,8 @@ private:
     std::string m_scratch;         // the scratch file's name there
     bool m_bExisted = false;
     struct stat m_checked {}; // the target as checked when opened
+    std::optional<std::filesystem::path> m_grantsLike;
+    std::optional<mode_t> m_newFileMode; // a new file's mode, when it grants as another does
     // The version the content was made from, and whether it is kept when found.
     FileVersion m_expected = FileVersion::Unknown();
     Loaded m_whenFound = Loaded::replaced;

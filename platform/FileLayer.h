@@ -262,6 +262,8 @@ bool IsAcl(const char* attribute);
 // beyond its owner's read and write until the mode is set. False when `to` cannot take them; any
 // other failure is raised with `fullPath`.
 bool GiveAcls(int from, int to, const fs::path& fullPath);
+// Takes from the new file `to` any ACL its folder gave it. False when it cannot be taken.
+bool GiveNoAcls(int to, const fs::path& fullPath);
 
 // Moves `from` in `folder` to a free name beside `leaf` that tells when, never over a name that
 // appeared meanwhile, and flushes the folder; returns the new name. `beforeEach`, when given,

@@ -282,9 +282,10 @@ bool GiveAttributes(int from, const struct stat& info, int to, const fs::path& f
 
 using namespace FileLayer;
 
-CReplaceFile::CReplaceFile(const fs::path& name, FileVersion loaded, Loaded whenFound)
+CReplaceFile::CReplaceFile(const fs::path& name, FileVersion loaded, Loaded whenFound,
+                           const std::optional<fs::path>& grantsLike)
     : m_inFlight(std::make_unique<SaveInFlight>()), m_strName(name),
-      m_strFullPath(FullPathOf(name)), m_whenFound(whenFound) {
+      m_strFullPath(FullPathOf(name)), m_grantsLike(grantsLike), m_whenFound(whenFound) {
     Reached target;
     if (!Resolve(Sys(), name, true, true, target))
         Raise(name);
@@ -361,8 +362,12 @@ bool CReplaceFile::CreateScratch(int target) {
         if (const std::optional<struct stat> made = Look().Status(m_fd))
             m_inFlight->Add(InFlight::kScratchMade,
                             {std::to_string(made->st_dev), std::to_string(made->st_ino)});
+        if (!m_bExisted) {
+            GrantAsAnotherFile();
+            return true;
+        }
         // An owner, group or attribute the scratch file cannot take is kept by writing in place.
-        if (!m_bExisted || GiveAttributes(target, m_checked, m_fd, m_strName))
+        if (GiveAttributes(target, m_checked, m_fd, m_strName))
             return true;
     } catch (const CFileException&) {
         Discard();
@@ -370,6 +375,22 @@ bool CReplaceFile::CreateScratch(int target) {
     }
     Discard();
     return false;
+}
+
+void CReplaceFile::GrantAsAnotherFile() {
+    if (!m_grantsLike)
+        return;
+    Reached like;
+    if (Resolve(Sys(), *m_grantsLike, true, false, like) && like.Exists() &&
+        S_ISREG(like.info.st_mode) &&
+        GiveAttributes(like.object.Get(), like.info, m_fd, m_strName)) {
+        m_newFileMode = like.info.st_mode & 07777;
+        return;
+    }
+    // Its maker's alone: what the folder's default ACL gave it goes.
+    m_newFileMode = 0600;
+    if (!GiveNoAcls(m_fd, m_strName))
+        Raise(EPERM, m_strName);
 }
 
 CReplaceFile::~CReplaceFile() {
@@ -484,7 +505,8 @@ void CReplaceFile::KeepOrRemove(const std::string& old, Committed& committed) {
 CReplaceFile::Committed CReplaceFile::Commit() {
     if (m_bInPlace)
         return CommitInPlace();
-    const mode_t mode = m_bExisted ? m_checked.st_mode & 07777 : kNewFileMode;
+    const mode_t mode =
+        m_bExisted ? m_checked.st_mode & 07777 : m_newFileMode.value_or(kNewFileMode);
     Committed committed;
     try {
         if (Sys().fsync(m_fd) != 0 || Sys().fchmod(m_fd, mode) != 0)
