@@ -1180,6 +1180,33 @@ TEST(FileRules, AJournalPutsBackOnlyWhatNobodyElseCouldHavePutThere) {
     }
 }
 
+// A journal is named after the name the file was saved under: the opening of the same file by
+// its other name puts it back too, from beside the file or from the cache folder.
+TEST(FileRules, AnOpeningByAFilesOtherNamePutsItBackFromItsJournal) {
+    for (const bool inCache : {false, true}) {
+        SCOPED_TRACE(inCache ? "in the cache folder" : "beside the file");
+        ProgramFolder folder;
+        fs::create_directory("data");
+        fs::create_directory("cache");
+        chmod("cache", 0700);
+        const fs::path saved = fs::current_path() / "data/a.tavo";
+        WriteBytes(saved, "torn bytes");
+        fs::create_hard_link(saved, "data/b.tavo");
+        const fs::path journal =
+            (inCache ? fs::path("cache") : fs::path("data")) / ".a.tavo.corvel-journal-1";
+        WriteBytes(journal, JournalOf(saved, kOld));
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        const std::string before = cache ? cache : "";
+        setenv("XDG_CACHE_HOME", (fs::current_path() / "cache").c_str(), 1);
+        const std::vector<RecoveredSave> told = RecoverInterruptedSaves("data/b.tavo");
+        cache ? setenv("XDG_CACHE_HOME", before.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+        EXPECT_EQ(ReadBytes("data/b.tavo"), kOld);
+        EXPECT_FALSE(fs::exists(journal));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].what, RecoveredSave::What::undone);
+    }
+}
+
 // The opening of a file goes through what saves of that file alone left, noted or not: its
 // journals in the cache folder and beside it, its hidden scratch files and those of earlier
 // versions of the program. What another file's saves left, even under the same name in another
