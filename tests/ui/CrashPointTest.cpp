@@ -16,6 +16,7 @@
 #include "RecordBlockFile.h"
 #include "RecordDocument.h"
 #include "ScopedSystemCalls.h"
+#include "Texts.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -436,6 +437,13 @@ void CheckEveryCutThenAnotherWrite(const Case& c, Next next) {
                     << "the copy grants more than the file";
                 expected.insert(fs::relative(save.keptAs, setting.folder.Path()).native());
                 ++kept;
+            }
+            if (told.size() == 1) {
+                EXPECT_EQ(
+                    GbkToUtf8(Texts::InterruptedSaves(told)),
+                    "上次运行时有保存未能完成：\n保存“" + told[0].file.native() +
+                        "”时程序被中断，此后该文件已被修改，因此未予恢复；中断前的内容" +
+                        SavedAs(told[0].keptAs.parent_path(), told[0].keptAs.filename().native()));
             }
             EXPECT_EQ(Tree(setting.folder.Path()), expected);
             if (fs::exists(setting.cache)) {
