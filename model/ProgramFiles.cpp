@@ -144,7 +144,9 @@ void CProgramFiles::NoteUntoldAsides() const {
     std::vector<SessionEndNote::Entry> entries = ReadSessionEndNote(read);
     entries.insert(entries.end(), m_untoldAsides.begin(), m_untoldAsides.end());
     const std::string note = SessionEndNote::Encode(entries);
-    CReplaceFile file(m_strSessionEndNote);
+    // A new note grants what the list file does, and nothing its folder hands new files.
+    CReplaceFile file(m_strSessionEndNote, FileVersion::Unknown(), CReplaceFile::Loaded::replaced,
+                      m_strListPath);
     file.Write(note.data(), note.size());
     file.Commit();
 }

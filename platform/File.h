@@ -212,9 +212,14 @@ public:
     // `loaded` is the version of the file the new content was made from; an unknown one stands
     // for the version the name leads to now, which the caller agreed to replace. Any other
     // version found at the name when the new content goes in place is kept aside.
+    // A new file grants what the file `grantsLike` grants (its owner, group, attributes, ACLs
+    // and mode), or, without one or where it is missing or cannot be followed, only its maker's
+    // read and write (0600, no ACL): never what its folder's default ACL hands every file made
+    // there. Without `grantsLike` at all, a new file gets what a plain creation would.
     explicit CReplaceFile(const std::filesystem::path& name,
                           FileVersion loaded = FileVersion::Unknown(),
-                          Loaded whenFound = Loaded::replaced);
+                          Loaded whenFound = Loaded::replaced,
+                          const std::optional<std::filesystem::path>& grantsLike = std::nullopt);
     ~CReplaceFile() override;
     CReplaceFile(const CReplaceFile&) = delete;
     CReplaceFile& operator=(const CReplaceFile&) = delete;
@@ -240,6 +245,8 @@ private:
     // file) and gives it the target's owner, group and extended attributes; false when the
     // scratch file cannot keep what the target has, so that the rewrite goes in place.
     bool CreateScratch(int target);
+    // Gives a new scratch file what the file `m_grantsLike` grants, or its maker's access alone.
+    void GrantAsAnotherFile();
     // Puts the scratch file at the target's name, keeping aside what it finds there as it
     // must, into `committed`.
     void PutScratchInPlace(Committed& committed);
@@ -265,6 +272,8 @@ private:
     std::string m_scratch;         // the scratch file's name there
     bool m_bExisted = false;
     struct stat m_checked {}; // the target as checked when opened
+    std::optional<std::filesystem::path> m_grantsLike;
+    std::optional<mode_t> m_newFileMode; // a new file's mode, when it grants as another does
     // The version the content was made from, and whether it is kept when found.
     FileVersion m_expected = FileVersion::Unknown();
     Loaded m_whenFound = Loaded::replaced;
@@ -354,6 +363,9 @@ struct RecoveredSave {
         undone,    // a rewrite in place: the old bytes were put back from its journal
         cutBack,   // an append: the file was cut back to its length before it
         keptAside, // the version a rewrite found was kept under `keptAs`, as it was to be
+        // a rewrite in place whose file another program wrote since: the file was left as it
+        // was, and the old bytes from its journal kept under `keptAs`
+        changedSince,
     };
     What what;
     std::filesystem::path file;
@@ -381,7 +393,8 @@ std::optional<std::string> SystemFacts(const char* procFile);
 // through a handle the program keeps open on it, never through the root folder.
 std::filesystem::path GetCurrentDirectory();
 
-// The full path of `name` against the working directory.
+// The full path of `name` against the working directory; a name under a folder the program
+// holds (CHeldFolder) goes under the path that folder was opened at.
 std::filesystem::path FullPathOf(const std::filesystem::path& name);
 
 // A file-system name as the user reads it, in the program's text.

@@ -63,6 +63,16 @@ std::optional<std::string> AclOf(int from, const char* name, const fs::path& ful
     }
 }
 
+// Takes the ACL `name` from `to`, when it has one. False when it may not be taken: what the
+// folder gave it stays, and it may not grant that.
+bool RemoveAcl(int to, const char* name, const fs::path& fullPath) {
+    if (Sys().fremovexattr(to, name) == 0 || NoAttribute(errno))
+        return true;
+    if (errno == EPERM || errno == EACCES)
+        return false;
+    Raise(fullPath);
+}
+
 } // namespace
 
 bool IsAcl(const char* attribute) {
@@ -76,14 +86,15 @@ bool GiveAcls(int from, int to, const fs::path& fullPath) {
             const std::string given = name == kAccessAcl ? NarrowedAcl(std::move(*acl)) : *acl;
             if (Sys().fsetxattr(to, name, given.data(), given.size(), 0) != 0)
                 return false;
-        } else if (Sys().fremovexattr(to, name) != 0 && !NoAttribute(errno)) {
-            // What the folder gave it stays, and it may not grant that.
-            if (errno == EPERM || errno == EACCES)
-                return false;
-            Raise(fullPath);
+        } else if (!RemoveAcl(to, name, fullPath)) {
+            return false;
         }
     }
     return true;
+}
+
+bool GiveNoAcls(int to, const fs::path& fullPath) {
+    return RemoveAcl(to, kAccessAcl, fullPath) && RemoveAcl(to, kDefaultAcl, fullPath);
 }
 
 } // namespace FileLayer

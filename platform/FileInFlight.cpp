@@ -9,6 +9,8 @@
 // empties it. A line cut short by a power loss is the last one, and is not read.
 #include "FileLayer.h"
 
+#include "Failures.h"
+
 #include <charconv>
 #include <cstring>
 #include <linux/fs.h>
@@ -201,6 +203,10 @@ std::uint64_t Number(const std::string& text) {
     return number;
 }
 
+bool IsJournalName(const std::string& name) {
+    return name.starts_with('.') && name.find(kJournalMark) != std::string::npos;
+}
+
 // Whose traces a recovery goes through: those of every file (a start), or those of the one file
 // about to be read (an opening): its folder and its name there, and the file itself when it
 // exists. What is not in it is left as it is, noted, for the next start.
@@ -218,15 +224,94 @@ struct Scope {
         return everyFile ||
                (file && fileInfo.st_dev == file->st_dev && fileInfo.st_ino == file->st_ino);
     }
+    // The same for a file's device and inode as a journal notes them.
+    bool Holds(const std::string& device, const std::string& inode) const {
+        return everyFile || (file && device == std::to_string(file->st_dev) &&
+                             inode == std::to_string(file->st_ino));
+    }
     // Whether a journal's name is one of this file's (".<file>.corvel-journal-<number>").
     bool HoldsJournal(const std::string& name) const {
         return everyFile || name.starts_with("." + leaf + std::string(kJournalMark));
     }
 };
 
+// Reads `count` bytes of `fd` from `at` into `into`; false when they are not all there.
+bool ReadAt(int fd, std::uint64_t at, std::size_t count, std::string& into) {
+    into.resize(count);
+    std::size_t got = 0;
+    return Look().Calls().lseek(fd, static_cast<off_t>(at), SEEK_SET) == static_cast<off_t>(at) &&
+           ReadCount(fd, count, [&](const char* piece, std::size_t size) {
+               std::memcpy(into.data() + got, piece, size);
+               got += size;
+               return true;
+           });
+}
+
+// Where a whole journal keeps what it knows of its rewrite (see JournalHeader).
+struct JournalShape {
+    std::uint64_t oldLength, newLength;
+    std::uint64_t oldAt;    // where its old bytes start
+    std::uint64_t blocksAt; // where the checks of the new bytes' blocks start
+
+    std::uint64_t Blocks() const { return (newLength + kJournalBlock - 1) / kJournalBlock; }
+};
+
+// What a file rewritten in place holds, against its journal.
+enum class Holds {
+    oldBytes,        // its old bytes: the rewrite had not begun
+    whatRewriteLeft, // what the rewrite may have left: old and new blocks, zeros reserved
+    somethingElse,   // bytes the rewrite never wrote: another program wrote the file since
+};
+
+// Goes through the `length` bytes of `file` a block at a time. A block the rewrite may have
+// left holds the old bytes there (zeros past the old length, where the space was reserved), or
+// the new bytes there, followed by the old ones where the rewrite was cut before it cut the file
+// to a shorter new length. The file is as long as the old bytes or the new, or in between.
+Holds WhatFileHolds(int journal, const JournalShape& shape, int file, std::uint64_t length) {
+    if (length < std::min(shape.oldLength, shape.newLength) ||
+        length > std::max(shape.oldLength, shape.newLength))
+        return Holds::somethingElse;
+    std::string blocks, held, old, before;
+    if (!ReadAt(journal, shape.blocksAt, static_cast<std::size_t>(shape.Blocks() * 8), blocks))
+        return Holds::somethingElse;
+    bool unchanged = length == shape.oldLength;
+    for (std::uint64_t start = 0; start < length; start += kJournalBlock) {
+        const std::size_t size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kJournalBlock, length - start));
+        if (!ReadAt(file, start, size, held))
+            return Holds::somethingElse;
+        before.assign(size, '\0');
+        if (start < shape.oldLength) {
+            const std::size_t oldSize =
+                static_cast<std::size_t>(std::min<std::uint64_t>(size, shape.oldLength - start));
+            if (!ReadAt(journal, shape.oldAt + start, oldSize, old))
+                return Holds::somethingElse;
+            before.replace(0, oldSize, old);
+        }
+        if (held == before)
+            continue;
+        unchanged = false;
+        const std::size_t newSize = start < shape.newLength
+                                        ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                                              kJournalBlock, shape.newLength - start))
+                                        : 0;
+        std::uint64_t check = 0;
+        const std::size_t index = static_cast<std::size_t>(start / kJournalBlock);
+        for (int i = 7; i >= 0; --i)
+            check = (check << 8) |
+                    static_cast<unsigned char>(blocks[index * 8 + static_cast<std::size_t>(i)]);
+        if (newSize == 0 || newSize > size ||
+            JournalCheck(kJournalCheckStart, held.data(), newSize) != check ||
+            held.compare(newSize, std::string::npos, before, newSize, std::string::npos) != 0)
+            return Holds::somethingElse;
+    }
+    return unchanged ? Holds::oldBytes : Holds::whatRewriteLeft;
+}
+
 // Puts back the file the journal `name` in `folder` belongs to, when the journal is whole, its
-// writer gone and its file in `scope`; removes a journal cut short, which nothing had been
-// written after. True when the journal is settled.
+// writer gone, its file in `scope` and holding only what the rewrite may have left; removes a
+// journal cut short, which nothing had been written after. A file written since by other means
+// is left as it is, and the old bytes are kept beside it. True when the journal is settled.
 bool RecoverJournal(int folder, const std::string& name, const Scope& scope,
                     std::vector<RecoveredSave>& told) {
     const SystemCalls& sys = Look().Calls();
@@ -249,32 +334,32 @@ bool RecoverJournal(int folder, const std::string& name, const Scope& scope,
     }
     std::vector<std::string> fields;
     std::size_t at = kJournalStart.size();
-    const bool headed =
-        header.starts_with(kJournalStart) && ReadFields(header, at, fields) && fields.size() == 5;
-    const std::uint64_t oldLength = headed ? Number(fields[3]) : 0;
-    const std::uint64_t whole = header.size() + oldLength + JournalEnd(0).size();
+    const bool headed = header.starts_with(kJournalStart) && ReadFields(header, at, fields) &&
+                        fields.size() == 6 && fields[5] == std::to_string(kJournalBlock);
+    // An opening goes through the journals of the file it holds, under whatever name of it they
+    // were written.
+    if (!scope.HoldsJournal(name) && !(headed && scope.Holds(fields[1], fields[2])))
+        return false;
+    const JournalShape shape{headed ? Number(fields[3]) : 0, headed ? Number(fields[4]) : 0,
+                             header.size(), header.size() + (headed ? Number(fields[3]) : 0)};
+    const std::uint64_t kept = shape.oldLength + shape.Blocks() * 8;
+    const std::uint64_t whole = header.size() + kept + JournalEnd(0).size();
     std::uint64_t check = kJournalCheckStart;
-    const bool complete =
-        headed && static_cast<std::uint64_t>(info->st_size) == whole &&
-        ReadCount(journal.Get(), oldLength, [&](const char* piece, std::size_t size) {
-            check = JournalCheck(check, piece, size);
-            return true;
-        });
-    std::string end(JournalEnd(0).size(), '\0');
+    const bool complete = headed && static_cast<std::uint64_t>(info->st_size) == whole &&
+                          ReadCount(journal.Get(), kept, [&](const char* piece, std::size_t size) {
+                              check = JournalCheck(check, piece, size);
+                              return true;
+                          });
+    std::string end;
     if (!complete ||
-        !ReadCount(journal.Get(), end.size(),
-                   [&, got = std::size_t(0)](const char* piece, std::size_t size) mutable {
-                       std::memcpy(end.data() + got, piece, size);
-                       got += size;
-                       return true;
-                   }) ||
+        !ReadAt(journal.Get(), whole - JournalEnd(0).size(), JournalEnd(0).size(), end) ||
         end != JournalEnd(check)) {
         // Cut short while it was written: the file itself was not touched yet.
         RemoveIfSame(folder, name, *info);
         return true;
     }
     Reached target;
-    if (!Resolve(sys, fields[0], true, false, target) || !target.Exists() ||
+    if (!Resolve(sys, fields[0], true, true, target) || !target.Exists() ||
         !S_ISREG(target.info.st_mode) || !Same(target.info, fields[1], fields[2])) {
         // The file went: the journal stays, as the one copy of its old bytes.
         return scope.everyFile;
@@ -282,36 +367,43 @@ bool RecoverJournal(int folder, const std::string& name, const Scope& scope,
     if (!scope.Holds(target.info))
         return false;
     const Handle file(sys, OpenReached(sys, target, O_RDWR));
-    if (!file.IsOpen())
+    const std::optional<struct stat> now = file.IsOpen() ? Look().Status(file.Get()) : std::nullopt;
+    if (!now)
         return false;
-    const off_t oldBytes = static_cast<off_t>(header.size());
-    // Unchanged still (cut before the first byte went over it): nothing to put back.
-    bool unchanged = static_cast<std::uint64_t>(target.info.st_size) == oldLength &&
-                     sys.lseek(journal.Get(), oldBytes, SEEK_SET) == oldBytes;
-    std::string held;
-    unchanged =
-        unchanged && ReadCount(journal.Get(), oldLength, [&](const char* piece, std::size_t size) {
-            held.resize(size);
-            return ReadCount(
-                       file.Get(), size,
-                       [&, got = std::size_t(0)](const char* part, std::size_t length) mutable {
-                           std::memcpy(held.data() + got, part, length);
-                           got += length;
-                           return true;
-                       }) &&
-                   std::memcmp(held.data(), piece, size) == 0;
-        });
-    if (!unchanged) {
-        if (sys.lseek(journal.Get(), oldBytes, SEEK_SET) != oldBytes ||
+    switch (
+        WhatFileHolds(journal.Get(), shape, file.Get(), static_cast<std::uint64_t>(now->st_size))) {
+    case Holds::oldBytes:
+        // Cut before the first byte went over it: nothing to put back.
+        break;
+    case Holds::whatRewriteLeft:
+        if (sys.lseek(journal.Get(), static_cast<off_t>(shape.oldAt), SEEK_SET) !=
+                static_cast<off_t>(shape.oldAt) ||
             sys.lseek(file.Get(), 0, SEEK_SET) != 0 ||
-            !ReadCount(journal.Get(), oldLength,
+            !ReadCount(journal.Get(), shape.oldLength,
                        [&](const char* piece, std::size_t size) {
                            return WriteWhole(sys, file.Get(), {piece, size});
                        }) ||
-            sys.ftruncate(file.Get(), static_cast<off_t>(oldLength)) != 0 ||
+            sys.ftruncate(file.Get(), static_cast<off_t>(shape.oldLength)) != 0 ||
             sys.fsync(file.Get()) != 0)
             return false;
         told.push_back({RecoveredSave::What::undone, fields[0], {}});
+        break;
+    case Holds::somethingElse:
+        // Another program wrote the file since: what it wrote stays, and the old bytes are
+        // kept beside it, granting no more than the file. Where no copy can be made there, the
+        // journal stays as their one copy.
+        try {
+            const std::string aside =
+                KeepCopyIn(target.folder.Get(), target.leaf, file.Get(), *now, fields[0],
+                           Bytes{journal.Get(), static_cast<off_t>(shape.oldAt), shape.oldLength});
+            told.push_back({RecoveredSave::What::changedSince, fields[0],
+                            fs::path(fields[0]).parent_path() / aside});
+        } catch (const CFileException&) {
+            told.push_back(
+                {RecoveredSave::What::changedSince, fields[0], PathOfHandle(folder) / name});
+            return true;
+        }
+        break;
     }
     RemoveIfSame(folder, name, *info);
     return true;
@@ -512,7 +604,8 @@ std::string JournalHeader(const fs::path& target, const struct stat& info,
                           std::uint64_t newLength) {
     return std::string(kJournalStart) +
            Fields({target.native(), std::to_string(info.st_dev), std::to_string(info.st_ino),
-                   std::to_string(info.st_size), std::to_string(newLength)}) +
+                   std::to_string(info.st_size), std::to_string(newLength),
+                   std::to_string(kJournalBlock)}) +
            "\n";
 }
 
@@ -648,16 +741,14 @@ std::vector<RecoveredSave> RecoverInterruptedSaves(const std::optional<fs::path>
     // file being opened.
     const Handle cache = CacheFolderToLook();
     if (cache.IsOpen())
-        for (const std::string& name : NamesIn(cache.Get(), [&](const std::string& name) {
-                 return name.starts_with('.') && name.find(kJournalMark) != std::string::npos &&
-                        scope.HoldsJournal(name);
-             }))
+        for (const std::string& name :
+             NamesIn(cache.Get(), [&](const std::string& name) { return IsJournalName(name); }))
             RecoverJournal(cache.Get(), name, scope, told);
     if (!file)
         return told;
     const int folder = reached.folder.Get();
     for (const std::string& name :
-         NamesIn(folder, [&](const std::string& name) { return scope.HoldsJournal(name); }))
+         NamesIn(folder, [&](const std::string& name) { return IsJournalName(name); }))
         RecoverJournal(folder, name, scope, told);
     // A hidden scratch file that no record notes (none could be kept): nothing tells whether
     // it is the new file or the version it replaced, so one whose writer is gone is kept aside,

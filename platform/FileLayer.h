@@ -228,8 +228,12 @@ constexpr char kAppend = 'A';
 } // namespace InFlight
 
 // The start of a journal of a rewrite in place: what file it belongs to (path, device, inode),
-// its old length and its new one. The old bytes follow it, then JournalEnd of them.
+// its old length, its new one and the size of the blocks the new bytes are told by. The old
+// bytes follow it, then the JournalCheck of each block of the new bytes (8 bytes, least
+// significant first), then JournalEnd of both: what the rewrite may leave in the file is known
+// before its first byte goes over it.
 std::string JournalHeader(const fs::path& target, const struct stat& info, std::uint64_t newLength);
+constexpr std::size_t kJournalBlock = 4096;
 // A running check of the bytes a journal keeps.
 std::uint64_t JournalCheck(std::uint64_t check, const char* bytes, std::size_t count);
 constexpr std::uint64_t kJournalCheckStart = 14695981039346656037ull;
@@ -258,6 +262,8 @@ bool IsAcl(const char* attribute);
 // beyond its owner's read and write until the mode is set. False when `to` cannot take them; any
 // other failure is raised with `fullPath`.
 bool GiveAcls(int from, int to, const fs::path& fullPath);
+// Takes from the new file `to` any ACL its folder gave it. False when it cannot be taken.
+bool GiveNoAcls(int to, const fs::path& fullPath);
 
 // Moves `from` in `folder` to a free name beside `leaf` that tells when, never over a name that
 // appeared meanwhile, and flushes the folder; returns the new name. `beforeEach`, when given,
@@ -269,7 +275,18 @@ std::string MoveAsideIn(int folder, const std::string& from, const std::string& 
 // Copies the open file `from`, with status `info`, to a free name beside `leaf` in `folder` that
 // tells when, made as a scratch file is (0600, then owner, group and attributes, then the mode),
 // flushed with its folder; returns that name. No part of a copy stays after a failure.
+// With `bytes`, the copy holds those bytes instead (`length` of them from `at` in the file
+// `fd`), and takes only its owner, group, attributes and mode from `from`.
+struct Bytes {
+    int fd;
+    off_t at;
+    std::uint64_t length;
+};
 std::string KeepCopyIn(int folder, const std::string& leaf, int from, const struct stat& info,
-                       const fs::path& fullPath);
+                       const fs::path& fullPath, const std::optional<Bytes>& bytes = std::nullopt);
+
+// Copies `length` bytes of `from`, from `offset` on, over `to` from its start, and cuts `to` to
+// that length.
+void CopyRangeOver(int from, off_t offset, std::uint64_t length, int to, const fs::path& fullPath);
 
 } // namespace FileLayer

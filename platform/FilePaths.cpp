@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -281,18 +282,35 @@ bool Trusted(const Reached& reached) {
 
 using namespace FileLayer;
 
+namespace {
+
+// The folders the program holds, by the name /proc gives their handles, with the full path each
+// was opened at: the one the user knows, which a report or a note names.
+std::map<std::string, fs::path>& HeldFolderPaths() {
+    static std::map<std::string, fs::path> paths;
+    return paths;
+}
+
+} // namespace
+
 CHeldFolder CHeldFolder::WorkingDirectory() {
     CHeldFolder held;
+    const fs::path opened = FullPathOf(".").parent_path();
     held.m_fd = Sys().openat(AT_FDCWD, ".", O_PATH | O_DIRECTORY, 0);
     if (held.m_fd < 0)
-        Raise(FullPathOf(".").parent_path());
+        Raise(opened);
     held.m_path = fs::path(HandleName(held.m_fd));
+    // A folder too deep to be named keeps the name of its handle.
+    if (opened.is_absolute())
+        HeldFolderPaths()[held.m_path.native()] = opened;
     return held;
 }
 
 CHeldFolder::~CHeldFolder() {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
+        HeldFolderPaths().erase(m_path.native());
         Sys().close(m_fd);
+    }
 }
 
 CHeldFolder::CHeldFolder(CHeldFolder&& other) noexcept
@@ -300,8 +318,10 @@ CHeldFolder::CHeldFolder(CHeldFolder&& other) noexcept
 
 CHeldFolder& CHeldFolder::operator=(CHeldFolder&& other) noexcept {
     if (this != &other) {
-        if (m_fd >= 0)
+        if (m_fd >= 0) {
+            HeldFolderPaths().erase(m_path.native());
             Sys().close(m_fd);
+        }
         m_fd = std::exchange(other.m_fd, -1);
         m_path = std::move(other.m_path);
     }
@@ -342,6 +362,15 @@ fs::path GetCurrentDirectory() {
 }
 
 fs::path FullPathOf(const fs::path& name) {
+    // A name under a folder the program holds is named under the path that folder was opened
+    // at, never through the handle, which means nothing to the user or to another process.
+    const std::string& text = name.native();
+    if (text.starts_with(kHandleFolder)) {
+        const std::size_t end = std::min(text.find('/', kHandleFolder.size()), text.size());
+        const auto held = HeldFolderPaths().find(text.substr(0, end));
+        if (held != HeldFolderPaths().end())
+            return fs::path(held->second.native() + text.substr(end));
+    }
     if (name.is_absolute())
         return name;
     char buffer[PATH_MAX];

@@ -104,24 +104,6 @@ int OpenUnnamedScratch(int folder, const fs::path& fullPath) {
     return inCache;
 }
 
-// Copies `length` bytes of `from`, from `offset` on, over `to` from its start, and cuts `to` to
-// that length.
-void CopyRangeOver(int from, off_t offset, std::uint64_t length, int to, const fs::path& fullPath) {
-    if (Sys().lseek(from, offset, SEEK_SET) != offset || Sys().lseek(to, 0, SEEK_SET) < 0)
-        Raise(fullPath);
-    std::uint64_t copied = 0;
-    ReadToEnd(from, fullPath, [&](const char* piece, std::size_t size) {
-        const std::size_t part =
-            static_cast<std::size_t>(std::min<std::uint64_t>(size, length - copied));
-        WriteAll(to, piece, part, fullPath);
-        copied += part;
-    });
-    if (copied != length)
-        Raise(EIO, fullPath);
-    if (Sys().ftruncate(to, static_cast<off_t>(length)) != 0)
-        Raise(fullPath);
-}
-
 // Closes the last handle on a version that has lost its name, which gives its space back: a
 // while for a large file (20 ms for 50 MB), so a thread of its own does it once the save is done.
 // Where no thread can be had, it is closed here.
@@ -156,12 +138,12 @@ struct Journal {
 };
 
 // Writes the journal of the file `target` (status `now`, in `folder` as `leaf`) before it is
-// rewritten in place to `newLength` bytes: named and noted first, locked while it lasts, then
-// flushed with its folder. Beside the file where its folder may be written, else in the user's
-// cache folder.
+// rewritten in place with the `newLength` bytes of `newBytes`: named and noted first, locked
+// while it lasts, then flushed with its folder. Beside the file where its folder may be written,
+// else in the user's cache folder.
 void WriteJournal(int target, int folder, const std::string& leaf, const fs::path& fullPath,
-                  const struct stat& now, std::uint64_t newLength, SaveInFlight& inFlight,
-                  Journal& journal) {
+                  const struct stat& now, std::uint64_t newLength, int newBytes,
+                  SaveInFlight& inFlight, Journal& journal) {
     journal.besideFolder = folder;
     for (int attempt = 0; !journal.file.IsOpen(); ++attempt) {
         journal.name = JournalName(leaf);
@@ -204,6 +186,35 @@ void WriteJournal(int target, int folder, const std::string& leaf, const fs::pat
     });
     if (copied != oldLength)
         Raise(EIO, fullPath);
+    // What each block of the new bytes is, so that the next start can tell the file as this
+    // rewrite may leave it from one another program wrote since.
+    std::string blocks;
+    std::uint64_t block = kJournalCheckStart, inBlock = 0, newCopied = 0;
+    const auto endBlock = [&] {
+        for (int i = 0; i < 8; ++i)
+            blocks += static_cast<char>((block >> (8 * i)) & 0xff);
+        block = kJournalCheckStart;
+        inBlock = 0;
+    };
+    if (Sys().lseek(newBytes, 0, SEEK_SET) < 0)
+        Raise(fullPath);
+    ReadToEnd(newBytes, fullPath, [&](const char* piece, std::size_t size) {
+        for (std::size_t at = 0; at < size;) {
+            const std::size_t part = std::min<std::size_t>(size - at, kJournalBlock - inBlock);
+            block = JournalCheck(block, piece + at, part);
+            inBlock += part;
+            at += part;
+            if (inBlock == kJournalBlock)
+                endBlock();
+        }
+        newCopied += size;
+    });
+    if (inBlock > 0)
+        endBlock();
+    if (newCopied != newLength)
+        Raise(EIO, fullPath);
+    WriteAll(journal.file.Get(), blocks.data(), blocks.size(), journal.path);
+    check = JournalCheck(check, blocks.data(), blocks.size());
     const std::string end = JournalEnd(check);
     WriteAll(journal.file.Get(), end.data(), end.size(), journal.path);
     if (Sys().fsync(journal.file.Get()) != 0)
@@ -212,6 +223,22 @@ void WriteJournal(int target, int folder, const std::string& leaf, const fs::pat
 }
 
 } // namespace
+
+void CopyRangeOver(int from, off_t offset, std::uint64_t length, int to, const fs::path& fullPath) {
+    if (Sys().lseek(from, offset, SEEK_SET) != offset || Sys().lseek(to, 0, SEEK_SET) < 0)
+        Raise(fullPath);
+    std::uint64_t copied = 0;
+    ReadToEnd(from, fullPath, [&](const char* piece, std::size_t size) {
+        const std::size_t part =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, length - copied));
+        WriteAll(to, piece, part, fullPath);
+        copied += part;
+    });
+    if (copied != length)
+        Raise(EIO, fullPath);
+    if (Sys().ftruncate(to, static_cast<off_t>(length)) != 0)
+        Raise(fullPath);
+}
 
 void SyncFolder(int folder, const fs::path& fullPath) {
     // A file system that cannot flush a folder (EINVAL) keeps its names as it writes them.
@@ -255,9 +282,10 @@ bool GiveAttributes(int from, const struct stat& info, int to, const fs::path& f
 
 using namespace FileLayer;
 
-CReplaceFile::CReplaceFile(const fs::path& name, FileVersion loaded, Loaded whenFound)
+CReplaceFile::CReplaceFile(const fs::path& name, FileVersion loaded, Loaded whenFound,
+                           const std::optional<fs::path>& grantsLike)
     : m_inFlight(std::make_unique<SaveInFlight>()), m_strName(name),
-      m_strFullPath(FullPathOf(name)), m_whenFound(whenFound) {
+      m_strFullPath(FullPathOf(name)), m_grantsLike(grantsLike), m_whenFound(whenFound) {
     Reached target;
     if (!Resolve(Sys(), name, true, true, target))
         Raise(name);
@@ -334,8 +362,12 @@ bool CReplaceFile::CreateScratch(int target) {
         if (const std::optional<struct stat> made = Look().Status(m_fd))
             m_inFlight->Add(InFlight::kScratchMade,
                             {std::to_string(made->st_dev), std::to_string(made->st_ino)});
+        if (!m_bExisted) {
+            GrantAsAnotherFile();
+            return true;
+        }
         // An owner, group or attribute the scratch file cannot take is kept by writing in place.
-        if (!m_bExisted || GiveAttributes(target, m_checked, m_fd, m_strName))
+        if (GiveAttributes(target, m_checked, m_fd, m_strName))
             return true;
     } catch (const CFileException&) {
         Discard();
@@ -343,6 +375,22 @@ bool CReplaceFile::CreateScratch(int target) {
     }
     Discard();
     return false;
+}
+
+void CReplaceFile::GrantAsAnotherFile() {
+    if (!m_grantsLike)
+        return;
+    Reached like;
+    if (Resolve(Sys(), *m_grantsLike, true, false, like) && like.Exists() &&
+        S_ISREG(like.info.st_mode) &&
+        GiveAttributes(like.object.Get(), like.info, m_fd, m_strName)) {
+        m_newFileMode = like.info.st_mode & 07777;
+        return;
+    }
+    // Its maker's alone: what the folder's default ACL gave it goes.
+    m_newFileMode = 0600;
+    if (!GiveNoAcls(m_fd, m_strName))
+        Raise(EPERM, m_strName);
 }
 
 CReplaceFile::~CReplaceFile() {
@@ -457,7 +505,8 @@ void CReplaceFile::KeepOrRemove(const std::string& old, Committed& committed) {
 CReplaceFile::Committed CReplaceFile::Commit() {
     if (m_bInPlace)
         return CommitInPlace();
-    const mode_t mode = m_bExisted ? m_checked.st_mode & 07777 : kNewFileMode;
+    const mode_t mode =
+        m_bExisted ? m_checked.st_mode & 07777 : m_newFileMode.value_or(kNewFileMode);
     Committed committed;
     try {
         if (Sys().fsync(m_fd) != 0 || Sys().fchmod(m_fd, mode) != 0)
@@ -498,7 +547,7 @@ CReplaceFile::Committed CReplaceFile::CommitInPlace() {
     Journal journal;
     try {
         WriteJournal(m_fd, m_folder, m_leaf, m_strFullPath, now,
-                     static_cast<std::uint64_t>(newLength), *m_inFlight, journal);
+                     static_cast<std::uint64_t>(newLength), m_newBytes, *m_inFlight, journal);
     } catch (const CFileException&) {
         journal.Remove();
         m_inFlight->End();

@@ -58,7 +58,7 @@ std::string MoveAsideIn(int folder, const std::string& from, const std::string& 
 }
 
 std::string KeepCopyIn(int folder, const std::string& leaf, int from, const struct stat& info,
-                       const fs::path& fullPath) {
+                       const fs::path& fullPath, const std::optional<Bytes>& bytes) {
     const std::string stamp = AsideStamp();
     std::string aside;
     int to = -1;
@@ -74,9 +74,15 @@ std::string KeepCopyIn(int folder, const std::string& leaf, int from, const stru
         // Owner, group and attributes it cannot take leave the copy its maker's alone, 0600:
         // the file's mode would give its group or others what the file's ACL did not.
         const bool attributesTaken = GiveAttributes(from, info, to, fullPath);
-        if (Sys().lseek(from, 0, SEEK_SET) < 0)
-            Raise(fullPath);
-        CopyFile(from, to, fullPath);
+        if (bytes) {
+            CopyRangeOver(bytes->fd, bytes->at, bytes->length, to, fullPath);
+            if (Sys().fsync(to) != 0)
+                Raise(fullPath);
+        } else {
+            if (Sys().lseek(from, 0, SEEK_SET) < 0)
+                Raise(fullPath);
+            CopyFile(from, to, fullPath);
+        }
         if (attributesTaken && Sys().fchmod(to, info.st_mode & 07777) != 0)
             Raise(fullPath);
         SyncFolder(folder, fullPath);

@@ -190,6 +190,11 @@ GbkText InterruptedSaves(const std::vector<RecoveredSave>& recovered) {
             sentences += "保存“"_gbk + file + "”时程序被中断，它原有的版本"_gbk +
                          SavedAs(save.keptAs) + "\n"_gbk;
             break;
+        case RecoveredSave::What::changedSince:
+            sentences += "保存“"_gbk + file +
+                         "”时程序被中断，此后该文件已被修改，因此未予恢复；中断前的内容"_gbk +
+                         SavedAs(save.keptAs) + "\n"_gbk;
+            break;
         }
     }
     if (sentences.empty())

@@ -1106,22 +1106,32 @@ TEST(FileRules, ALinkIsFollowedWhenWhoeverMadeItCouldReachItsEnd) {
 }
 
 // A journal as a rewrite in place leaves it when it is killed: the file's path, device, inode
-// and lengths, its old bytes, and the check of them.
+// and lengths, its old bytes, the checks of the blocks of the new bytes (what the file holds
+// now), and the check of them all.
 std::string JournalOf(const fs::path& file, const std::string& oldBytes) {
     struct stat info {};
     stat(file.c_str(), &info);
+    const std::string newBytes = ReadBytes(file);
     std::string journal = "CORVEL-JOURNAL";
     for (const std::string& field :
          {file.native(), std::to_string(info.st_dev), std::to_string(info.st_ino),
-          std::to_string(oldBytes.size()), std::to_string(info.st_size)})
+          std::to_string(oldBytes.size()), std::to_string(newBytes.size()), std::string("4096")})
         journal += " " + std::to_string(field.size()) + ":" + field;
-    journal += "\n" + oldBytes;
-    std::uint64_t check = 14695981039346656037ull;
-    for (const unsigned char byte : oldBytes)
-        check = (check ^ byte) * 1099511628211ull;
+    const auto fnv = [](std::string_view bytes) {
+        std::uint64_t check = 14695981039346656037ull;
+        for (const unsigned char byte : bytes)
+            check = (check ^ byte) * 1099511628211ull;
+        return check;
+    };
+    std::string kept = oldBytes;
+    for (std::size_t at = 0; at < newBytes.size(); at += 4096) {
+        const std::uint64_t block = fnv(std::string_view(newBytes).substr(at, 4096));
+        for (int i = 0; i < 8; ++i)
+            kept += static_cast<char>((block >> (8 * i)) & 0xff);
+    }
     char end[32];
-    std::snprintf(end, sizeof end, "END %016llx\n", static_cast<unsigned long long>(check));
-    return journal + end;
+    std::snprintf(end, sizeof end, "END %016llx\n", static_cast<unsigned long long>(fnv(kept)));
+    return journal + "\n" + kept + end;
 }
 
 // A start puts a file back from a journal its writer left in the user's cache folder, but only
@@ -1167,6 +1177,33 @@ TEST(FileRules, AJournalPutsBackOnlyWhatNobodyElseCouldHavePutThere) {
         EXPECT_EQ(ReadBytes("data/x.tavo"), c.putBack ? kOld : "torn bytes");
         EXPECT_EQ(told.size(), c.putBack ? 1u : 0u);
         EXPECT_EQ(fs::exists("cache/.x.tavo.corvel-journal-1"), !c.putBack);
+    }
+}
+
+// A journal is named after the name the file was saved under: the opening of the same file by
+// its other name puts it back too, from beside the file or from the cache folder.
+TEST(FileRules, AnOpeningByAFilesOtherNamePutsItBackFromItsJournal) {
+    for (const bool inCache : {false, true}) {
+        SCOPED_TRACE(inCache ? "in the cache folder" : "beside the file");
+        ProgramFolder folder;
+        fs::create_directory("data");
+        fs::create_directory("cache");
+        chmod("cache", 0700);
+        const fs::path saved = fs::current_path() / "data/a.tavo";
+        WriteBytes(saved, "torn bytes");
+        fs::create_hard_link(saved, "data/b.tavo");
+        const fs::path journal =
+            (inCache ? fs::path("cache") : fs::path("data")) / ".a.tavo.corvel-journal-1";
+        WriteBytes(journal, JournalOf(saved, kOld));
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        const std::string before = cache ? cache : "";
+        setenv("XDG_CACHE_HOME", (fs::current_path() / "cache").c_str(), 1);
+        const std::vector<RecoveredSave> told = RecoverInterruptedSaves("data/b.tavo");
+        cache ? setenv("XDG_CACHE_HOME", before.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+        EXPECT_EQ(ReadBytes("data/b.tavo"), kOld);
+        EXPECT_FALSE(fs::exists(journal));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].what, RecoveredSave::What::undone);
     }
 }
 

@@ -16,12 +16,14 @@
 #include "RecordBlockFile.h"
 #include "RecordDocument.h"
 #include "ScopedSystemCalls.h"
+#include "Texts.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -374,6 +376,95 @@ TEST_P(CrashPointsThenOpening, TheFileIsOldOrNewAndItsNextOpeningLeavesNothingUn
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, CrashPointsThenOpening, testing::ValuesIn(OpenedCases()));
+
+// The cases whose file is rewritten in place, as it has a second name.
+std::vector<std::size_t> InPlaceCases() {
+    std::vector<std::size_t> inPlace;
+    for (std::size_t i = 0; i < Cases().size(); ++i)
+        if (!Cases()[i].secondName.empty())
+            inPlace.push_back(i);
+    return inPlace;
+}
+
+// Cuts the case's in-place save at every point, has another program write the file through its
+// second name, then runs `next`: what the other program wrote stays exactly, under both names,
+// and the old bytes a journal kept are kept beside the file and told of, never put over it.
+void CheckEveryCutThenAnotherWrite(const Case& c, Next next) {
+    SCOPED_TRACE(c.name);
+    struct Write {
+        const char* what;
+        bool append;
+        std::string bytes;
+    };
+    const Write writes[] = {
+        {"the file written anew", false, "THE USER REWROTE"},
+        {"a line appended", true, "THE USER ADDED THIS\r\n"},
+    };
+    for (const Write& write : writes) {
+        SCOPED_TRACE(write.what);
+        int kept = 0;
+        for (int calls = 1;; ++calls) {
+            SCOPED_TRACE("ended before change " + std::to_string(calls));
+            ASSERT_LT(calls, 2000) << "the save never ends";
+            Setting setting(c);
+            const std::set<std::string> before = Tree(setting.folder.Path());
+            const bool ended = SaveEndedBefore(c, setting.folder, calls);
+            std::string written = write.append ? ReadBytes(setting.folder / c.secondName) : "";
+            written += write.bytes;
+            {
+                std::ofstream other(setting.folder / c.secondName,
+                                    write.append ? std::ios::binary | std::ios::app
+                                                 : std::ios::binary | std::ios::trunc);
+                other << write.bytes;
+            }
+            KeepSavesInFlightIn(setting.folder.Path());
+            const std::vector<RecoveredSave> told =
+                next == Next::start ? RecoverInterruptedSaves()
+                                    : RecoverInterruptedSaves(setting.folder / c.target);
+
+            EXPECT_EQ(BytesOf(setting.folder / c.target), written);
+            EXPECT_EQ(BytesOf(setting.folder / c.secondName), written);
+            std::set<std::string> expected = before;
+            struct stat file {};
+            ASSERT_EQ(stat((setting.folder / c.target).c_str(), &file), 0);
+            for (const RecoveredSave& save : told) {
+                EXPECT_EQ(save.what, RecoveredSave::What::changedSince);
+                EXPECT_EQ(save.file, fs::canonical(setting.folder / c.target));
+                EXPECT_EQ(BytesOf(save.keptAs), c.oldBytes);
+                struct stat copy {};
+                ASSERT_EQ(stat(save.keptAs.c_str(), &copy), 0);
+                EXPECT_EQ(copy.st_mode & 07777 & ~(file.st_mode & 07777), 0u)
+                    << "the copy grants more than the file";
+                expected.insert(fs::relative(save.keptAs, setting.folder.Path()).native());
+                ++kept;
+            }
+            if (told.size() == 1) {
+                EXPECT_EQ(
+                    GbkToUtf8(Texts::InterruptedSaves(told)),
+                    "上次运行时有保存未能完成：\n保存“" + told[0].file.native() +
+                        "”时程序被中断，此后该文件已被修改，因此未予恢复；中断前的内容" +
+                        SavedAs(told[0].keptAs.parent_path(), told[0].keptAs.filename().native()));
+            }
+            EXPECT_EQ(Tree(setting.folder.Path()), expected);
+            if (fs::exists(setting.cache)) {
+                EXPECT_EQ(Tree(setting.cache), std::set<std::string>{});
+            }
+            if (!ended)
+                break;
+        }
+        EXPECT_GT(kept, 0) << "no cut left a journal whose old bytes were kept";
+    }
+}
+
+class CrashPointsThenAnotherWrite : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(CrashPointsThenAnotherWrite, WhatTheOtherProgramWroteStaysAndTheNextStartKeepsTheOldBytes) {
+    CheckEveryCutThenAnotherWrite(Cases()[GetParam()], Next::start);
+    if (Cases()[GetParam()].target != kList)
+        CheckEveryCutThenAnotherWrite(Cases()[GetParam()], Next::opening);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, CrashPointsThenAnotherWrite, testing::ValuesIn(InPlaceCases()));
 
 class SaveCutShort : public MainWindowFixture {};
 

@@ -16,8 +16,13 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -295,6 +300,81 @@ TEST_F(MainWindow, TheLastSessionsNoteIsToldInTheProgramsWordsAndEmptiedOnceShow
         QCoreApplication::processEvents();
         modals.VerifyDone();
     }
+}
+
+// The program holds its folder by a handle, but the note left at a session's end, and the next
+// start's box, name the list file's copy by the full path the folder was started in: a path
+// through the handle would mean nothing to the next start, or to the user.
+TEST_F(MainWindow, TheSessionEndNoteNamesTheCopyByTheProgramFoldersOwnPath) {
+    WriteList({"0.035 一年定期"});
+    CTavoDlg& dialog = Open();
+    Type(MainWindowId::RateEntry, "0.02 两年");
+    dialog.SendCommand(MainWindowId::AddRate);
+    {
+        std::ofstream list(folder / CProgramFiles::kListFile, std::ios::binary | std::ios::app);
+        list << "written by a shell";
+    }
+    const std::filesystem::path aside = SaveAtSessionEnd();
+    ASSERT_FALSE(aside.empty());
+    const std::string note = folder.Read(CProgramFiles::kSessionEndNote);
+    EXPECT_EQ(note.find("/proc/"), std::string::npos) << note;
+    const std::optional<std::vector<SessionEndNote::Entry>> entries = SessionEndNote::Decode(note);
+    ASSERT_TRUE(entries && entries->size() == 1u) << note;
+    EXPECT_EQ(entries->front().aside.parent_path(), folder / "App");
+    const std::string name = entries->front().aside.filename().native();
+    // Another file takes the handle's number the folder had, as it may in the next run.
+    m_dialog.reset();
+    keeper = CRateListKeeper();
+    const int other = open("/", O_PATH | O_DIRECTORY);
+    modals.ExpectMessage("提示",
+                         "上次会话结束（注销、关机或程序被终止）时：\n"
+                         "利率列表文件在本程序运行期间已被另一个窗口或其他程序修改，修改后的版本" +
+                             SavedAs(folder / "App", name),
+                         MB_ICONINFORMATION);
+    Open();
+    QCoreApplication::processEvents();
+    modals.VerifyDone();
+    close(other);
+}
+
+// A new session-end note grants what the list file grants, not what a default ACL on the
+// program's App folder ("setfacl -d -m u:nobody:r--") hands every new file there.
+TEST_F(MainWindow, ANewSessionEndNoteGrantsWhatTheListFileGrants) {
+    WriteList({"0.035 一年定期"});
+    ASSERT_EQ(chmod((folder / CProgramFiles::kListFile).c_str(), 0640), 0);
+    // The folder's default ACL: its owner rwx, nobody r--, the group and mask r-x, others r-x.
+    std::string inherited("\x02\0\0\0", 4);
+    for (const auto& [tag, perm, id] :
+         std::vector<std::tuple<int, int, std::uint32_t>>{{0x01, 7, 0xFFFFFFFF},
+                                                          {0x02, 4, 65534},
+                                                          {0x04, 5, 0xFFFFFFFF},
+                                                          {0x10, 5, 0xFFFFFFFF},
+                                                          {0x20, 5, 0xFFFFFFFF}})
+        for (const std::uint32_t part :
+             {static_cast<std::uint32_t>(tag | perm << 16), static_cast<std::uint32_t>(id)})
+            for (int i = 0; i < 4; ++i)
+                inherited += static_cast<char>((part >> (8 * i)) & 0xff);
+    if (setxattr((folder / "App").c_str(), "system.posix_acl_default", inherited.data(),
+                 inherited.size(), 0) != 0)
+        GTEST_SKIP() << "the file system here takes no ACLs: " << std::strerror(errno);
+    CTavoDlg& dialog = Open();
+    Type(MainWindowId::RateEntry, "0.02 两年");
+    dialog.SendCommand(MainWindowId::AddRate);
+    {
+        std::ofstream list(folder / CProgramFiles::kListFile, std::ios::binary | std::ios::app);
+        list << "written by a shell";
+    }
+    ASSERT_FALSE(SaveAtSessionEnd().empty());
+    const std::filesystem::path note = folder / CProgramFiles::kSessionEndNote;
+    struct stat noted {
+    }, list{};
+    ASSERT_EQ(stat(note.c_str(), &noted), 0);
+    ASSERT_EQ(stat((folder / CProgramFiles::kListFile).c_str(), &list), 0);
+    EXPECT_EQ(noted.st_mode & 07777, list.st_mode & 07777);
+    char acl[256];
+    EXPECT_LT(getxattr(note.c_str(), "system.posix_acl_access", acl, sizeof acl), 0)
+        << "the note has an ACL the list file has not";
+    EXPECT_LT(getxattr(note.c_str(), "system.posix_acl_default", acl, sizeof acl), 0);
 }
 
 // A note that another user could have put in the program's folder says nothing, and stays.
