@@ -285,10 +285,12 @@ using namespace FileLayer;
 namespace {
 
 // The folders the program holds, by the name /proc gives their handles, with the full path each
-// was opened at: the one the user knows, which a report or a note names.
+// was opened at: the one the user knows, which a report or a note names. It is never destroyed,
+// as a folder held by an object that outlives it (the application's, destroyed after every
+// static of this file) still takes its name out at its end.
 std::map<std::string, fs::path>& HeldFolderPaths() {
-    static std::map<std::string, fs::path> paths;
-    return paths;
+    static auto* const paths = new std::map<std::string, fs::path>;
+    return *paths;
 }
 
 } // namespace
