@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,7 +75,54 @@ public:
     }
 
 private:
+    friend class Converters;
     iconv_t m_cd;
+    std::unique_ptr<Converter> m_nextIdle; // the next in its direction's list of idle ones
+};
+
+// The open converters of one direction. A converter serves one conversion at a time and is
+// costly to open, so a conversion borrows an idle one, or opens one when none is idle, and gives
+// it back when it ends; a conversion inside another borrows one of its own. They are not kept
+// one per thread: the editor plugin, loaded with dlopen, would then keep them in the thread
+// storage the loader makes for it, which the leak checker of the sanitized build misreads.
+class Converters {
+public:
+    Converters(const char* to, const char* from) : m_to(to), m_from(from) {}
+
+    class Borrowed {
+    public:
+        Borrowed(Converters& owner, std::unique_ptr<Converter> converter)
+            : m_owner(owner), m_converter(std::move(converter)) {}
+        ~Borrowed() { m_owner.GiveBack(std::move(m_converter)); }
+        Borrowed(const Borrowed&) = delete;
+        Borrowed& operator=(const Borrowed&) = delete;
+        Converter* operator->() const { return m_converter.get(); }
+
+    private:
+        Converters& m_owner;
+        std::unique_ptr<Converter> m_converter;
+    };
+
+    Borrowed Borrow() {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_idle)
+                return {*this, std::exchange(m_idle, std::move(m_idle->m_nextIdle))};
+        }
+        return {*this, std::make_unique<Converter>(m_to, m_from)};
+    }
+
+private:
+    void GiveBack(std::unique_ptr<Converter> converter) noexcept {
+        const std::lock_guard lock(m_mutex);
+        converter->m_nextIdle = std::move(m_idle);
+        m_idle = std::move(converter);
+    }
+
+    const char* m_to;
+    const char* m_from;
+    std::mutex m_mutex;
+    std::unique_ptr<Converter> m_idle;
 };
 
 // Bytes that are no character of the text travel through Unicode as U+F700 plus the byte,
@@ -141,12 +191,12 @@ std::size_t EncodeWhatGbkLacks(const char* at, std::size_t left, std::string& ou
         out += static_cast<char>(c - kByteEscape);
         return length;
     }
-    thread_local Converter gb18030("GB18030", "UTF-8");
-    gb18030.Run(std::string_view(at, length), length, out,
-                [](const char*, std::size_t, std::string& rest) -> std::size_t {
-                    rest += '?';
-                    return 4;
-                });
+    static Converters gb18030("GB18030", "UTF-8");
+    gb18030.Borrow()->Run(std::string_view(at, length), length, out,
+                          [](const char*, std::size_t, std::string& rest) -> std::size_t {
+                              rest += '?';
+                              return 4;
+                          });
     return length;
 }
 
@@ -169,9 +219,9 @@ bool IsTwoByteForm(const char* at, std::size_t left) {
 std::size_t DecodeWhatGbkLacks(const char* at, std::size_t left, std::string& out) {
     const std::size_t length = IsFourByteForm(at, left) ? 4 : IsTwoByteForm(at, left) ? 2 : 0;
     if (length > 0) {
-        thread_local Converter gb18030("UTF-8", "GB18030");
+        static Converters gb18030("UTF-8", "GB18030");
         std::string character;
-        gb18030.Run(
+        gb18030.Borrow()->Run(
             std::string_view(at, length), length, character,
             [](const char*, std::size_t rest, std::string&) -> std::size_t { return rest; });
         if (!character.empty() && Utf8ToGbk(character) == std::string_view(at, length)) {
@@ -238,11 +288,11 @@ const std::vector<std::uint16_t>& GbkTable() {
 // would otherwise hold up the first window for it.
 constexpr std::size_t kTableWorthBytes = std::size_t{64} << 10;
 
-// Made at a thread's first text below that size or first character the table lacks: a save's
-// worker that meets neither never opens it.
-Converter& ToGbkConverter() {
-    thread_local Converter converter("CP936", "UTF-8");
-    return converter;
+// Opened at the first text below that size or the first character the table lacks: a run that
+// meets neither never opens one.
+Converters& ToGbkConverters() {
+    static Converters converters("CP936", "UTF-8");
+    return converters;
 }
 
 // Writes a code of the table at `to`, its one byte or its two, and returns where it ends.
@@ -315,7 +365,7 @@ void Utf8ToGbk(std::string_view utf8, std::string& out, LackedCharacters* lacked
     // A count of what GBK lacks is taken from the table's answers, so only a text that is not
     // counted goes the short way.
     if (!lacked && utf8.size() < kTableWorthBytes) {
-        ToGbkConverter().Run(utf8, utf8.size(), out, EncodeWhatGbkLacks);
+        ToGbkConverters().Borrow()->Run(utf8, utf8.size(), out, EncodeWhatGbkLacks);
         return;
     }
     const std::uint16_t* const table = GbkTable().data();
@@ -376,7 +426,8 @@ void Utf8ToGbk(std::string_view utf8, std::string& out, LackedCharacters* lacked
         if (length == 0)
             at += EncodeWhatGbkLacks(utf8.data() + at, size - at, rare);
         else {
-            ToGbkConverter().Run(utf8.substr(at, length), length, rare, EncodeWhatGbkLacks);
+            ToGbkConverters().Borrow()->Run(utf8.substr(at, length), length, rare,
+                                            EncodeWhatGbkLacks);
             at += length;
             if (lacked && IsFourByteForm(rare.data(), rare.size()))
                 lacked->Add(c);
@@ -410,7 +461,8 @@ void CountWhatGbkLacks(std::string_view utf8, LackedCharacters& lacked) {
 
 std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string& utf8,
                            LackedCharacters* lacked) {
-    thread_local Converter converter("UTF-8", "CP936");
+    static Converters converters("UTF-8", "CP936");
+    const Converters::Borrowed converter = converters.Borrow();
     limit = std::min(limit, gbk.size());
     // No character is longer than four bytes: one that begins before the limit ends before this.
     const std::string_view seen = gbk.substr(0, limit + 3);
@@ -423,16 +475,16 @@ std::size_t GbkPieceToUtf8(std::string_view gbk, std::size_t limit, std::string&
             ++at;
             continue;
         }
-        at += converter.Run(seen.substr(at, zero - at), limit - at, utf8,
-                            [lacked](const char* from, std::size_t left, std::string& out) {
-                                const std::size_t before = out.size();
-                                const std::size_t used = DecodeWhatGbkLacks(from, left, out);
-                                char32_t c = 0;
-                                if (lacked && IsFourByteForm(from, left) && used == 4 &&
-                                    DecodeUtf8(out.data() + before, out.size() - before, c) > 0)
-                                    lacked->Add(c);
-                                return used;
-                            });
+        at += converter->Run(seen.substr(at, zero - at), limit - at, utf8,
+                             [lacked](const char* from, std::size_t left, std::string& out) {
+                                 const std::size_t before = out.size();
+                                 const std::size_t used = DecodeWhatGbkLacks(from, left, out);
+                                 char32_t c = 0;
+                                 if (lacked && IsFourByteForm(from, left) && used == 4 &&
+                                     DecodeUtf8(out.data() + before, out.size() - before, c) > 0)
+                                     lacked->Add(c);
+                                 return used;
+                             });
     }
     return at;
 }
@@ -444,13 +496,13 @@ std::string GbkToUtf8(std::string_view gbk) {
 }
 
 std::string Utf16ToGbk(std::u16string_view utf16) {
-    thread_local Converter converter("CP936", "UTF-16LE");
+    static Converters converters("CP936", "UTF-16LE");
     std::string bytes(utf16.size() * 2, '\0');
     for (std::size_t i = 0; i < utf16.size(); ++i) {
         bytes[2 * i] = static_cast<char>(utf16[i] & 0xFF);
         bytes[2 * i + 1] = static_cast<char>(utf16[i] >> 8);
     }
-    return converter.Run(bytes, Utf16QuestionMark);
+    return converters.Borrow()->Run(bytes, Utf16QuestionMark);
 }
 
 std::size_t GbkCharacterLength(std::string_view gbk, std::size_t at) {
