@@ -495,6 +495,21 @@ std::string GbkToUtf8(std::string_view gbk) {
     return utf8;
 }
 
+std::string GbkToReadableUtf8(std::string_view gbk) {
+    const std::string utf8 = GbkToUtf8(gbk);
+    std::string readable;
+    for (std::size_t at = 0; at < utf8.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(utf8.data() + at, utf8.size() - at, c);
+        if (length == 0 || (c >= kByteEscape && c <= kByteEscape + 0xFF))
+            AppendUtf8(U'\uFFFD', readable);
+        else
+            readable.append(utf8, at, length);
+        at += std::max<std::size_t>(length, 1);
+    }
+    return readable;
+}
+
 std::string Utf16ToGbk(std::u16string_view utf16) {
     static Converters converters("CP936", "UTF-16LE");
     std::string bytes(utf16.size() * 2, '\0');

@@ -47,6 +47,9 @@ bool IsUtf8(std::string_view bytes);
 // Adds to `lacked` the characters of `utf8` that Utf8ToGbk writes in their four-byte forms.
 void CountWhatGbkLacks(std::string_view utf8, LackedCharacters& lacked);
 std::string GbkToUtf8(std::string_view gbk);
+// The same for the user to read, not to write back: a byte that is no character shows as U+FFFD,
+// as other programs show it, where GbkToUtf8 keeps it as a character for private use.
+std::string GbkToReadableUtf8(std::string_view gbk);
 // Converts the characters that begin in the first `limit` bytes of `gbk` (reading on past the
 // limit to finish the last one), appends them to `utf8` and returns how many bytes they take.
 // A text converted piece by piece this way, each piece from where the last one ended, gives what

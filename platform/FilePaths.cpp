@@ -383,14 +383,15 @@ fs::path FullPathOf(const fs::path& name) {
 namespace {
 
 // A name as the user reads it. A name is UTF-8 on this system; one that is not (from an old
-// archive, made on Chinese Windows) is GB18030, which the program's text holds as it is. Each
-// part is read apart: an old file may lie in a folder of today.
+// archive, made on Chinese Windows) is GB18030, which the program's text holds as it is, and a
+// byte that is neither shows as U+FFFD. Each part is read apart: an old file may lie in a folder
+// of today.
 GbkText Shown(std::string_view name) {
     GbkText shown;
     while (!name.empty()) {
         const std::size_t end = std::min(name.find('/'), name.size());
         const std::string_view part = name.substr(0, end);
-        shown += IsUtf8(part) ? GbkText::FromUtf8(part) : GbkText::FromBytes(part);
+        shown += GbkText::FromUtf8(IsUtf8(part) ? part : GbkToReadableUtf8(part));
         if (end < name.size())
             shown += "/"_gbk;
         name.remove_prefix(std::min(end + 1, name.size()));

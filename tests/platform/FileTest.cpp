@@ -51,8 +51,9 @@ TEST(File, OpenFailuresCarryTheNameAsGiven) {
     EXPECT_FALSE(file.Open("缺少.tavo", CFile::modeReadWrite));
 }
 
-// A name is shown as the user reads it: UTF-8 as it is, and a part in GBK bytes (a file from an
-// old archive, made on Chinese Windows) as the characters they stand for, never as "?".
+// A name is shown as the user reads it: UTF-8 as it is, a part in GBK bytes (a file from an old
+// archive, made on Chinese Windows) as the characters they stand for, never as "?", and a byte
+// that is neither as U+FFFD.
 TEST(File, NamesShowAsTheirCharactersWhateverTheirEncoding) {
     const struct {
         std::string name; // the bytes on disk
@@ -63,6 +64,8 @@ TEST(File, NamesShowAsTheirCharactersWhateverTheirEncoding) {
         {"/home/用户/旧档案/" + Utf8ToGbk("共享 利率.lilv"), "/home/用户/旧档案/共享 利率.lilv"},
         {Utf8ToGbk("旧档案") + "/新的.tavo", "旧档案/新的.tavo"},
         {"Größe 😀.tavo", "Größe 😀.tavo"},
+        {"n\xE9.tavo", "n\uFFFD.tavo"},
+        {"bad\xFF\xFE/" + Utf8ToGbk("旧.tavo"), "bad\uFFFD\uFFFD/旧.tavo"},
         {"/", "/"},
     };
     for (const auto& c : cases) {
