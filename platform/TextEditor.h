@@ -77,3 +77,11 @@ public:
 // The name of the function the plugin exports to make an editor.
 #define CORVEL_NEW_TEXT_EDITOR "CorvelNewTextEditor"
 using NewTextEditorFunction = TextEditor* (*)(QWidget* parent);
+
+// The name of the variable the plugin exports for its engine's taking of each piece of a text
+// being loaded: the engine's worker calls it with the engine's own work on the piece, `take`, and
+// gets what that returns. The program keeps the plugin's own, which just calls `take`; the tests of
+// the windows' answering put one in place that makes the engine slow, as it is on a very large
+// text. Changed only while no text is being loaded.
+#define CORVEL_ENGINE_TAKING "CorvelEngineTaking"
+using EngineTaking = int (*)(const std::function<int()>& take);

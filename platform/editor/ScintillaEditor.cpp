@@ -50,6 +50,13 @@ protected:
     ~ILoader() = default;
 };
 
+// The engine's taking of each piece of a loaded text, on the worker the load starts for it: the
+// engine's own work, as it is (EngineTaking).
+extern "C" {
+__attribute__((visibility("default")))
+EngineTaking CorvelEngineTaking = [](const std::function<int()>& take) { return take(); };
+}
+
 namespace {
 
 using Loader = ILoader;
@@ -266,7 +273,9 @@ public:
                 return false;
             const std::string& text = broke ? broken : piece;
             adding = std::async(std::launch::async, [&loader, &text] {
-                return loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+                return CorvelEngineTaking([&] {
+                    return loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+                });
             });
         }
         if (!added())

@@ -8,10 +8,13 @@
 #include "OpenJieGuo.h"
 #include "ResourceIds.h"
 #include "ScopedSystemCalls.h"
+#include "TextEditor.h"
 
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
@@ -54,7 +57,8 @@ private:
 // About 16 MB of records: a save converts and writes them in some 60 pieces, an opening reads
 // them in 16 pieces. Without stalls, the opening's longest silence grows with the text, about 1
 // ms a megabyte (13 ms here, some 20 ms under the sanitizers on a loaded machine); with the
-// stalling disk below it is the first showing of the progress dialog, some 40 ms, so the size
+// stalling disk and engine below it is the first showing of the progress dialog, some 40 ms, or
+// the 50 ms the opening waits for a slow engine before it lets the windows answer, so the size
 // leaves a wide margin below the limit while any wait of the work's own length on this thread,
 // or a stall, goes beyond it.
 std::string LargeText() {
@@ -124,6 +128,50 @@ private:
     static inline std::atomic<int> s_reads = 0;
 };
 
+// An editor engine that takes a quarter of a second over every eighth piece of a text it loads,
+// as it does over a very large one (its index of lines grows by copying it whole), for the scope:
+// the opening of the large text waits for it twice, each time longer than the windows may stop
+// answering, so the opening must wait for the engine without holding up their thread. Counted as
+// the stalling disk counts its reads, each of its stalls comes after the disk's, which shows the
+// progress dialog, and while the next piece is read at once.
+class StallingEngine {
+public:
+    static constexpr milliseconds kStall{250};
+
+    StallingEngine() {
+        s_pieces = 0;
+        if (m_plugin)
+            m_taking = static_cast<EngineTaking*>(dlsym(m_plugin, CORVEL_ENGINE_TAKING));
+        if (!m_taking) {
+            ADD_FAILURE() << "the editor plugin's " CORVEL_ENGINE_TAKING " was not found";
+            return;
+        }
+        m_own = *m_taking;
+        *m_taking = [](const std::function<int()>& take) {
+            if (++s_pieces % 8 == 0)
+                std::this_thread::sleep_for(kStall);
+            return take();
+        };
+    }
+    // How many times the engine stalled.
+    static int Stalls() { return s_pieces / 8; }
+    ~StallingEngine() {
+        if (m_taking)
+            *m_taking = m_own;
+        if (m_plugin)
+            dlclose(m_plugin);
+    }
+    StallingEngine(const StallingEngine&) = delete;
+    StallingEngine& operator=(const StallingEngine&) = delete;
+
+private:
+    static inline std::atomic<int> s_pieces = 0;
+    // The plugin that the opening of the small text loaded.
+    void* m_plugin = dlopen(CORVEL_EDITOR_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+    EngineTaking* m_taking = nullptr;
+    EngineTaking m_own = nullptr;
+};
+
 // The last close of a version that lost its name is slow for the scope.
 class SlowLastClose {
 public:
@@ -186,12 +234,15 @@ TEST_F(Answering, WhileALargeTextOpensAndIsSavedAndItsOldVersionCloses) {
         folder.Write("大.tavo", large);
         Silences silences;
         std::optional<StallingDisk> stallingDisk(std::in_place);
+        std::optional<StallingEngine> stallingEngine(std::in_place);
         std::optional<Heartbeat> opening(std::in_place);
         RunManager(
             "大.tavo",
             [&](COpenJieGuo& manager) {
                 silences.opening = opening->Longest();
                 opening.reset();
+                EXPECT_EQ(StallingEngine::Stalls(), 2) << "the engine stalled twice";
+                stallingEngine.reset();
                 stallingDisk.reset();
                 manager.SetDlgItemText(RecordManagerId::Text,
                                        "X"_gbk + manager.GetDlgItemText(RecordManagerId::Text));
