@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
+#include <vector>
 
 CRateList RateEntries(int count) {
     const std::string& tail = " 年利率 预设条目"_gbk.Bytes();
@@ -64,4 +66,22 @@ bool SmokeRun() {
 
 std::vector<long> SizesForRun(std::vector<long> sizes, long tiny) {
     return SmokeRun() ? std::vector<long>{tiny} : sizes;
+}
+
+namespace {
+// What the sweep read, kept so that the reading is not left out.
+volatile long g_swept = 0;
+} // namespace
+
+void EvictProcessorCaches() {
+    // Reading four times the last-level cache leaves none of the last pass in it. Read, not
+    // written: dirty lines would be written back during the pass.
+    static const std::vector<char> sweep = [] {
+        const long cache = sysconf(_SC_LEVEL3_CACHE_SIZE);
+        return std::vector<char>(4 * static_cast<std::size_t>(cache > 0 ? cache : 32L << 20), 1);
+    }();
+    long read = 0;
+    for (std::size_t at = 0; at < sweep.size(); at += 64)
+        read += sweep[at];
+    g_swept = read;
 }

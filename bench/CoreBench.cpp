@@ -3,7 +3,8 @@
 //   number/TextToNumber against number/from_chars on the same strings,
 //   number/FormatInterest against number/snprintf ("%.17g") on the same products,
 //   ratetable/decode/N and ratetable/encode/N (a file of N entries) against
-//   ratetable/rawread/N and ratetable/rawwrite/N of the same bytes.
+//   ratetable/rawread/N and ratetable/rawwrite/N of the same bytes, each pass with the
+//   processor's caches emptied first.
 #include "BenchData.h"
 #include "BenchRegister.h"
 #include "File.h"
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -76,37 +78,60 @@ std::string RateFile(const fs::path& folder, long count) {
     return path;
 }
 
+// Runs the passes of `state`, each with the processor's caches emptied first
+// (EvictProcessorCaches), as a command reads or writes a table once, and times `pass` alone.
+template <class Pass> void TimeFromEmptyCaches(benchmark::State& state, Pass&& pass) {
+    for (auto _ : state) {
+        EvictProcessorCaches();
+        const auto start = std::chrono::steady_clock::now();
+        pass();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 void RegisterRateTable(const fs::path& folder) {
     for (long count : SizesForRun({1000, 100000, 1000000}, 100)) {
         const std::string size = "/" + std::to_string(count);
         const std::string path = RateFile(folder, count);
         const std::string written = (folder / "written.lilv").string();
-        AddBenchmark("ratetable/decode" + size, [path](benchmark::State& state) {
-            for (auto _ : state) {
-                CFile file(path, CFile::modeRead);
-                CRateList entries;
-                DecodeRateTable(file, entries);
-                file.Close();
-                benchmark::DoNotOptimize(entries.TextSize());
-            }
-        });
-        AddBenchmark("ratetable/rawread" + size, [path](benchmark::State& state) {
-            for (auto _ : state)
-                benchmark::DoNotOptimize(ReadBytes(path).data());
-        });
-        AddBenchmark(("ratetable/encode" + size), [count, written](benchmark::State& state) {
-            const CRateList entries = RateEntries(static_cast<int>(count));
-            for (auto _ : state) {
-                CFile file(written, CFile::modeCreate | CFile::modeWrite);
-                EncodeRateTable(entries, file);
-                file.Close();
-            }
-        });
-        AddBenchmark("ratetable/rawwrite" + size, [path, written](benchmark::State& state) {
-            const std::string bytes = ReadBytes(path);
-            for (auto _ : state)
-                WriteBytes(written, bytes);
-        });
+        AddBenchmark(
+            "ratetable/decode" + size,
+            [path](benchmark::State& state) {
+                TimeFromEmptyCaches(state, [&] {
+                    CFile file(path, CFile::modeRead);
+                    CRateList entries;
+                    DecodeRateTable(file, entries);
+                    file.Close();
+                    benchmark::DoNotOptimize(entries.TextSize());
+                });
+            },
+            true);
+        AddBenchmark(
+            "ratetable/rawread" + size,
+            [path](benchmark::State& state) {
+                TimeFromEmptyCaches(state,
+                                    [&] { benchmark::DoNotOptimize(ReadBytes(path).data()); });
+            },
+            true);
+        AddBenchmark(
+            "ratetable/encode" + size,
+            [count, written](benchmark::State& state) {
+                const CRateList entries = RateEntries(static_cast<int>(count));
+                TimeFromEmptyCaches(state, [&] {
+                    CFile file(written, CFile::modeCreate | CFile::modeWrite);
+                    EncodeRateTable(entries, file);
+                    file.Close();
+                });
+            },
+            true);
+        AddBenchmark(
+            "ratetable/rawwrite" + size,
+            [path, written](benchmark::State& state) {
+                const std::string bytes = ReadBytes(path);
+                TimeFromEmptyCaches(state, [&] { WriteBytes(written, bytes); });
+            },
+            true);
     }
 }
 

@@ -3,6 +3,7 @@
 //   window/open/N        the main window made and initialised with a rate list of N entries
 //   window/close/N       closing it: the list written back
 //   window/replace/N     "打开利率表" replacing a list of N entries with another of N
+//                        (each of the three with the processor's caches emptied first)
 //   record/open/KIB      "打开利息记录": from the command to the record manager ready to show
 //   record/close/KIB     closing the record manager without an edit
 //   record/save/KIB      saving it
@@ -90,6 +91,7 @@ void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
             "window/open" + size,
             [folder](benchmark::State& state) {
                 for (auto _ : state) {
+                    EvictProcessorCaches();
                     const auto start = Clock::now();
                     CRateListKeeper keeper;
                     auto window = OpenMainWindow(folder, keeper);
@@ -103,6 +105,7 @@ void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
                 for (auto _ : state) {
                     CRateListKeeper keeper;
                     auto window = OpenMainWindow(folder, keeper);
+                    EvictProcessorCaches();
                     const auto start = Clock::now();
                     window->SendCommand(MainWindowId::Cancel);
                     state.SetIterationTime(Seconds(start));
@@ -116,6 +119,7 @@ void RegisterRateList(const fs::path& scratch, BenchModals& modals) {
                     CRateListKeeper keeper;
                     auto window = OpenMainWindow(folder, keeper);
                     modals.ChooseFile(other);
+                    EvictProcessorCaches();
                     const auto start = Clock::now();
                     window->SendCommand(MainWindowId::OpenRateTable);
                     state.SetIterationTime(Seconds(start));
